@@ -1,0 +1,86 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "content/Scenes.h"
+#include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "platform/AppServices.h"
+#include "platform/DesktopAppServices.h"
+
+namespace qf::app {
+namespace {
+
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+
+bool shouldStop(const Engine& engine, const Options& o, long frames) {
+    if (engine.quitRequested()) return true;
+    if (o.frames && frames >= *o.frames) return true;
+    if (o.seconds && engine.time().time >= *o.seconds - 1e-9) return true;
+    return false;
+}
+
+}  // namespace
+
+int runGame(const Options& o) {
+    Engine engine;
+    if (o.seed) engine.random().seed(*o.seed);
+
+    DesktopAppServices services(o.dataDir.empty() ? std::filesystem::path() : std::filesystem::path(o.dataDir));
+    AppServices::setCurrent(&services);
+    std::filesystem::path data = services.dataDirectory();
+    engine.setStore(std::make_unique<KeyValueStore>(data / "profile.db"));
+    if (!engine.store().movedAsidePath().empty())
+        std::fprintf(stderr, "quillfarrow: the player profile could not be read; it was kept as %s\n",
+                     engine.store().movedAsidePath().c_str());
+
+    bool headless = o.headless;
+    content::installModules(engine, headless);
+    content::registerScenes(engine);
+
+    std::string scene = o.scene.empty() ? content::defaultScene() : o.scene;
+    if (!engine.hasScene(scene)) {
+        std::fprintf(stderr, "quillfarrow: unknown scene '%s' (known: %s)\n", scene.c_str(),
+                     content::sceneList(engine).c_str());
+        AppServices::setCurrent(nullptr);
+        return 2;
+    }
+    engine.loadSceneNow(scene);
+
+    long frames = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (!shouldStop(engine, o, frames)) {
+        float dt = kHeadlessStep;
+        if (!headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine.advanceFrame(dt);
+        ++frames;
+        int fps = engine.time().targetFrameRate;
+        if (!headless && fps > 0) {
+            auto next = last + std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    int code = 0;
+    if (!o.screenshot.empty() && !content::saveScreenshot(engine, o.screenshot)) {
+        std::fprintf(stderr, "quillfarrow: could not write the screenshot %s\n", o.screenshot.c_str());
+        code = 1;
+    }
+    engine.onQuit.invoke();
+    if (!engine.store().save()) {
+        std::fprintf(stderr, "quillfarrow: the player profile could not be saved\n");
+        code = 1;
+    }
+    AppServices::setCurrent(nullptr);
+    return code;
+}
+
+}  // namespace qf::app

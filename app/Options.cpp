@@ -1,0 +1,88 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace qf::app {
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "Usage: quillfarrow [options]\n"
+           "\n"
+           "  --help              show this text\n"
+           "  --headless          no window and no audio device; frames advance with a fixed\n"
+           "                      step and never sleep\n"
+           "  --frames N          stop after N frames\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --scene NAME|INDEX  start in this scene\n"
+           "  --data-dir DIR      keep the player profile in DIR\n"
+           "  --seed N            seed the random generator\n"
+           "  --screenshot FILE   save the last frame as a PNG when stopping\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            long n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                r.error = "--frames needs a whole number of 0 or more, not '" + v + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            double s = 0;
+            if (!parseNumber(v, s) || !std::isfinite(s) || s < 0) {
+                r.error = "--seconds needs a number of 0 or more, not '" + v + "'";
+                return r;
+            }
+            o.seconds = s;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            uint64_t s = 0;
+            if (!parseNumber(v, s)) {
+                r.error = "--seed needs a whole number of 0 or more, not '" + v + "'";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace qf::app

@@ -1,0 +1,665 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace qf {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() {
+    if (current_) throw std::logic_error("only one Engine may run at a time");
+    current_ = this;
+    store_ = std::make_unique<KeyValueStore>();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    persistent_->live_ = true;
+    activeOwned_ = std::make_unique<Scene>("Untitled", -1);
+    activeOwned_->live_ = true;
+    active_ = activeOwned_.get();
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    // Every live object gets its disable and destroy steps, as on quit.
+    for (Scene* s : {active_, persistent_.get()}) {
+        if (!s) continue;
+        auto roots = s->roots_;
+        for (SceneObject* r : roots) destroyNow(*r);
+    }
+    if (pending_) pending_.reset();
+    routines_.clear();
+    tweens_.clear();
+    delayed_.clear();
+    objects_.clear();
+    while (!modules_.empty()) modules_.pop_back();  // reverse order of adding
+    current_ = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!current_) throw std::logic_error("no Engine is running");
+    return *current_;
+}
+
+bool Engine::exists() { return current_ != nullptr; }
+
+void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) store_ = std::move(store);
+}
+
+void Engine::saveStore() { store_->save(); }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    auto owned = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& o = *owned;
+    o.poolIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    o.born_ = staging_ == 0 && (!parent || parent->born_);
+    if (parent) {
+        o.transform_.parent_ = &parent->transform_;
+        parent->transform_.children_.push_back(&o.transform_);
+    } else {
+        Scene* s = buildTarget_ ? buildTarget_ : active_;
+        o.scene_ = s;
+        s->roots_.push_back(&o);
+    }
+    return o;
+}
+
+void Engine::born(SceneObject& o) {
+    o.born_ = true;
+    for (Transform* c : o.transform_.children_) born(c->object());
+}
+
+SceneObject& Engine::instantiate(const Template& t, SceneObject* parent) {
+    ++staging_;
+    SceneObject* root = nullptr;
+    try {
+        root = &t();
+    } catch (...) {
+        --staging_;
+        throw;
+    }
+    --staging_;
+    if (parent) reparent(*root, parent);
+    if (staging_ == 0 && (!parent || parent->born_)) {
+        born(*root);
+        if (root->activeInHierarchy()) activate(*root);
+    }
+    return *root;
+}
+
+SceneObject& Engine::instantiate(const Template& t, SceneObject* parent, const Vec3& position,
+                                 const Quat& rotation) {
+    ++staging_;
+    SceneObject* root = nullptr;
+    try {
+        root = &t();
+    } catch (...) {
+        --staging_;
+        throw;
+    }
+    if (parent) reparent(*root, parent);
+    root->transform_.setPosition(position);
+    root->transform_.setRotation(rotation);
+    --staging_;
+    if (staging_ == 0 && (!parent || parent->born_)) {
+        born(*root);
+        if (root->activeInHierarchy()) activate(*root);
+    }
+    return *root;
+}
+
+void Engine::reparent(SceneObject& o, SceneObject* newParent) {
+    bool was = o.activeInHierarchy();
+    Scene* oldScene = o.scene();
+    Transform& t = o.transform_;
+    if (t.parent_) {
+        t.parent_->detachChild(&t);
+    } else if (o.scene_) {
+        auto& r = o.scene_->roots_;
+        r.erase(std::remove(r.begin(), r.end(), &o), r.end());
+    }
+    if (newParent) {
+        t.parent_ = &newParent->transform_;
+        newParent->transform_.children_.push_back(&t);
+        o.scene_ = nullptr;
+    } else {
+        t.parent_ = nullptr;
+        Scene* s = oldScene ? oldScene : active_;
+        o.scene_ = s;
+        s->roots_.push_back(&o);
+    }
+    bool now = o.activeInHierarchy();
+    if (!was && now) activate(o);
+    else if (was && !now) deactivate(o);
+}
+
+void Engine::activate(SceneObject& o) {
+    // Components added while waking are handled by attach(); walk by index.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.activeInHierarchy()) return;
+        Component& c = *o.components_[i];
+        if (c.destroyPending_) continue;
+        if (!c.woken_) {
+            c.woken_ = true;
+            c.onWake();
+        }
+        if (c.enabled_ && !c.live_ && o.activeInHierarchy()) enableComponent(c);
+    }
+    auto children = o.transform_.children_;
+    for (Transform* ct : children) {
+        SceneObject& child = ct->object();
+        if (child.activeInHierarchy() && !child.destroyPending_) activate(child);
+    }
+}
+
+void Engine::deactivate(SceneObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.live_) disableComponent(c);
+        routines_.stopAll(&c);
+    }
+    auto children = o.transform_.children_;
+    for (Transform* ct : children) {
+        SceneObject& child = ct->object();
+        if (child.activeSelf_ && child.born_) deactivate(child);
+    }
+}
+
+void Engine::enableComponent(Component& c) {
+    c.live_ = true;
+    if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
+    c.onEnable();
+}
+
+void Engine::disableComponent(Component& c) {
+    c.live_ = false;
+    c.onDisable();
+}
+
+void Engine::componentAttached(Component& c) {
+    c.dispatchIndex_ = components_.size();
+    components_.push_back(&c);
+}
+
+void Engine::componentDeleted(Component& c) {
+    if (c.dispatchIndex_ < components_.size() && components_[c.dispatchIndex_] == &c) {
+        components_[c.dispatchIndex_] = nullptr;
+        componentsDirty_ = true;
+    }
+    tweens_.cancelAll(&c);
+    routines_.stopAll(&c);
+}
+
+void Engine::compactComponents() {
+    if (!componentsDirty_) return;
+    size_t w = 0;
+    for (size_t r = 0; r < components_.size(); ++r) {
+        if (!components_[r]) continue;
+        components_[w] = components_[r];
+        components_[w]->dispatchIndex_ = w;
+        ++w;
+    }
+    components_.resize(w);
+    componentsDirty_ = false;
+}
+
+void Engine::destroy(SceneObject& o, float delay) {
+    if (o.destroyPending_) return;
+    if (delay > 0) {
+        Ref<SceneObject> target(&o);
+        delayed_.push_back({Ref<Component>(), nullptr, "", time_.time + delay, 0,
+                            [this, target] {
+                                if (target) destroy(*target.get());
+                            }});
+        return;
+    }
+    o.destroyPending_ = true;
+    destroyQueue_.push_back(Ref<SceneObject>(&o));
+}
+
+void Engine::destroy(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    destroyComponentQueue_.push_back(Ref<Component>(&c));
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.live_) disableComponent(c);
+    routines_.stopAll(&c);
+    if (c.woken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.onDestroy();
+    }
+    auto& v = c.object_->components_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->get() == &c) {
+            std::unique_ptr<Component> dying = std::move(*it);
+            v.erase(it);
+            break;  // dying is deleted here
+        }
+}
+
+namespace {
+void collect(SceneObject& o, std::vector<SceneObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collect(c->object(), out);
+}
+}  // namespace
+
+void Engine::destroyNow(SceneObject& o) {
+    std::vector<SceneObject*> subtree;
+    collect(o, subtree);
+    for (SceneObject* s : subtree) s->destroyPending_ = true;
+    if (o.activeInHierarchy()) {
+        o.activeSelf_ = false;
+        deactivate(o);
+    }
+    for (SceneObject* s : subtree)
+        for (size_t i = 0; i < s->components_.size(); ++i) {
+            Component& c = *s->components_[i];
+            routines_.stopAll(&c);
+            if (c.woken_ && !c.destroyed_) {
+                c.destroyed_ = true;
+                c.onDestroy();
+            }
+        }
+    // Unlink the subtree from its parent or scene, then free it.
+    Transform& t = o.transform_;
+    if (t.parent_) {
+        t.parent_->detachChild(&t);
+        t.parent_ = nullptr;
+    } else if (o.scene_) {
+        auto& r = o.scene_->roots_;
+        r.erase(std::remove(r.begin(), r.end(), &o), r.end());
+        o.scene_ = nullptr;
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) freeObject(**it);
+}
+
+void Engine::freeObject(SceneObject& o) {
+    tweens_.cancelAll(&o);
+    o.components_.clear();
+    size_t i = o.poolIndex_;
+    if (i >= objects_.size() || objects_[i].get() != &o) return;
+    std::unique_ptr<SceneObject> dying = std::move(objects_[i]);
+    if (i != objects_.size() - 1) {
+        objects_[i] = std::move(objects_.back());
+        objects_[i]->poolIndex_ = i;
+    }
+    objects_.pop_back();
+}
+
+void Engine::processDestroyQueue() {
+    // onDestroy may destroy more; keep going until both queues are empty.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto comps = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) destroyComponentNow(*c);
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& r : objs)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+}
+
+void Engine::keepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    if (root->scene_ == persistent_.get()) return;
+    bool was = root->activeInHierarchy();
+    if (root->scene_) {
+        auto& r = root->scene_->roots_;
+        r.erase(std::remove(r.begin(), r.end(), root), r.end());
+    }
+    root->scene_ = persistent_.get();
+    persistent_->roots_.push_back(root);
+    if (!was && root->activeInHierarchy()) activate(*root);
+}
+
+// ---------------------------------------------------------------- lookups
+
+void Engine::forEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const {
+    std::function<bool(SceneObject&)> visit = [&](SceneObject& o) {
+        if (o.destroyPending_) return true;
+        if (!includeInactive && !o.activeInHierarchy()) return true;
+        if (!fn(o)) return false;
+        auto children = o.transform_.children_;
+        for (Transform* c : children)
+            if (!visit(c->object())) return false;
+        return true;
+    };
+    for (Scene* s : {active_, persistent_.get()}) {
+        auto roots = s->roots_;
+        for (SceneObject* r : roots)
+            if (!visit(*r)) return;
+    }
+}
+
+SceneObject* Engine::find(std::string_view nameOrPath) const {
+    SceneObject* found = nullptr;
+    size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        forEachObject(false, [&](SceneObject& o) {
+            if (o.name == nameOrPath) found = &o;
+            return found == nullptr;
+        });
+        return found;
+    }
+    std::string_view path = nameOrPath;
+    if (path.front() == '/') path.remove_prefix(1);
+    slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (Scene* s : {active_, persistent_.get()})
+        for (SceneObject* r : s->roots_) {
+            if (r->name != rootName || r->destroyPending_) continue;
+            SceneObject* o = rest.empty() ? r : r->findChild(rest);
+            if (o && o->activeInHierarchy()) return o;
+        }
+    return nullptr;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    forEachObject(false, [&](SceneObject& o) {
+        if (o.tag == tag) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    forEachObject(false, [&](SceneObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::callLater(Component& owner, float seconds, float interval, std::function<void()> fn,
+                       std::string name) {
+    delayed_.push_back({Ref<Component>(&owner), &owner, std::move(name), time_.time + std::max(0.0f, seconds),
+                        interval, std::move(fn)});
+}
+
+void Engine::cancelCalls(const Component& owner, const std::string* name) {
+    for (auto& d : delayed_)
+        if (d.ownerPtr == &owner && (!name || d.name == *name)) d.cancelled = true;
+}
+
+bool Engine::isCallPending(const Component& owner, const std::string* name) const {
+    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+        return !d.cancelled && d.ownerPtr == &owner && d.owner && (!name || d.name == *name);
+    });
+}
+
+void Engine::runDelayedCalls() {
+    size_t n = delayed_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (delayed_[i].cancelled) continue;
+        if (delayed_[i].ownerPtr && !delayed_[i].owner) {
+            delayed_[i].cancelled = true;  // its owner died
+            continue;
+        }
+        if (time_.time < delayed_[i].due) continue;
+        std::function<void()> fn = delayed_[i].fn;
+        if (delayed_[i].interval > 0) delayed_[i].due += delayed_[i].interval;
+        else delayed_[i].cancelled = true;
+        fn();  // may add calls and move the vector
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(), [](const DelayedCall& d) { return d.cancelled; }),
+                   delayed_.end());
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
+    for (auto& r : registry_)
+        if (r.buildIndex == buildIndex || r.name == name) {
+            r = {buildIndex, std::move(name), std::move(builder)};
+            return;
+        }
+    registry_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+const Engine::RegisteredScene* Engine::lookupScene(std::string_view key) const {
+    for (auto& r : registry_)
+        if (r.name == key) return &r;
+    if (!key.empty() && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int index = std::atoi(std::string(key).c_str());
+        for (auto& r : registry_)
+            if (r.buildIndex == index) return &r;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<const RegisteredScene*> sorted;
+    for (auto& r : registry_) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->buildIndex < b->buildIndex; });
+    std::vector<std::string> out;
+    for (auto* r : sorted) out.push_back(std::to_string(r->buildIndex) + " " + r->name);
+    return out;
+}
+
+bool Engine::hasScene(std::string_view key) const { return lookupScene(key) != nullptr; }
+
+bool Engine::loadScene(std::string_view name) {
+    const RegisteredScene* rs = lookupScene(name);
+    if (!rs) return false;
+    pending_ = PendingLoad{rs, nullptr, nullptr};
+    return true;
+}
+
+bool Engine::loadScene(int buildIndex) { return loadScene(std::to_string(buildIndex)); }
+
+std::shared_ptr<AsyncOperation> Engine::startAsync(const RegisteredScene* rs) {
+    if (!rs) return nullptr;
+    auto op = std::make_shared<AsyncOperation>();
+    pending_ = PendingLoad{rs, op, nullptr};
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(std::string_view name) { return startAsync(lookupScene(name)); }
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex) {
+    return startAsync(lookupScene(std::to_string(buildIndex)));
+}
+
+bool Engine::loadSceneNow(std::string_view key) {
+    const RegisteredScene* rs = lookupScene(key);
+    if (!rs) return false;
+    switchTo(buildScene(*rs));
+    return true;
+}
+
+std::unique_ptr<Scene> Engine::buildScene(const RegisteredScene& rs) {
+    auto s = std::make_unique<Scene>(rs.name, rs.buildIndex);
+    Scene* previous = buildTarget_;
+    buildTarget_ = s.get();
+    ++staging_;
+    try {
+        if (rs.builder) rs.builder(*s);
+    } catch (...) {
+        --staging_;
+        buildTarget_ = previous;
+        for (SceneObject* r : std::vector<SceneObject*>(s->roots_)) destroyNow(*r);
+        throw;
+    }
+    --staging_;
+    buildTarget_ = previous;
+    return s;
+}
+
+void Engine::destroyScene(Scene& s) {
+    auto roots = s.roots_;
+    for (SceneObject* r : roots) destroyNow(*r);
+}
+
+void Engine::switchTo(std::unique_ptr<Scene> next) {
+    saveStore();
+    for (auto& m : modules_) m->sceneUnloading();
+    processDestroyQueue();
+    destroyScene(*active_);
+    activeOwned_ = std::move(next);
+    active_ = activeOwned_.get();
+    active_->live_ = true;
+    time_.levelLoadTime = time_.time;
+    auto roots = active_->roots_;
+    for (SceneObject* r : roots) born(*r);
+    for (SceneObject* r : roots)
+        if (r->activeInHierarchy() && !r->destroyPending_) activate(*r);
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::runPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& r : batch) {
+            Component* c = r.get();
+            if (c && c->live_ && !c->started_ && !c->destroyPending_) {
+                c->started_ = true;
+                c->onFirstFrame();
+            }
+        }
+    }
+}
+
+void Engine::physicsStep() {
+    const float step = time_.fixedDeltaTime;
+    time_.inPhysicsStep = true;
+    time_.fixedTime += step;
+    runPendingStarts();
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onPhysicsStep();
+    }
+    for (auto& m : modules_) m->physicsStep(step);
+    time_.inPhysicsStep = false;
+}
+
+void Engine::advanceFrame(float dt) {
+    if (!(dt >= 0)) dt = 0;  // also catches NaN
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = std::min(dt, time_.maximumDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup += dt;
+
+    // 1. events and input
+    for (auto& m : modules_) m->beginFrame();
+    input_.update(dt);
+    for (auto& m : modules_) m->afterInput();
+
+    // 2. a finished asynchronous load: built one frame, activated the next
+    if (pending_ && pending_->op) {
+        if (!pending_->built) {
+            pending_->built = buildScene(*pending_->scene);
+            pending_->op->progress = 0.9f;
+        } else if (pending_->op->allowSceneActivation) {
+            auto op = pending_->op;
+            auto built = std::move(pending_->built);
+            pending_.reset();
+            switchTo(std::move(built));
+            op->progress = 1.0f;
+            op->isDone = true;
+        }
+    }
+
+    // 3. physics
+    accumulator_ += time_.deltaTime;
+    int steps = 0;
+    const double step = time_.fixedDeltaTime;
+    while (accumulator_ + 1e-9 >= step && steps < time_.maxStepsPerFrame) {
+        physicsStep();
+        accumulator_ -= step;
+        ++steps;
+    }
+    if (steps == time_.maxStepsPerFrame && accumulator_ > step) accumulator_ = 0;  // do not spiral
+
+    // 4. frame updates
+    runPendingStarts();
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onFrame();
+    }
+
+    // 5. routines, delayed calls, tweens
+    routines_.resumeFrame(time_);
+    runDelayedCalls();
+    tweens_.advance(time_.deltaTime, dt);
+
+    // 6. animation
+    for (auto& m : modules_) m->animate(time_.deltaTime);
+
+    // 7. late updates
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onLateFrame();
+    }
+
+    // 8. interface pass and rendering
+    n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->onInterfacePass();
+    }
+    for (auto& m : modules_) m->render();
+
+    // 9. end of frame
+    routines_.resumeEndOfFrame(time_);
+    processDestroyQueue();
+    if (pending_ && !pending_->op) {
+        const RegisteredScene* rs = pending_->scene;
+        pending_.reset();
+        switchTo(buildScene(*rs));
+    }
+    compactComponents();
+    for (auto& m : modules_) m->endFrame();
+    if (quitRequested_ && !quitSaved_) {
+        quitSaved_ = true;
+        onQuit.invoke();
+        saveStore();
+    }
+}
+
+// ---------------------------------------------------------------- Time
+
+namespace Time {
+float deltaTime() {
+    const TimeState& t = Engine::current().time();
+    return t.inPhysicsStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float unscaledDeltaTime() { return Engine::current().time().unscaledDeltaTime; }
+float fixedDeltaTime() { return Engine::current().time().fixedDeltaTime; }
+float timeScale() { return Engine::current().time().timeScale; }
+void setTimeScale(float s) { Engine::current().time().timeScale = std::max(0.0f, s); }
+double time() { return Engine::current().time().time; }
+double unscaledTime() { return Engine::current().time().unscaledTime; }
+double realtimeSinceStartup() { return Engine::current().time().realtimeSinceStartup; }
+double timeSinceLevelLoad() {
+    const TimeState& t = Engine::current().time();
+    return t.time - t.levelLoadTime;
+}
+long frameCount() { return Engine::current().time().frameCount; }
+int targetFrameRate() { return Engine::current().time().targetFrameRate; }
+void setTargetFrameRate(int fps) { Engine::current().time().targetFrameRate = fps; }
+}  // namespace Time
+
+}  // namespace qf

@@ -1,0 +1,172 @@
+#include "engine/core/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qf {
+namespace {
+// Axis response of keys: how fast the value moves towards the pressed direction
+// and falls back when released, per second.
+constexpr float kSensitivity = 3.0f;
+constexpr float kGravity = 3.0f;
+constexpr float kPadDeadZone = 0.19f;
+}  // namespace
+
+Input::Input() {
+    axes_.push_back({"Horizontal", Key::A, Key::D, Key::Left, Key::Right, PadAxis::LeftX, 1.0f});
+    axes_.push_back({"Vertical", Key::S, Key::W, Key::Down, Key::Up, PadAxis::LeftY, 1.0f});
+    buttons_.push_back({"Jump", Key::Space, Key::None, PadButton::South});
+}
+
+float Input::axis(std::string_view name) const {
+    for (auto& a : axes_)
+        if (a.name == name) return a.value;
+    return 0;
+}
+
+float Input::axisRaw(std::string_view name) const {
+    for (auto& a : axes_)
+        if (a.name == name) return a.raw;
+    return 0;
+}
+
+bool Input::button(std::string_view name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return b.held;
+    return false;
+}
+
+bool Input::buttonDown(std::string_view name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return b.down;
+    return false;
+}
+
+bool Input::buttonUp(std::string_view name) const {
+    for (auto& b : buttons_)
+        if (b.name == name) return b.up;
+    return false;
+}
+
+bool Input::anyKey() const {
+    return std::any_of(held_.begin(), held_.end(), [](bool b) { return b; });
+}
+
+void Input::setKey(Key k, bool pressed) {
+    size_t i = size_t(k);
+    if (k == Key::None || i >= kKeys || target_[i] == pressed) return;
+    target_[i] = pressed;
+    (pressed ? pressedSinceUpdate_ : releasedSinceUpdate_)[i] = true;
+}
+
+void Input::setPadAxis(PadAxis a, float value) { pad_[size_t(a)] = std::clamp(value, -1.0f, 1.0f); }
+
+void Input::setPadButton(PadButton b, bool pressed) { padButtons_[size_t(b)] = pressed; }
+
+void Input::pointerDown(int id, Vec2 position) {
+    auto& p = pending_[id];
+    p.down = true;
+    p.position = position;
+    if (id == 0) mousePosition_ = position;
+}
+
+void Input::pointerMove(int id, Vec2 position) {
+    if (id == 0) mousePosition_ = position;
+    auto it = pending_.find(id);
+    bool tracked = it != pending_.end() ||
+                   std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) {
+                       return p.id == id && p.phase != PointerPhase::Ended;
+                   });
+    if (!tracked) return;  // hover without a press is not a pointer
+    auto& p = pending_[id];
+    p.moved = true;
+    p.position = position;
+}
+
+void Input::pointerUp(int id, Vec2 position) {
+    auto& p = pending_[id];
+    p.up = true;
+    p.position = position;
+    if (id == 0) mousePosition_ = position;
+}
+
+void Input::releaseAll() {
+    for (size_t i = 0; i < kKeys; ++i) setKey(Key(i), false);
+    pad_.fill(0);
+    padButtons_.fill(false);
+    for (auto& p : pointers_)
+        if (p.phase != PointerPhase::Ended) pointerUp(p.id, p.position);
+}
+
+void Input::update(float dt) {
+    for (size_t i = 0; i < kKeys; ++i) {
+        bool was = held_[i];
+        // A press and release between two frames still counts as a press this frame.
+        down_[i] = pressedSinceUpdate_[i] && !was;
+        up_[i] = releasedSinceUpdate_[i] && (was || pressedSinceUpdate_[i]);
+        held_[i] = target_[i];
+        pressedSinceUpdate_[i] = releasedSinceUpdate_[i] = false;
+    }
+
+    for (auto& a : axes_) {
+        float keys = 0;
+        if (key(a.positive) || key(a.altPositive)) keys += 1;
+        if (key(a.negative) || key(a.altNegative)) keys -= 1;
+        float padValue = pad_[size_t(a.pad)] * a.padSign;
+        if (std::fabs(padValue) < kPadDeadZone) padValue = 0;
+        if (padValue != 0) {
+            a.raw = padValue;
+            a.value = padValue;  // sticks are already analogue
+            continue;
+        }
+        a.raw = keys;
+        if (keys != 0) {
+            // Reversing snaps through zero first.
+            if (a.value * keys < 0) a.value = 0;
+            a.value = std::clamp(a.value + keys * kSensitivity * dt, -1.0f, 1.0f);
+        } else {
+            float step = kGravity * dt;
+            a.value = std::fabs(a.value) <= step ? 0.0f : a.value - std::copysign(step, a.value);
+        }
+    }
+
+    for (auto& b : buttons_) {
+        bool held = key(b.key) || key(b.alt) || padButtons_[size_t(b.pad)];
+        b.down = held && !b.held;
+        b.up = !held && b.held;
+        if (keyDown(b.key) && !b.held) b.down = true;
+        b.held = held;
+    }
+
+    // Pointers: drop the ones that ended last frame, then apply what arrived.
+    pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                   [](const Pointer& p) {
+                                       return p.phase == PointerPhase::Ended ||
+                                              p.phase == PointerPhase::Canceled;
+                                   }),
+                    pointers_.end());
+    for (auto& p : pointers_) {
+        p.deltaPosition = Vec2(0.0f);
+        p.phase = PointerPhase::Stationary;
+    }
+    std::vector<std::pair<int, Vec2>> tapsToEnd;
+    for (auto& [id, ev] : pending_) {
+        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; });
+        if (ev.down && it == pointers_.end()) {
+            pointers_.push_back({id, ev.position, Vec2(0.0f), PointerPhase::Began});
+            it = pointers_.end() - 1;
+            if (ev.up) tapsToEnd.push_back({id, ev.position});  // a tap within one frame ends next frame
+            continue;
+        }
+        if (it == pointers_.end()) continue;
+        it->deltaPosition = ev.position - it->position;
+        it->position = ev.position;
+        if (ev.up) it->phase = PointerPhase::Ended;
+        else if (ev.moved) it->phase = PointerPhase::Moved;
+    }
+    pending_.clear();
+    for (auto& [id, pos] : tapsToEnd) pointerUp(id, pos);
+    std::sort(pointers_.begin(), pointers_.end(), [](const Pointer& a, const Pointer& b) { return a.id < b.id; });
+}
+
+}  // namespace qf

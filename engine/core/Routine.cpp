@@ -1,0 +1,44 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace qf {
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+    // A finished child hands control straight back to its parent.
+    if (auto parent = h.promise().parent) {
+        RoutineScheduler::childFinished(parent);
+        return parent;
+    }
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+    child.handle().promise().parent = parent;
+    parent.promise().wait = WaitState{WaitState::Kind::Child, 0, {}};
+    RoutineScheduler::childStarted(child.handle());
+    return child.handle();
+}
+
+namespace wait {
+
+Awaiter seconds(float s) {
+    return {WaitState{WaitState::Kind::Seconds, Engine::current().time().time + double(s), {}}};
+}
+
+Awaiter realSeconds(float s) {
+    return {WaitState{WaitState::Kind::RealSeconds,
+                      Engine::current().time().realtimeSinceStartup + double(s), {}}};
+}
+
+Awaiter nextFrame() { return {WaitState{WaitState::Kind::NextFrame, 0, {}}}; }
+
+Awaiter endOfFrame() { return {WaitState{WaitState::Kind::EndOfFrame, 0, {}}}; }
+
+Awaiter until(std::function<bool()> predicate) {
+    return {WaitState{WaitState::Kind::Until, 0, std::move(predicate)}};
+}
+
+}  // namespace wait
+}  // namespace qf

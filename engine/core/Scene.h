@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qf {
+
+class SceneObject;
+
+// A loaded scene: its root objects. Objects of a scene that is still being built
+// (an asynchronous load before activation) are not active in the hierarchy.
+class Scene {
+public:
+    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    bool live() const { return live_; }
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+
+private:
+    friend class Engine;
+    std::string name_;
+    int buildIndex_;
+    bool live_ = false;
+    std::vector<SceneObject*> roots_;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// Progress of an asynchronous scene load: climbs to 0.9 while the scene is built,
+// reads 1 with isDone once it is active.
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+}  // namespace qf

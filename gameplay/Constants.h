@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// Key names and amounts shared across the game.
+struct Constants {
+    static inline const std::string TotalScore = "TotalScore";
+    static constexpr int watchVideoFreeCoins = 1000;
+    static inline const std::string bikePurchased = "bikePurchased";
+    static inline const std::string bikeWatchVideo = "bikeWatchVideo";
+};

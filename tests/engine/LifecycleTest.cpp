@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using namespace qf;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+struct Recorder : Component {
+    std::string id;
+    explicit Recorder(std::string i) : id(std::move(i)) {}
+    void log(const char* what) { gLog->push_back(id + ":" + what); }
+    void onWake() override { log("wake"); }
+    void onEnable() override { log("enable"); }
+    void onFirstFrame() override { log("first"); }
+    void onFrame() override { log("frame"); }
+    void onPhysicsStep() override { log("physics"); }
+    void onLateFrame() override { log("late"); }
+    void onDisable() override { log("disable"); }
+    void onDestroy() override { log("destroy"); }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    bool hooked = (gLog = &log, true);  // before the engine, which logs as it shuts down
+    Engine engine;
+};
+
+TEST_F(LifecycleTest, FrameOrderOfANewComponent) {
+    createObject("a").addComponent<Recorder>("a");
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:wake", "a:enable", "a:first", "a:physics", "a:frame", "a:late"}));
+}
+
+TEST_F(LifecycleTest, ReactivationEnablesAgainButNeverWakesOrStartsAgain) {
+    SceneObject& o = createObject("a");
+    o.addComponent<Recorder>("a");
+    engine.advanceFrame(0.01f);
+    log.clear();
+    o.setActive(false);
+    engine.advanceFrame(0.01f);
+    o.setActive(true);
+    engine.advanceFrame(0.01f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:disable", "a:enable", "a:frame", "a:late"}));
+}
+
+TEST_F(LifecycleTest, TemplateWakesWholeHierarchyOnlyOnceBuilt) {
+    // A component that looks up its sibling when it wakes finds it, because the
+    // template is finished before anything wakes.
+    struct Finder : Component {
+        bool sawSibling = false;
+        void onWake() override { sawSibling = object().component<Recorder>() != nullptr; }
+    };
+    Finder* finder = nullptr;
+    Template t = [&]() -> SceneObject& {
+        SceneObject& root = createObject("root");
+        finder = &root.addComponent<Finder>();
+        root.addComponent<Recorder>("root");
+        createObject("child", &root).addComponent<Recorder>("child");
+        return root;
+    };
+    SceneObject& parent = createObject("parent");
+    SceneObject& made = instantiate(t, &parent, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+    EXPECT_TRUE(finder->sawSibling);
+    EXPECT_EQ(log, (std::vector<std::string>{"root:wake", "root:enable", "child:wake", "child:enable"}));
+    EXPECT_EQ(made.transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(made.parent(), &parent);
+}
+
+TEST_F(LifecycleTest, InactiveChildWakesOnlyWhenActivated) {
+    SceneObject& parent = createObject("p");
+    SceneObject& child = createObject("c", &parent);
+    child.setActive(false);
+    child.addComponent<Recorder>("c");
+    engine.advanceFrame(0.01f);
+    EXPECT_TRUE(log.empty());
+    child.setActive(true);
+    engine.advanceFrame(0.01f);
+    EXPECT_EQ(log.front(), "c:wake");
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_EQ(log.back(), "c:disable");
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButNeitherEnablesNorUpdates) {
+    SceneObject& o = createObject("a");
+    Recorder& r = o.addComponent<Recorder>("a");
+    log.clear();
+    r.setEnabled(false);
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:disable"}));
+    log.clear();
+    r.setEnabled(true);
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:enable", "a:first", "a:physics", "a:frame", "a:late"}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesHandles) {
+    SceneObject& o = createObject("a");
+    SceneObject& child = createObject("child", &o);
+    Recorder& r = o.addComponent<Recorder>("a");
+    Ref<SceneObject> handle(&o);
+    Ref<SceneObject> childHandle(&child);
+    Ref<Recorder> compHandle(&r);
+    engine.advanceFrame(0.02f);
+    log.clear();
+    destroy(o);
+    EXPECT_TRUE(handle);  // still there until the frame ends
+    engine.advanceFrame(0.02f);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_FALSE(compHandle);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:physics", "a:frame", "a:late", "a:disable", "a:destroy"}));
+    EXPECT_EQ(engine.find("a"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyWithDelayWaitsScaledTime) {
+    SceneObject& o = createObject("a");
+    Ref<SceneObject> h(&o);
+    destroy(o, 1.0f);
+    for (int i = 0; i < 9; ++i) engine.advanceFrame(0.1f);
+    EXPECT_TRUE(h);
+    engine.advanceFrame(0.1f);
+    engine.advanceFrame(0.1f);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(LifecycleTest, LookupsSeeActiveObjectsOnly) {
+    SceneObject& a = createObject("car");
+    a.tag = "Player";
+    SceneObject& b = createObject("wheel", &a);
+    b.addComponent<Recorder>("w");
+    EXPECT_EQ(engine.find("car"), &a);
+    EXPECT_EQ(engine.find("car/wheel"), &b);
+    EXPECT_EQ(engine.findWithTag("Player"), &a);
+    EXPECT_EQ(engine.findObjectOfType<Recorder>(), b.component<Recorder>());
+    a.setActive(false);
+    EXPECT_EQ(engine.find("car"), nullptr);
+    EXPECT_EQ(engine.findWithTag("Player"), nullptr);
+    EXPECT_EQ(engine.findObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(engine.findObjectOfType<Recorder>(true), nullptr);
+    EXPECT_EQ(a.componentInChildren<Recorder>(), nullptr);
+    EXPECT_NE(a.componentInChildren<Recorder>(true), nullptr);
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
+    struct Counter : Component {
+        int steps = 0;
+        void onPhysicsStep() override { ++steps; }
+    };
+    Counter& c = createObject("c").addComponent<Counter>();
+    for (int i = 0; i < 60; ++i) engine.advanceFrame(1.0f / 60.0f);
+    EXPECT_EQ(c.steps, 50);
+    engine.time().timeScale = 0;
+    for (int i = 0; i < 60; ++i) engine.advanceFrame(1.0f / 60.0f);
+    EXPECT_EQ(c.steps, 50);
+    engine.time().timeScale = 1;
+    engine.advanceFrame(1.0f);  // a long frame is capped at eight steps
+    EXPECT_EQ(c.steps, 58);
+}
+
+}  // namespace

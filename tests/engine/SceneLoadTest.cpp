@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+
+using namespace qf;
+
+namespace {
+
+struct Marker : Component {
+    static inline int woken = 0;
+    static inline int destroyed = 0;
+    void onWake() override { ++woken; }
+    void onDestroy() override { ++destroyed; }
+};
+
+struct Singleton : Component {
+    static inline Ref<Singleton> instance;
+    void onWake() override {
+        if (!instance) instance = this;
+    }
+};
+
+class SceneLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Marker::woken = Marker::destroyed = 0;
+        engine.registerScene(1, "Garage 1", [](Scene&) {
+            createObject("garage").addComponent<Marker>();
+            createObject("ctrl").addComponent<Singleton>();
+        });
+        engine.registerScene(2, "City 1", [](Scene&) {
+            SceneObject& city = createObject("city");
+            city.addComponent<Marker>();
+            createObject("ctrl").addComponent<Singleton>();
+            // Nothing built into a scene wakes before the scene is activated.
+            EXPECT_FALSE(city.activeInHierarchy());
+        });
+    }
+    Engine engine;
+};
+
+TEST_F(SceneLoadTest, AsyncLoadProgressClimbsAndOldSceneGoesPersistentStays) {
+    ASSERT_TRUE(engine.loadSceneNow("Garage 1"));
+    SceneObject* garage = engine.find("garage");
+    ASSERT_NE(garage, nullptr);
+    SceneObject& keeper = createObject("ads");
+    keeper.addComponent<Marker>();
+    engine.keepAcrossLoads(keeper);
+    Ref<SceneObject> garageRef(garage), keeperRef(&keeper);
+    Ref<Singleton> oldSingleton = Singleton::instance;
+
+    auto op = engine.loadSceneAsync(2);
+    ASSERT_TRUE(op);
+    std::vector<float> progress{op->progress};
+    for (int i = 0; i < 5 && !op->isDone; ++i) {
+        engine.advanceFrame(0.016f);
+        progress.push_back(op->progress);
+    }
+    ASSERT_TRUE(op->isDone);
+    for (size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_GE(progress[i], 0.0f);
+        EXPECT_LE(progress[i], 1.0f);
+        if (i) {
+            EXPECT_GE(progress[i], progress[i - 1]);
+        }
+    }
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_FALSE(garageRef);
+    EXPECT_TRUE(keeperRef);
+    EXPECT_NE(engine.find("city"), nullptr);
+    EXPECT_EQ(engine.activeScene()->name(), "City 1");
+    EXPECT_EQ(engine.activeScene()->buildIndex(), 2);
+    EXPECT_EQ(Marker::destroyed, 1);  // the garage marker, not the kept one
+    // The old controller died with its scene, so the new one registered itself.
+    EXPECT_FALSE(oldSingleton);
+    ASSERT_TRUE(Singleton::instance);
+    EXPECT_EQ(&Singleton::instance->object(), engine.find("ctrl"));
+    EXPECT_DOUBLE_EQ(Time::timeSinceLevelLoad(), 0.0);
+}
+
+TEST_F(SceneLoadTest, SyncLoadSwitchesAtTheEndOfTheFrameAndSavesTheStore) {
+    engine.loadSceneNow("City 1");
+    engine.store().setInt("CurrentLevel", 4);
+    ASSERT_TRUE(engine.loadScene("Garage 1"));
+    EXPECT_NE(engine.find("city"), nullptr);
+    EXPECT_TRUE(engine.store().hasUnsavedChanges());
+    engine.advanceFrame(0.016f);
+    EXPECT_EQ(engine.find("city"), nullptr);
+    EXPECT_NE(engine.find("garage"), nullptr);
+    EXPECT_FALSE(engine.store().hasUnsavedChanges());
+}
+
+TEST_F(SceneLoadTest, UnknownScenesAreRefused) {
+    EXPECT_FALSE(engine.loadScene("Nowhere"));
+    EXPECT_FALSE(engine.loadScene(9));
+    EXPECT_EQ(engine.loadSceneAsync("Nowhere"), nullptr);
+    EXPECT_TRUE(engine.hasScene("2"));
+}
+
+}  // namespace
