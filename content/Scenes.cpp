@@ -1,12 +1,14 @@
 #include "content/Scenes.h"
 
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 
 namespace qf::content {
 
 void installModules(Engine& engine, bool& headless) {
-    (void)engine;
-    (void)headless;
+    engine.addModule(AudioSystem::create(headless));
+    engine.addModule(std::make_unique<AnimationSystem>());
 }
 
 void registerScenes(Engine& engine) {
