@@ -8,6 +8,8 @@
 
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "platform/AppServices.h"
 #include "platform/DesktopAppServices.h"
@@ -40,6 +42,11 @@ int runGame(const Options& o) {
 
     bool headless = o.headless;
     content::installModules(engine, headless);
+    if (auto* renderer = engine.module<Renderer>()) {
+        services.onResolutionRequest = [renderer](int w, int h, bool full) { renderer->requestResolution(w, h, full); };
+        services.onQualityChange = [renderer](int tier) { renderer->setQualityTier(tier); };
+        if (auto* gl = dynamic_cast<GLRenderer*>(renderer)) services.onVibrate = [gl] { gl->rumble(0.6f, 200); };
+    }
     content::registerScenes(engine);
 
     std::string scene = o.scene.empty() ? content::defaultScene() : o.scene;
@@ -79,6 +86,9 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "quillfarrow: the player profile could not be saved\n");
         code = 1;
     }
+    services.onResolutionRequest = nullptr;
+    services.onQualityChange = nullptr;
+    services.onVibrate = nullptr;
     AppServices::setCurrent(nullptr);
     return code;
 }

@@ -1,22 +1,39 @@
 #include "content/Scenes.h"
 
+#include <cstdio>
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "content/GalleryScene.h"
 #include "engine/core/Engine.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace qf::content {
 
 void installModules(Engine& engine, bool& headless) {
+    std::string why;
+    std::unique_ptr<Renderer> renderer = createRenderer(headless, RendererOptions{}, &why);
+    if (!renderer) {
+        std::fprintf(stderr, "quillfarrow: no window (%s); running headless\n", why.c_str());
+        headless = true;
+        renderer = createRenderer(true);
+    }
+    engine.screen().headless = headless;
     engine.addModule(AudioSystem::create(headless));
     engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
+    engine.addModule(std::move(renderer));
 }
 
 void registerScenes(Engine& engine) {
     // A scene with nothing in it: engine smoke runs and benchmarks.
     engine.registerScene(100, "empty", [](Scene&) { createObject("Empty"); });
+    engine.registerScene(101, "gallery", buildGalleryScene);
 }
 
-std::string defaultScene() { return "empty"; }
+std::string defaultScene() { return "gallery"; }
 
 std::string sceneList(const Engine& engine) {
     std::string out;
@@ -25,9 +42,8 @@ std::string sceneList(const Engine& engine) {
 }
 
 bool saveScreenshot(Engine& engine, const std::string& path) {
-    (void)engine;
-    (void)path;
-    return false;
+    Renderer* r = engine.module<Renderer>();
+    return r && savePng(r->lastFrame(), path);
 }
 
 }  // namespace qf::content

@@ -40,6 +40,7 @@ public:
     // Hooks the window and the gamepad fill in.
     std::function<void()> onVibrate;
     std::function<void(int, int, bool)> onResolutionRequest;
+    std::function<void(int)> onQualityChange;
 
     bool neverSleep() const { return neverSleep_; }
 
@@ -56,6 +57,9 @@ public:
 
 protected:
     bool launchUrl(const std::string& url) override;
+    void qualityLevelChanged(int level) override {
+        if (onQualityChange) onQualityChange(level);
+    }
 
 private:
     std::filesystem::path dataDir_;

@@ -1,0 +1,284 @@
+#include "engine/render/GLRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+
+namespace qf {
+
+GLRenderer::GLRenderer(const RendererOptions& options) : Renderer(options) {}
+
+std::unique_ptr<GLRenderer> GLRenderer::open(const RendererOptions& options, std::string& error) {
+    std::unique_ptr<GLRenderer> r(new GLRenderer(options));
+    if (!r->init(error)) return nullptr;
+    return r;
+}
+
+bool GLRenderer::init(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    // Without a display SDL falls back to drivers that draw nowhere; that is the
+    // headless case, unless someone asked for such a driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        error = "no display (SDL video driver '" + name + "')";
+        return false;
+    }
+    // Gamepads are a bonus: a machine without them still gets a window.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // drawing happens offscreen
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) {
+        error = std::string("window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    glewExperimental = GL_TRUE;
+    GLenum glew = glewInit();
+    // GLEW asks for the GLX extension string, which a core context may refuse;
+    // the core entry points load regardless.
+    if (glew != GLEW_OK && glew != GLEW_ERROR_NO_GLX_DISPLAY) {
+        error = std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew));
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gpu_ = std::make_unique<Gpu>();
+    if (!gpu_->drawer.init(error) || !gpu_->overlay.init(error) || !gpu_->post.init(error)) return false;
+    SDL_DisableScreenSaver();
+    updateScreen();
+    return true;
+}
+
+GLRenderer::~GLRenderer() {
+    gpu_.reset();
+    if (sdlCursor_) SDL_FreeCursor(sdlCursor_);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    // SDL's video stays up for the rest of the process: shutting it down unloads the
+    // X and GL client libraries, whose few lasting allocations then read as leaks
+    // of unknown code, and a later window would load them all again.
+    if (sdlStarted_) SDL_EnableScreenSaver();
+}
+
+void GLRenderer::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
+void GLRenderer::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+void GLRenderer::updateScreen() {
+    if (!Engine::exists()) return;
+    ScreenState& s = Engine::current().screen();
+    bool full = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    int dw = 0, dh = 0;
+    drawableSize(dw, dh);
+    if (full && requestedW_ > 0 && requestedH_ > 0) {
+        s.width = requestedW_;
+        s.height = requestedH_;
+    } else {
+        s.width = std::max(1, dw);
+        s.height = std::max(1, dh);
+    }
+    s.fullScreen = full;
+    s.headless = false;
+}
+
+SdlEventPump::Handlers GLRenderer::handlers() {
+    SdlEventPump::Handlers h;
+    h.quit = [] { Engine::current().quit(); };
+    h.focusLost = [] { Engine::current().saveStore(); };
+    h.toggleFullScreen = [this] { setFullScreen(!fullScreen()); };
+    h.resized = [this] { updateScreen(); };
+    return h;
+}
+
+void GLRenderer::beginFrame() {
+    int ww = 0, wh = 0;
+    windowSize(ww, wh);
+    const ScreenState& s = Engine::current().screen();
+    events_.pump(Engine::current().input(), ww, wh, s.width, s.height, handlers());
+    updateScreen();
+}
+
+void GLRenderer::requestResolution(int width, int height, bool full) {
+    if (width <= 0 || height <= 0) return;
+    if (full) {
+        requestedW_ = width, requestedH_ = height;
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        requestedW_ = requestedH_ = 0;
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, width, height);
+    }
+    updateScreen();
+    // Window managers may take a while; the asked size holds meanwhile.
+    ScreenState& s = Engine::current().screen();
+    s.width = width, s.height = height, s.fullScreen = full;
+}
+
+void GLRenderer::setFullScreen(bool on) {
+    requestedW_ = requestedH_ = 0;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateScreen();
+    Engine::current().screen().fullScreen = on;
+}
+
+void GLRenderer::setNeverSleep(bool on) {
+    Renderer::setNeverSleep(on);
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+int GLRenderer::displayWidth() const {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &m) == 0) return m.w;
+    return options_.width;
+}
+
+int GLRenderer::displayHeight() const {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &m) == 0) return m.h;
+    return options_.height;
+}
+
+void GLRenderer::cursorChanged() {
+    if (sdlCursor_) {
+        SDL_FreeCursor(sdlCursor_);
+        sdlCursor_ = nullptr;
+    }
+    if (!cursor_ || cursor_->width <= 0 || cursor_->height <= 0) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(cursor_->rgba.data()), cursor_->width,
+                                                        cursor_->height, 32, cursor_->width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    sdlCursor_ = SDL_CreateColorCursor(s, std::clamp(cursorHotX_, 0, cursor_->width - 1),
+                                       std::clamp(cursorHotY_, 0, cursor_->height - 1));
+    SDL_FreeSurface(s);
+    if (sdlCursor_) SDL_SetCursor(sdlCursor_);
+}
+
+void GLRenderer::drawCamera(const CameraPlan& cp, const GLRenderTarget& target) {
+    const int samples = quality_.msaaSamples;
+    if (cp.post) {
+        gpu_->post.run(gpu_->drawer, cp, settings_, samples, target, drawnFrames_);
+        return;
+    }
+    if (samples > 0 && cp.clearMode == ClearMode::SolidColor) {
+        // Multisampled on its own, then resolved into its rectangle of the target.
+        GLRenderTarget& ms = gpu_->cameraSamples;
+        ms.ensure(cp.width, cp.height, samples);
+        ms.bind();
+        gpu_->drawer.draw(cp, settings_, 0, 0, cp.width, cp.height, cp.clearMode, cp.clearColor, drawnFrames_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ms.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer());
+        glBlitFramebuffer(0, 0, cp.width, cp.height, cp.x, cp.y, cp.x + cp.width, cp.y + cp.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    // Cameras drawn over others share the target's depth, so they draw straight in.
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer());
+    gpu_->drawer.draw(cp, settings_, cp.x, cp.y, cp.width, cp.height, cp.clearMode, cp.clearColor, drawnFrames_);
+}
+
+void GLRenderer::drawFrame(const FramePlan& plan, const DrawList2D& overlay) {
+    ++drawnFrames_;
+    const int w = std::max(1, plan.width), h = std::max(1, plan.height);
+    GLRenderTarget& frame = gpu_->frame;
+    frame.ensure(w, h, 0);
+    gpu_->drawer.upload(plan);
+
+    frame.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraPlan& cp : plan.cameras) drawCamera(cp, frame);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer());
+    gpu_->overlay.draw(overlay, w, h, drawnFrames_);
+    shown_ = &frame;
+
+    int dw = 0, dh = 0;
+    drawableSize(dw, dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(window_);
+
+    if (drawnFrames_ % 120 == 0) {
+        gpu_->meshes.sweep(drawnFrames_, 600);
+        gpu_->textures.sweep(drawnFrames_, 600);
+    }
+}
+
+Image GLRenderer::readTarget(const GLRenderTarget& target) const {
+    const int w = target.width(), h = target.height();
+    Image img(w, h, Color::black());
+    std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; frames are opaque whatever alpha was written.
+    const size_t stride = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* dst = &img.rgba[size_t(y) * stride];
+        std::memcpy(dst, &rows[size_t(h - 1 - y) * stride], stride);
+        for (size_t x = 3; x < stride; x += 4) dst[x] = 255;
+    }
+    return img;
+}
+
+Image GLRenderer::lastFrame() {
+    if (!shown_) {
+        const ScreenState& s = Engine::current().screen();
+        return Image(s.width, s.height, Color::black());
+    }
+    return readTarget(*shown_);
+}
+
+Image GLRenderer::capture(Camera& camera, int width, int height) {
+    captureSize(camera, width, height);
+    planner_.planCapture(capturePlan_, camera, width, height, settings_, quality_);
+    gpu_->drawer.upload(capturePlan_);
+    GLRenderTarget& target = gpu_->capture;
+    target.ensure(width, height, 0);
+    target.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawCamera(capturePlan_.cameras.front(), target);
+    return readTarget(target);
+}
+
+}  // namespace qf

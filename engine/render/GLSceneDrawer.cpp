@@ -1,0 +1,224 @@
+#include "engine/render/GLSceneDrawer.h"
+
+#include <cstddef>
+
+#include "engine/render/ShaderLibrary.h"
+
+namespace qf {
+namespace {
+
+static_assert(sizeof(DrawInstance) == 96, "instance layout is read by the lit shader");
+static_assert(sizeof(FlatVertex) == 36);
+
+Vec4 uvTransform(const Material& m) { return {m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y}; }
+
+}  // namespace
+
+GLSceneDrawer::~GLSceneDrawer() {
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (flatVao_) glDeleteVertexArrays(1, &flatVao_);
+    if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
+    if (flatIbo_) glDeleteBuffers(1, &flatIbo_);
+    if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
+}
+
+bool GLSceneDrawer::init(std::string& error) {
+    for (auto [program, kind] : {std::pair{&lit_, ShaderKind::Lit}, std::pair{&flat_, ShaderKind::Flat}}) {
+        if (!program->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
+                            ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
+            error = std::string(ShaderLibrary::name(kind)) + " " + error;
+            return false;
+        }
+    }
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &flatVao_);
+    glGenBuffers(1, &flatVbo_);
+    glGenBuffers(1, &flatIbo_);
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo_);
+    const GLsizei stride = sizeof(FlatVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glBindVertexArray(0);
+
+    glGenSamplers(1, &repeatSampler_);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return true;
+}
+
+void GLSceneDrawer::upload(const FramePlan& plan) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(plan.instances.size() * sizeof(DrawInstance)), plan.instances.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(plan.flatVertices.size() * sizeof(FlatVertex)),
+                 plan.flatVertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(plan.flatIndices.size() * sizeof(uint32_t)),
+                 plan.flatIndices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+}
+
+void GLSceneDrawer::setBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLSceneDrawer::setFog(GLProgram& p, const CameraPlan& cp, const RenderSettings& s, bool on) {
+    float end = cp.farClip;
+    float start = std::min(s.fogStart, end * 0.999f);
+    p.set("uFog", Vec4(start, end, math::clamp01(s.fogDensity), on && s.fog ? 1.0f : 0.0f));
+}
+
+void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s, long frame) {
+    const Material& m = b.material;
+    const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = size_t(b.firstInstance) * sizeof(DrawInstance);
+    for (GLuint col = 0; col < 4; ++col)
+        glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<void*>(base + col * sizeof(Vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                          reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                          reinterpret_cast<void*>(base + offsetof(DrawInstance, emission)));
+
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    lit_.set("uUvTransform", uvTransform(m));
+    lit_.set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
+    lit_.set("uUnlit", m.unlit ? 1.0f : 0.0f);
+    setFog(lit_, cp, s, m.fog);
+    glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+}
+
+void GLSceneDrawer::drawFlat(const FlatBatch& f, const CameraPlan& cp, const RenderSettings& s, long frame) {
+    const Material& m = f.material;
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    flat_.set("uUvTransform", uvTransform(m));
+    flat_.set("uTint", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
+    flat_.set("uShape", int(f.shape));
+    setFog(flat_, cp, s, m.fog && f.shape != FlatShape::Blob);
+    glDrawElements(GL_TRIANGLES, GLsizei(f.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(f.firstIndex) * sizeof(uint32_t)));
+}
+
+void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, int y, int w, int h, ClearMode clear,
+                         Color clearColor, long frame) {
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (clear == ClearMode::SolidColor) {
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const Mat4 viewProjection = cp.projection * cp.view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, repeatSampler_);
+
+    // Opaque meshes.
+    lit_.use();
+    lit_.set("uViewProjection", viewProjection);
+    lit_.set("uTexture", 0);
+    lit_.set("uAmbient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
+    lit_.set("uSunDirection", math::normalized(cp.sunDirection));
+    lit_.set("uSunColor", cp.sunColor);
+    lit_.set("uEye", cp.eye);
+    lit_.set("uFogColor", Vec3(s.fogColor.r, s.fogColor.g, s.fogColor.b));
+    {
+        Vec4 pos[ShaderLibrary::kMaxLights] = {}, col[ShaderLibrary::kMaxLights] = {};
+        Vec4 dir[ShaderLibrary::kMaxLights] = {};
+        float inner[ShaderLibrary::kMaxLights] = {};
+        int n = std::min<int>(int(cp.lights.size()), ShaderLibrary::kMaxLights);
+        for (int i = 0; i < n; ++i) {
+            const PlannedLight& l = cp.lights[size_t(i)];
+            pos[i] = Vec4(l.position, float(l.type));
+            col[i] = Vec4(l.color, l.range);
+            dir[i] = Vec4(math::normalized(l.direction), l.cosOuter);
+            inner[i] = l.cosInner;
+        }
+        glUniform4fv(lit_.location("uLightPosition"), ShaderLibrary::kMaxLights, &pos[0].x);
+        glUniform4fv(lit_.location("uLightColor"), ShaderLibrary::kMaxLights, &col[0].x);
+        glUniform4fv(lit_.location("uLightDirection"), ShaderLibrary::kMaxLights, &dir[0].x);
+        glUniform1fv(lit_.location("uLightInner"), ShaderLibrary::kMaxLights, inner);
+        lit_.set("uLightCount", n);
+    }
+    setBlend(BlendMode::Opaque);
+    for (const MeshBatch& b : cp.opaque) drawBatch(b, cp, s, frame);
+
+    // Shadows lie on the ground just drawn.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    flat_.use();
+    flat_.set("uViewProjection", viewProjection);
+    flat_.set("uTexture", 0);
+    flat_.set("uEye", cp.eye);
+    flat_.set("uFogColor", Vec3(s.fogColor.r, s.fogColor.g, s.fogColor.b));
+    glBindVertexArray(flatVao_);
+    if (!cp.shadows.empty()) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1, -1);
+        setBlend(BlendMode::Transparent);
+        for (uint32_t i : cp.shadows) drawFlat(cp.flats[i], cp, s, frame);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Transparent things, back to front.
+    bool litBound = false;
+    for (const TransparentItem& t : cp.transparent) {
+        if (t.flat) {
+            if (litBound) {
+                flat_.use();
+                glBindVertexArray(flatVao_);
+                litBound = false;
+            }
+            const FlatBatch& f = cp.flats[t.index];
+            glDisable(GL_CULL_FACE);
+            setBlend(f.material.blend == BlendMode::Opaque ? BlendMode::Transparent : f.material.blend);
+            drawFlat(f, cp, s, frame);
+        } else {
+            if (!litBound) {
+                lit_.use();
+                litBound = true;
+            }
+            const MeshBatch& b = cp.transparentMeshes[t.index];
+            setBlend(b.material.blend);
+            drawBatch(b, cp, s, frame);
+        }
+    }
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindSampler(0, 0);
+}
+
+}  // namespace qf

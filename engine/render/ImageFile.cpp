@@ -1,0 +1,69 @@
+#include "engine/render/ImageFile.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qf {
+namespace {
+
+// A surface over the image's own bytes (no copy); valid while the image lives.
+SDL_Surface* wrap(const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4)
+        return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+void initOnce() {
+    static bool done = [] {
+        IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+bool saveJpeg(const Image& image, const std::string& path, int quality) {
+    initOnce();
+    SDL_Surface* s = wrap(image);
+    if (!s) return false;
+    // JPEG has no alpha: convert first so the encoder sees plain RGB.
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(s);
+    if (!rgb) return false;
+    bool ok = IMG_SaveJPG(rgb, path.c_str(), std::clamp(quality, 1, 100)) == 0;
+    SDL_FreeSurface(rgb);
+    return ok;
+}
+
+bool savePng(const Image& image, const std::string& path) {
+    initOnce();
+    SDL_Surface* s = wrap(image);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::optional<Image> loadImage(const std::string& path) {
+    initOnce();
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    Image img(s->w, s->h, Color::clear());
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(&img.rgba[size_t(y) * size_t(s->w) * 4], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(s->w) * 4);
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return img;
+}
+
+}  // namespace qf

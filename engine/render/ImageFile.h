@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/render/Image.h"
+
+namespace qf {
+
+// Image files through SDL2_image. The savers return false when the file cannot be
+// written (missing folder, empty image).
+bool saveJpeg(const Image& image, const std::string& path, int quality = 90);
+bool savePng(const Image& image, const std::string& path);
+// Any format SDL2_image reads, as RGBA8 with row 0 at the top.
+std::optional<Image> loadImage(const std::string& path);
+
+}  // namespace qf

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace qf {
+
+// What one quality level (0 low .. 3 very high) allows the renderer.
+struct QualityTier {
+    int level = 2;
+    int msaaSamples = 0;           // 0: no multisampling
+    bool postProcessing = true;    // cameras that ask for it get vignette and grading
+    bool bloom = true;
+    int maxBlobShadows = 32;       // 0: none
+    int maxLights = 4;             // point and spot lights per camera besides the sun
+    float particleFraction = 1;    // share of each system's particles drawn
+
+    // Levels outside 0..3 are clamped.
+    static QualityTier forLevel(int level);
+};
+
+}  // namespace qf

@@ -1,0 +1,64 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace qf {
+
+Renderer::Renderer(const RendererOptions& options)
+    : options_(options), quality_(QualityTier::forLevel(options.qualityTier)) {}
+
+uint64_t Renderer::addOverlay(Overlay fn) {
+    overlays_.push_back({++nextOverlay_, std::move(fn)});
+    return nextOverlay_;
+}
+
+void Renderer::removeOverlay(uint64_t id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [id](const OverlayEntry& e) { return e.id == id; }),
+                    overlays_.end());
+}
+
+void Renderer::setCursor(ImagePtr image, int hotX, int hotY) {
+    cursor_ = std::move(image);
+    cursorHotX_ = hotX;
+    cursorHotY_ = hotY;
+    cursorChanged();
+}
+
+void Renderer::requestResolution(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) return;  // a profile without the screen size asks for 0 x 0
+    ScreenState& s = Engine::current().screen();
+    s.width = width;
+    s.height = height;
+    s.fullScreen = fullScreen;
+}
+
+void Renderer::setFullScreen(bool on) { Engine::current().screen().fullScreen = on; }
+
+bool Renderer::fullScreen() const { return Engine::current().screen().fullScreen; }
+
+void Renderer::captureSize(const Camera& camera, int& width, int& height) const {
+    if (width > 0 && height > 0) return;
+    const ScreenState& s = Engine::current().screen();
+    width = std::max(1, int(float(s.width) * math::clamp01(camera.viewport.width)));
+    height = std::max(1, int(float(s.height) * math::clamp01(camera.viewport.height)));
+}
+
+void Renderer::render() {
+    Engine& engine = Engine::current();
+    const ScreenState& s = engine.screen();
+    planner_.planFrame(plan_, s.width, s.height, settings_, quality_);
+    lastCameras_.clear();
+    for (const CameraPlan& c : plan_.cameras) lastCameras_.push_back(c.ref);
+
+    overlay_.clear();
+    auto copy = overlays_;  // an overlay may add or remove overlays
+    for (auto& o : copy) o.fn(overlay_, s.width, s.height);
+
+    drawFrame(plan_, overlay_);
+    ++frames_;
+}
+
+}  // namespace qf

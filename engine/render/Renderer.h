@@ -1,0 +1,119 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/FramePlanner.h"
+#include "engine/render/Image.h"
+#include "engine/render/QualityTier.h"
+#include "engine/render/RenderSettings.h"
+
+namespace qf {
+
+struct RendererOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool hidden = false;     // a window that is never shown (tests)
+    bool vsync = true;
+    int qualityTier = 2;
+    std::string title = "Quillfarrow";
+};
+
+// Draws the frame: every active camera in depth order, then the 2D overlays.
+// The frame plan (what is visible, batched, lit and sorted) is made here, so the
+// window backend and the headless one report the same state.
+class Renderer : public EngineModule {
+public:
+    using Overlay = std::function<void(DrawList2D& list, int widthPx, int heightPx)>;
+
+    explicit Renderer(const RendererOptions& options);
+    ~Renderer() override = default;
+
+    virtual bool headless() const = 0;
+
+    RenderSettings& settings() { return settings_; }
+    const RenderSettings& settings() const { return settings_; }
+
+    int qualityTier() const { return quality_.level; }
+    void setQualityTier(int level) { quality_ = QualityTier::forLevel(level); }
+    const QualityTier& quality() const { return quality_; }
+
+    // ---- what the last frame did
+    long framesRendered() const { return frames_; }
+    const std::vector<Ref<Camera>>& lastFrameCameras() const { return lastCameras_; }
+    const FrameStats& lastFrameStats() const { return plan_.stats; }
+    const FramePlan& lastFramePlan() const { return plan_; }
+    // The overlay triangles of the last frame.
+    const DrawList2D& overlayList() const { return overlay_; }
+
+    // Called every rendered frame after the 3D pass, in the order added, all
+    // filling one list drawn over the scene.
+    uint64_t addOverlay(Overlay fn);
+    void removeOverlay(uint64_t id);
+
+    // The mouse cursor; a null image brings back the system arrow.
+    void setCursor(ImagePtr image, int hotX, int hotY);
+    const ImagePtr& cursor() const { return cursor_; }
+
+    // ---- screen
+    // The game asks for a drawing size; in full screen the window fills the display
+    // and the frame is drawn at the asked size and stretched to it.
+    virtual void requestResolution(int width, int height, bool fullScreen);
+    virtual void setFullScreen(bool on);
+    bool fullScreen() const;
+    // Keeps the display awake (on by default).
+    virtual void setNeverSleep(bool on) { neverSleep_ = on; }
+    bool neverSleep() const { return neverSleep_; }
+    // The display's full size in pixels.
+    virtual int displayWidth() const { return options_.width; }
+    virtual int displayHeight() const { return options_.height; }
+
+    // ---- pictures
+    // The camera alone drawn into a width x height image (0 x 0: the camera's part
+    // of the screen). Row 0 is the top.
+    virtual Image capture(Camera& camera, int width = 0, int height = 0) = 0;
+    // The last frame as shown, overlays included.
+    virtual Image lastFrame() = 0;
+
+    void render() override;
+
+protected:
+    virtual void drawFrame(const FramePlan& plan, const DrawList2D& overlay) = 0;
+    virtual void cursorChanged() {}
+    // Capture size for a camera given 0 x 0.
+    void captureSize(const Camera& camera, int& width, int& height) const;
+
+    RendererOptions options_;
+    RenderSettings settings_;
+    QualityTier quality_;
+    FramePlanner planner_;
+    FramePlan plan_;
+    DrawList2D overlay_;
+    ImagePtr cursor_;
+    int cursorHotX_ = 0, cursorHotY_ = 0;
+
+private:
+    struct OverlayEntry {
+        uint64_t id;
+        Overlay fn;
+    };
+    std::vector<OverlayEntry> overlays_;
+    uint64_t nextOverlay_ = 0;
+    long frames_ = 0;
+    std::vector<Ref<Camera>> lastCameras_;
+    bool neverSleep_ = true;
+};
+
+// A window renderer, or the null renderer when headless. Returns null (and says
+// why in `error`) when a window was asked for but none could be opened.
+std::unique_ptr<Renderer> createRenderer(bool headless, const RendererOptions& options = {},
+                                         std::string* error = nullptr);
+
+}  // namespace qf

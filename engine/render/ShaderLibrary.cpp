@@ -1,0 +1,274 @@
+#include "engine/render/ShaderLibrary.h"
+
+namespace qf {
+namespace {
+
+std::string prefix(ShaderDialect d) {
+    if (d == ShaderDialect::Es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    return "#version 330 core\n";
+}
+
+// Fog and lighting shared by the lit and flat fragment shaders.
+const char* kFogFunction = R"(
+uniform vec4 uFog;       // start, end, density, on
+uniform vec3 uFogColor;
+uniform vec3 uEye;
+vec3 applyFog(vec3 color, vec3 world) {
+    if (uFog.w < 0.5) return color;
+    float d = length(world - uEye);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
+    return mix(color, uFogColor, f);
+}
+)";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;   // scale xy, offset zw
+uniform float uVertexColors;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    // Inverse-transpose of rotation times scale without a matrix inverse.
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / max(s2, vec3(1e-8)));
+    vWorld = world.xyz;
+    vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);  // images keep their top row first
+    vColor = iColor * mix(vec4(1.0), aColor, uVertexColors);
+    vEmission = iEmission.rgb;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform float uUnlit;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;   // the way the light travels
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPosition[4];   // xyz, w = 0 directional, 1 point, 2 spot
+uniform vec4 uLightColor[4];      // rgb, w = range
+uniform vec4 uLightDirection[4];  // xyz, w = cos of the outer half angle
+uniform float uLightInner[4];     // cos of the inner half angle
+void main() {
+    vec4 albedo = texture(uTexture, vUv) * vColor;
+    vec3 color = albedo.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            vec4 lp = uLightPosition[i];
+            if (lp.w < 0.5) {
+                light += uLightColor[i].rgb * max(dot(n, -uLightDirection[i].xyz), 0.0);
+                continue;
+            }
+            vec3 toLight = lp.xyz - vWorld;
+            float d = length(toLight);
+            float range = uLightColor[i].w;
+            if (d >= range) continue;
+            vec3 l = toLight / max(d, 1e-4);
+            float fall = 1.0 - d / range;
+            float k = max(dot(n, l), 0.0) * fall * fall;
+            if (lp.w > 1.5) {
+                float c = dot(-l, uLightDirection[i].xyz);
+                float outer = uLightDirection[i].w;
+                k *= clamp((c - outer) / max(uLightInner[i] - outer, 1e-4), 0.0, 1.0);
+            }
+            light += uLightColor[i].rgb * k;
+        }
+        color *= light;
+    }
+    color += vEmission;
+    fragColor = vec4(applyFog(color, vWorld), albedo.a);
+}
+)";
+
+const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec2 vUv;
+out vec2 vShapeUv;
+out vec4 vColor;
+void main() {
+    vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vUv = vec2(uv.x, 1.0 - uv.y);
+    vShapeUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec2 vShapeUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+uniform int uShape;   // 0 texture, 1 soft disc, 2 shadow blob
+void main() {
+    vec4 c = vColor * uTint;
+    float r = length(vShapeUv * 2.0 - 1.0);
+    if (uShape == 0) {
+        c *= texture(uTexture, vUv);
+    } else if (uShape == 1) {
+        c.a *= 1.0 - smoothstep(0.35, 1.0, r);
+    } else {
+        c.a *= 1.0 - smoothstep(0.15, 1.0, r);
+    }
+    if (c.a <= 0.002) discard;
+    fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// One triangle covering the viewport, from the vertex index alone.
+const char* kFullScreenVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBrightFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform float uThreshold;
+void main() {
+    vec3 c = texture(uSource, vUv).rgb;
+    float b = max(c.r, max(c.g, c.b));
+    float k = max(b - uThreshold, 0.0) / max(b, 1e-4);
+    fragColor = vec4(c * k, 1.0);
+}
+)";
+
+const char* kBlurFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;   // one texel along the blur direction
+void main() {
+    vec3 sum = texture(uSource, vUv).rgb * 0.227027;
+    sum += texture(uSource, vUv + uStep * 1.384615).rgb * 0.316216;
+    sum += texture(uSource, vUv - uStep * 1.384615).rgb * 0.316216;
+    sum += texture(uSource, vUv + uStep * 3.230769).rgb * 0.070270;
+    sum += texture(uSource, vUv - uStep * 3.230769).rgb * 0.070270;
+    fragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* kCompositeFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uTint;
+uniform float uVignette;
+void main() {
+    vec4 scene = texture(uScene, vUv);
+    vec3 c = scene.rgb + texture(uBloom, vUv).rgb * uBloomIntensity;
+    c *= uExposure;
+    c = (c - 0.5) * uContrast + 0.5;
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(luma), c, uSaturation) * uTint;
+    float edge = length((vUv - 0.5) * 1.41421);
+    c *= 1.0 - uVignette * smoothstep(0.45, 1.0, edge);
+    fragColor = vec4(clamp(c, 0.0, 1.0), scene.a);
+}
+)";
+
+}  // namespace
+
+std::string ShaderLibrary::vertex(ShaderKind kind, ShaderDialect d) {
+    switch (kind) {
+        case ShaderKind::Lit: return prefix(d) + kLitVertex;
+        case ShaderKind::Flat: return prefix(d) + kFlatVertex;
+        case ShaderKind::Overlay: return prefix(d) + kOverlayVertex;
+        default: return prefix(d) + kFullScreenVertex;
+    }
+}
+
+std::string ShaderLibrary::fragment(ShaderKind kind, ShaderDialect d) {
+    switch (kind) {
+        case ShaderKind::Lit: return prefix(d) + kFogFunction + kLitFragment;
+        case ShaderKind::Flat: return prefix(d) + kFogFunction + kFlatFragment;
+        case ShaderKind::Overlay: return prefix(d) + kOverlayFragment;
+        case ShaderKind::BrightPass: return prefix(d) + kBrightFragment;
+        case ShaderKind::Blur: return prefix(d) + kBlurFragment;
+        case ShaderKind::Composite: return prefix(d) + kCompositeFragment;
+    }
+    return {};
+}
+
+const char* ShaderLibrary::name(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Lit: return "lit";
+        case ShaderKind::Flat: return "flat";
+        case ShaderKind::Overlay: return "overlay";
+        case ShaderKind::BrightPass: return "bright pass";
+        case ShaderKind::Blur: return "blur";
+        case ShaderKind::Composite: return "composite";
+    }
+    return "?";
+}
+
+}  // namespace qf

@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace qf {
+
+// A clickable widget over the graphic of its object (or a child). onClick fires
+// on a completed click; onPress and onRelease bracket a hold, for pedals and
+// other buttons that act while held.
+// A button that is not interactable still takes the press (its graphic stops
+// the pointer like any raycast target) but fires nothing and shows the
+// disabled tint. A held button that is disabled or loses interactable releases.
+class Button : public Component, public PointerHandler {
+public:
+    EventList<> onClick;
+    EventList<> onPress;
+    EventList<> onRelease;
+
+    // The graphic that shows the state; the first one on this object when empty.
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::white();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool on);
+    bool pressed() const { return pressed_; }
+    // The click as code or scene wiring triggers it: only when interactable.
+    void click();
+
+    bool acceptsPress() const override { return true; }
+    void pointerDown(const PointerEvent&) override;
+    void pointerUp(const PointerEvent&) override;
+    void pointerClick(const PointerEvent&) override;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    void release();
+    void updateTint();
+    bool interactable_ = true;
+    bool pressed_ = false;
+};
+
+}  // namespace qf

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/ui/TextRun.h"
+
+namespace qf {
+
+// Lays styled runs out in lines and rasterises them into one RGBA picture with
+// a transparent background. Lines break at '\n' and, with a wrap width above 0,
+// between words that would pass it. lineAlign places each line across the
+// block: 0 left, 0.5 centred, 1 right.
+class TextRasterizer {
+public:
+    // Null for text that draws nothing (empty, or no font).
+    static std::shared_ptr<Image> render(const std::vector<TextRun>& runs, float wrapWidth, float lineAlign);
+    // The size render would give, without drawing.
+    static Vec2 measure(const std::vector<TextRun>& runs, float wrapWidth);
+};
+
+}  // namespace qf

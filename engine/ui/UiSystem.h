@@ -1,0 +1,111 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Object.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/ui/GuiStyle.h"
+#include "engine/ui/Rectangle.h"
+
+namespace qf {
+
+class Canvas;
+class Component;
+class Graphic;
+class SceneObject;
+
+// The interface module: routes pointers to widgets right after input is read,
+// and turns the canvases and this frame's immediate labels into a DrawList2D
+// when the frame renders (through the renderer's overlay hook when there is a
+// renderer; the list is built either way, so headless runs can inspect it).
+//
+// Routing: a pointer press is tested against the canvases from the highest
+// sortingOrder down and, inside one, from the last-drawn graphic back; the
+// first raycast target under the pointer takes it and nothing below sees it.
+// From that graphic up through its parents the first live PointerHandler that
+// accepts presses gets the press (see PointerHandler for release, click, drag).
+class UiSystem : public EngineModule {
+public:
+    struct Label {
+        Rectangle rect;  // top-left origin, y down
+        std::string text;
+        GuiStyle style;
+    };
+    // One graphic as laid out for drawing and hit testing.
+    struct Item {
+        Graphic* graphic;
+        Rectangle rect;
+        float scale;
+        std::optional<Rectangle> clip;
+        float alpha;
+        bool hits;
+    };
+
+    UiSystem();
+    ~UiSystem() override;
+
+    // Pixels a pointer must travel before a press turns into a drag.
+    float dragThreshold = 10;
+
+    void beginFrame() override;
+    void afterInput() override;
+    void render() override;
+    void sceneUnloading() override;
+
+    // Live canvases in drawing order (lowest sortingOrder first, then creation order).
+    std::vector<Canvas*> canvases() const;
+    // The graphic a pointer at p would hit, or null.
+    Graphic* raycast(Vec2 p) const;
+    // The items of one canvas in drawing order for a window of the given size.
+    std::vector<Item> layout(const Canvas& canvas, Vec2 screen) const;
+    // Lays out every layout group (the UI does this before routing and drawing).
+    void applyLayouts() const;
+
+    // Builds the whole overlay for a window of the given size.
+    void build(DrawList2D& out, Vec2 screen);
+    // The overlay as last built.
+    const DrawList2D& drawList() const { return drawList_; }
+
+    void addLabel(const Rectangle& rect, const std::string& text, const GuiStyle& style);
+    // Labels recorded in this frame's interface pass.
+    const std::vector<Label>& labels() const { return labels_; }
+
+private:
+    struct PointerState {
+        Ref<Component> press;
+        Ref<Component> drag;
+        Vec2 pressPosition{0.0f};
+        Vec2 lastPosition{0.0f};
+        bool dragging = false;
+        bool clickable = true;
+    };
+    struct LabelImage {
+        ImagePtr image;
+        long lastUsed = 0;
+    };
+    struct Handlers {
+        Component* press = nullptr;
+        Component* drag = nullptr;
+    };
+
+    Handlers handlersAt(Vec2 p) const;
+    void routePointers();
+    void drawLabels(DrawList2D& out, Vec2 screen);
+    void hookRenderer();
+
+    std::map<int, PointerState> pointers_;
+    std::vector<Label> labels_;
+    std::map<std::string, LabelImage> labelImages_;
+    DrawList2D drawList_;
+    long builtFrame_ = -1;
+    Vec2 builtSize_{0.0f};
+    bool hooked_ = false;
+    // Shared with the renderer's overlay callback so it goes quiet once this module is gone.
+    std::shared_ptr<UiSystem*> self_;
+};
+
+}  // namespace qf

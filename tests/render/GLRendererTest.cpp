@@ -1,0 +1,363 @@
+// Pixels drawn by the window renderer under a real GL context.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/BlobShadow.h"
+#include "engine/render/DynamicMesh.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace qf {
+namespace {
+
+using test::GLScene;
+using test::isRed;
+using test::pixelFromBottom;
+
+MeshRenderer& addBox(Vec3 position, Color color, bool unlit = true, Vec3 scale = Vec3(1)) {
+    SceneObject& o = createObject("Box");
+    o.transform().setPosition(position);
+    o.transform().setLocalScale(scale);
+    Material m = Material::colored(color);
+    m.unlit = unlit;
+    return o.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), m);
+}
+
+float brightness(Color c) { return (c.r + c.g + c.b) / 3; }
+
+TEST(GLRenderer, FrameShowsTheCameraClearColour) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    s.camera({0, 0, 0}, Color(0.2f, 0.4f, 0.8f));
+    Image img = s.frame();
+    ASSERT_EQ(img.width, 160);
+    ASSERT_EQ(img.height, 90);
+    for (auto [x, y] : {std::pair{0, 0}, {80, 45}, {159, 89}}) {
+        Color c = img.pixel(x, y);
+        EXPECT_NEAR(c.r, 0.2f, 0.01f);
+        EXPECT_NEAR(c.g, 0.4f, 0.01f);
+        EXPECT_NEAR(c.b, 0.8f, 0.01f);
+    }
+    EXPECT_EQ(s.renderer->framesRendered(), 1);
+}
+
+TEST(GLRenderer, RedBoxAheadCoversTheCentreAndShrinksWithAWiderFieldOfView) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera();
+    addBox({0, 0, 0}, Color::red());
+    cam.fieldOfView = 30;
+    Image narrow = s.frame();
+    EXPECT_TRUE(isRed(pixelFromBottom(narrow, 80, 45)));
+    EXPECT_FALSE(isRed(pixelFromBottom(narrow, 2, 2)));
+    cam.fieldOfView = 60;
+    Image wide = s.frame();
+    EXPECT_TRUE(isRed(pixelFromBottom(wide, 80, 45)));
+    int narrowCount = test::countPixels(narrow, isRed), wideCount = test::countPixels(wide, isRed);
+    EXPECT_GT(narrowCount, 0);
+    // Doubling the tangent of the half angle halves the box's width and height.
+    EXPECT_NEAR(float(wideCount) / float(narrowCount), std::pow(std::tan(15 * math::kDeg2Rad) / std::tan(30 * math::kDeg2Rad), 2.0f), 0.06f);
+}
+
+TEST(GLRenderer, BoxBehindTheCameraOrBeyondTheFarClipIsNotDrawn) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera();
+    cam.farClip = 20;
+    MeshRenderer& box = addBox({0, 0, -10}, Color::red());
+    EXPECT_EQ(test::countPixels(s.frame(), isRed), 0);
+    box.transform().setPosition({0, 0, 30});
+    EXPECT_EQ(test::countPixels(s.frame(), isRed), 0);
+    box.transform().setPosition({0, 0, 10});
+    EXPECT_GT(test::countPixels(s.frame(), isRed), 0);
+    box.setEnabled(false);
+    EXPECT_EQ(test::countPixels(s.frame(), isRed), 0);
+}
+
+// Every tier, multisampled or not, post-processed or not, draws the same picture.
+TEST(GLRenderer, EveryQualityTierDrawsTheBox) {
+    for (int tier = 0; tier <= 3; ++tier) {
+        SCOPED_TRACE(tier);
+        GLScene s(160, 90, tier);
+        ASSERT_TRUE(s.ok());
+        Camera& cam = s.camera();
+        cam.postProcessing = true;
+        s.renderer->settings().post.vignette = false;
+        s.renderer->settings().post.bloom = false;
+        s.renderer->settings().post.contrast = 1;
+        s.renderer->settings().post.saturation = 1;
+        addBox({0, 0, 0}, Color::red());
+        Image img = s.frame();
+        EXPECT_TRUE(isRed(pixelFromBottom(img, 80, 45)));
+        EXPECT_FALSE(isRed(pixelFromBottom(img, 5, 5)));
+    }
+}
+
+TEST(GLRenderer, CaptureWritesAJpegOfTheCameraSize) {
+    GLScene s(200, 100);
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera({0, 0, -5}, Color(0, 0, 1));
+    cam.viewport = {0, 0, 0.5f, 1};
+    addBox({0, 0, 0}, Color::red());
+    s.frame();
+    Image shot = s.renderer->capture(cam);
+    EXPECT_EQ(shot.width, 100);
+    EXPECT_EQ(shot.height, 100);
+    auto path = std::filesystem::temp_directory_path() / ("qf_capture_" + std::to_string(::getpid()) + ".jpg");
+    ASSERT_TRUE(saveJpeg(shot, path.string(), 90));
+    auto decoded = loadImage(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 100);
+    EXPECT_EQ(decoded->height, 100);
+    EXPECT_TRUE(isRed(decoded->pixel(50, 50)));
+    Color corner = decoded->pixel(2, 2);
+    EXPECT_GT(corner.b, 0.8f);
+    EXPECT_LT(corner.r, 0.2f);
+    // An explicit size wins over the camera's.
+    Image big = s.renderer->capture(cam, 64, 48);
+    EXPECT_EQ(big.width, 64);
+    EXPECT_EQ(big.height, 48);
+    EXPECT_TRUE(isRed(big.pixel(32, 24)));
+}
+
+TEST(GLRenderer, FogTintsFarSurfacesTowardsTheFogColourUpToTheFarClip) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera({0, 0, 0});
+    cam.farClip = 100;
+    addBox({0, 0, 90}, Color::red(), true, Vec3(20));
+    RenderSettings& rs = s.renderer->settings();
+    rs.fog = false;
+    Color plain = pixelFromBottom(s.frame(), 80, 45);
+    rs.fog = true;
+    rs.fogColor = Color(0, 1, 0);
+    rs.fogStart = 0;
+    rs.fogDensity = 1;
+    Color fogged = pixelFromBottom(s.frame(), 80, 45);
+    EXPECT_GT(plain.r, 0.9f);
+    EXPECT_LT(plain.g, 0.1f);
+    // About 80 of 100 metres into linear fog.
+    EXPECT_NEAR(fogged.g, 0.8f, 0.08f);
+    EXPECT_NEAR(fogged.r, 0.2f, 0.08f);
+}
+
+TEST(GLRenderer, LightsBrightenLitSurfaces) {
+    struct Case {
+        LightType type;
+        Vec3 position;
+        Vec3 euler;
+    };
+    const Case cases[] = {
+        {LightType::Directional, {0, 0, 0}, {0, 0, 0}},   // shines along +Z onto the box's face
+        {LightType::Point, {0, 0, -1.5f}, {0, 0, 0}},
+        {LightType::Spot, {0, 0, -2}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        GLScene s;
+        ASSERT_TRUE(s.ok());
+        s.camera();
+        s.renderer->settings().ambient = Color(0.1f, 0.1f, 0.1f);
+        addBox({0, 0, 0}, Color::white(), false);
+        float dark = brightness(pixelFromBottom(s.frame(), 80, 45));
+        SceneObject& lo = createObject("Light");
+        lo.transform().setPosition(c.position);
+        lo.transform().setEulerAngles(c.euler);
+        Light& l = lo.addComponent<Light>();
+        l.type = c.type;
+        l.intensity = 1.5f;
+        l.range = 5;
+        l.spotAngle = 60;
+        float lit = brightness(pixelFromBottom(s.frame(), 80, 45));
+        EXPECT_NEAR(dark, 0.1f, 0.03f);
+        EXPECT_GT(lit, dark + 0.3f);
+        l.setEnabled(false);
+        EXPECT_NEAR(brightness(pixelFromBottom(s.frame(), 80, 45)), dark, 0.02f);
+    }
+}
+
+TEST(GLRenderer, PostProcessingVignetteDarkensTheCornersOnlyWhenTheCameraAsks) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera({0, 0, 0}, Color(0.6f, 0.6f, 0.6f));
+    PostProcessSettings& p = s.renderer->settings().post;
+    p.contrast = 1, p.saturation = 1, p.bloom = false, p.vignette = true, p.vignetteIntensity = 0.8f;
+    Image off = s.frame();
+    cam.postProcessing = true;
+    Image on = s.frame();
+    EXPECT_NEAR(brightness(off.pixel(0, 0)), brightness(off.pixel(80, 45)), 0.01f);
+    EXPECT_NEAR(brightness(on.pixel(80, 45)), 0.6f, 0.02f);
+    EXPECT_LT(brightness(on.pixel(0, 0)), 0.3f);
+}
+
+TEST(GLRenderer, BloomSpreadsLightAroundBrightSurfaces) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera({0, 0, -8});
+    cam.postProcessing = true;
+    PostProcessSettings& p = s.renderer->settings().post;
+    p.contrast = 1, p.saturation = 1, p.vignette = false, p.bloom = false, p.bloomThreshold = 0.5f;
+    p.bloomIntensity = 2;
+    addBox({0, 0, 0}, Color::white(), true, Vec3(1.5f));  // about 16 pixels wide
+    const int outside = 80 + 8 + 4;
+    Image plain = s.frame();
+    p.bloom = true;
+    Image glowing = s.frame();
+    EXPECT_LT(brightness(pixelFromBottom(plain, outside, 45)), 0.01f);
+    EXPECT_GT(brightness(pixelFromBottom(glowing, outside, 45)), 0.05f);
+    EXPECT_LT(brightness(pixelFromBottom(glowing, 5, 5)), 0.01f);
+    EXPECT_GT(brightness(pixelFromBottom(glowing, 80, 45)), 0.99f);
+}
+
+TEST(GLRenderer, OverlayTrianglesAreDrawnOverTheSceneFromTheBottomLeft) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    s.camera();
+    addBox({0, 0, 0}, Color::red(), true, Vec3(4));
+    int calls = 0;
+    s.renderer->addOverlay([&](DrawList2D& list, int w, int h) {
+        ++calls;
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(h, 90);
+        list.addQuad({70, 0}, {90, 20}, Color(0, 1, 0, 1));
+        list.addQuad({70, 40}, {90, 50}, Color(0, 0, 1, 0.5f));  // half over the red box
+    });
+    Image img = s.frame();
+    EXPECT_EQ(calls, 1);
+    Color green = pixelFromBottom(img, 80, 10);
+    EXPECT_GT(green.g, 0.95f);
+    Color mixed = pixelFromBottom(img, 80, 45);
+    EXPECT_NEAR(mixed.r, 0.5f, 0.02f);
+    EXPECT_NEAR(mixed.b, 0.5f, 0.02f);
+    EXPECT_FALSE(pixelFromBottom(img, 80, 80).g > 0.5f);
+}
+
+TEST(GLRenderer, DynamicMeshSkidStripAppearsAndGoesWithItsArrays) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Camera& cam = s.camera({0, 5, 0}, Color(0.8f, 0.8f, 0.8f));
+    cam.transform().setEulerAngles({90, 0, 0});  // looking straight down
+    SceneObject& o = createObject("Skid");
+    DynamicMesh& dm = o.addComponent<DynamicMesh>();
+    dm.material.vertexColors = true;
+    dm.material.unlit = true;
+    dm.material.blend = BlendMode::Transparent;
+    // One segment as a strip builder writes it: left/right at two sections.
+    Mesh& m = dm.data();
+    m.setVertices({{-0.5f, 0, -1}, {0.5f, 0, -1}, {-0.5f, 0, 1}, {0.5f, 0, 1}});
+    m.setNormals(std::vector<Vec3>(4, Vec3(0, 1, 0)));
+    m.setTangents(std::vector<Vec4>(4, Vec4(-1, 0, 0, 1)));
+    m.setTriangles({0, 2, 1, 2, 3, 1});
+    m.setColors(std::vector<Color>(4, Color(0, 0, 0, 1)));
+    m.setUv({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    EXPECT_LT(brightness(pixelFromBottom(s.frame(), 80, 45)), 0.05f);
+    m.clear();
+    EXPECT_NEAR(brightness(pixelFromBottom(s.frame(), 80, 45)), 0.8f, 0.01f);
+}
+
+TEST(GLRenderer, ParticlesAndLinesLightTheirPixels) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    s.camera();
+    SceneObject& po = createObject("Sparks");
+    po.transform().setPosition({-1, 0, 0});
+    ParticleSystem& ps = po.addComponent<ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.startSize = 1;
+    ps.startColor = Color(1, 1, 0);
+    ps.playOnAwake = false;
+    ps.fadeOut = false;
+    SceneObject& lo = createObject("Line");
+    LineRenderer& line = lo.addComponent<LineRenderer>();
+    line.setPositions({{0.5f, 0, 0}, {2, 0, 0}});
+    line.setWidth(0.3f);
+    line.setColor(Color(0, 1, 1));
+    s.engine.advanceFrame(0.01f);
+    ps.emit(1);
+    Image img = s.frame();
+    Vec3 particlePx = s.engine.findObjectOfType<Camera>()->worldToScreenPoint({-1, 0, 0});
+    Vec3 linePx = s.engine.findObjectOfType<Camera>()->worldToScreenPoint({1.25f, 0, 0});
+    Color p = pixelFromBottom(img, int(particlePx.x), int(particlePx.y));
+    Color l = pixelFromBottom(img, int(linePx.x), int(linePx.y));
+    EXPECT_GT(p.r, 0.8f);
+    EXPECT_GT(p.g, 0.8f);
+    EXPECT_LT(p.b, 0.1f);
+    EXPECT_LT(l.r, 0.1f);
+    EXPECT_GT(l.g, 0.8f);
+    EXPECT_GT(l.b, 0.8f);
+    EXPECT_LT(brightness(pixelFromBottom(img, 80, 80)), 0.01f);
+}
+
+TEST(GLRenderer, TransparentSurfacesBlendOverWhatIsBehind) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    s.camera();
+    addBox({0, 0, 2}, Color::red(), true, Vec3(3));
+    MeshRenderer& glass = addBox({0, 0, 0}, Color(0, 0, 1, 0.5f));
+    glass.material.blend = BlendMode::Transparent;
+    Color c = pixelFromBottom(s.frame(), 80, 45);
+    EXPECT_NEAR(c.r, 0.5f, 0.02f);
+    EXPECT_NEAR(c.b, 0.5f, 0.02f);
+}
+
+TEST(GLRenderer, BlobShadowDarkensTheGroundUnderItsObjectFromTier1) {
+    for (int tier : {0, 1}) {
+        SCOPED_TRACE(tier);
+        GLScene s(160, 90, tier);
+        ASSERT_TRUE(s.ok());
+        Camera& cam = s.camera({0, 6, 0});
+        cam.transform().setEulerAngles({90, 0, 0});
+        SceneObject& ground = createObject("Ground");
+        Material m = Material::colored(Color::white());
+        m.unlit = true;
+        ground.addComponent<MeshRenderer>(Mesh::plane(20, 20), m);
+        SceneObject& ball = createObject("Ball");
+        ball.transform().setPosition({0, 1, 0});
+        BlobShadow& shadow = ball.addComponent<BlobShadow>();
+        shadow.size = 2;
+        shadow.opacity = 1;
+        Image img = s.frame();
+        float centre = brightness(pixelFromBottom(img, 80, 45)), edge = brightness(pixelFromBottom(img, 5, 45));
+        EXPECT_GT(edge, 0.99f);
+        if (tier == 0)
+            EXPECT_GT(centre, 0.99f);  // the lowest tier has no shadows
+        else
+            EXPECT_LT(centre, 0.3f);
+    }
+}
+
+TEST(GLRenderer, ResolutionRequestsSetTheDrawingSize) {
+    GLScene s(160, 90);
+    ASSERT_TRUE(s.ok());
+    s.camera({0, 0, -5}, Color(0, 0, 1));
+    addBox({0, 0, 0}, Color::red());
+    s.renderer->requestResolution(200, 120, false);
+    Image windowed = s.frame();
+    EXPECT_EQ(windowed.width, 200);
+    EXPECT_EQ(windowed.height, 120);
+    EXPECT_EQ(s.engine.screen().width, 200);
+    EXPECT_FALSE(s.engine.screen().fullScreen);
+    // Full screen at a lower size: drawn at that size and stretched over the display.
+    s.renderer->requestResolution(320, 180, true);
+    Image full = s.frame();
+    EXPECT_EQ(full.width, 320);
+    EXPECT_EQ(full.height, 180);
+    EXPECT_TRUE(s.engine.screen().fullScreen);
+    EXPECT_TRUE(isRed(pixelFromBottom(full, 160, 90)));
+    EXPECT_EQ(s.renderer->displayWidth(), 1280);
+    // Leaving full screen gives the drawing back to the window's own size.
+    s.renderer->setFullScreen(false);
+    s.frame();
+    EXPECT_FALSE(s.engine.screen().fullScreen);
+    EXPECT_EQ(s.renderer->lastFrame().width, s.engine.screen().width);
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,75 @@
+// The interface as the window renderer draws it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace qf {
+namespace {
+
+using test::GLScene;
+
+bool isWhite(Color c) { return c.r > 0.5f && c.g > 0.5f && c.b > 0.5f; }
+
+struct UiPixels {
+    GLScene scene{320, 180};
+    SceneObject* canvas = nullptr;
+
+    UiPixels() {
+        if (!scene.ok()) return;
+        scene.engine.addModule(std::make_unique<UiSystem>());
+        scene.camera({0, 0, -5}, Color::black());
+        canvas = &createObject("Canvas");
+        canvas->addComponent<Canvas>();
+    }
+    // An image over the middle of the window, sized by anchors so the canvas scale does not matter.
+    SceneObject& middle(const char* name) {
+        SceneObject& o = createObject(name, canvas);
+        UiRect& r = o.addComponent<UiRect>();
+        r.setAnchors({0.25f, 0.1f}, {0.75f, 0.9f});
+        r.sizeDelta = {0, 0};
+        return o;
+    }
+};
+
+TEST(UiPixels, RadialFillsCoverTheirFractionOfTheImage) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    UiImage& img = ui.middle("ring").addComponent<UiImage>(Color::white());
+    const float area = 160.0f * 144.0f;  // half the width by 80 % of the height
+    for (float fill : {0.25f, 0.5f, 1.0f}) {
+        img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, fill);
+        Image frame = ui.scene.frame();
+        float covered = float(test::countPixels(frame, isWhite)) / area;
+        EXPECT_NEAR(covered, fill, 0.02f) << "fill " << fill;
+    }
+    // A quarter from the top, clockwise, is the upper right of the image.
+    img.setFillAmount(0.25f);
+    Image frame = ui.scene.frame();
+    EXPECT_TRUE(isWhite(test::pixelFromBottom(frame, 200, 140)));
+    EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 120, 140)));
+    EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 200, 40)));
+}
+
+TEST(UiPixels, TextLightsSomePixelsInItsColour) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    ui.scene.frame();
+    EXPECT_EQ(test::countPixels(ui.scene.frame(), isWhite), 0);
+    Text& t = ui.middle("label").addComponent<Text>("Quill 123", 120, TextAnchor::MiddleCenter);
+    Image frame = ui.scene.frame();
+    int lit = test::countPixels(frame, isWhite);
+    EXPECT_GT(lit, 100);
+    EXPECT_LT(lit, 160 * 144 / 2) << "glyphs, not a filled box";
+    t.color = Color::red();
+    EXPECT_GT(test::countPixels(ui.scene.frame(), test::isRed), lit / 2);
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,37 @@
+#include "ui/AutoDisable.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/PanelAnimator.h"
+
+namespace {
+const char* const kHide = "hide";
+}
+
+void AutoDisable::restart() {
+    const bool wasShowing = isActiveAndEnabled();
+    object().setActive(true);  // showing a hidden panel runs onEnable, which is this same step
+    if (wasShowing || !isActiveAndEnabled()) enableStep();
+}
+
+void AutoDisable::onEnable() { enableStep(); }
+
+void AutoDisable::onDisable() { TimeToDisable = isWarningImage ? 3.0f : 1.0f; }
+
+void AutoDisable::enableStep() {
+    cancelCall(kHide);
+    if (!animationSuppressed()) {
+        // Panels carry a PanelAnimator; a general animator with states of these names works too.
+        if (auto* panel = object().component<qf::PanelAnimator>()) panel->play(stateName());
+        else if (auto* animator = object().component<qf::Animator>()) animator->play(stateName());
+    }
+    callLater(TimeToDisable, [this] { object().setActive(false); }, kHide);
+}
+
+bool AutoDisable::animationSuppressed() const {
+    if (!menuGaragePanel) return false;
+    qf::SceneObject* garage = menuGaragePanel();
+    if (!garage) return false;  // no menu controller
+    qf::SceneObject* parent = object().parent();
+    return parent && parent->name == garage->name && !garage->activeSelf();
+}

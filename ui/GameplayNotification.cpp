@@ -1,0 +1,5 @@
+#include "ui/GameplayNotification.h"
+
+#include "engine/core/Engine.h"
+
+void GameplayNotification::onEnable() { qf::destroy(object(), kLifetime); }
