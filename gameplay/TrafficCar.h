@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace qf {
+
+class SceneObject;
+
+// One car of the city traffic. It holds where it is on the road graph; the
+// TrafficSystem decides how fast it may go and moves it every physics step.
+// The object carries a kinematic body and a box, so the bike can run into it.
+class TrafficCar : public Component {
+public:
+    // Footprint and height in metres; the model's origin is on the road under its centre.
+    static constexpr float kWidth = 1.9f;
+    static constexpr float kLength = 4.4f;
+    static constexpr float kHeight = 1.5f;
+    static Vec2 halfExtents() { return {kWidth * 0.5f, kLength * 0.5f}; }
+
+    int lane = -1;          // lane or turn path of the road graph
+    float s = 0;            // metres along it
+    float speed = 0;        // m/s
+    float cruise = 1;       // share of the speed limit this driver likes
+    std::vector<int> route; // lanes after the current one, in order
+    int heldTurn = -1;      // the turn path this car may enter or is crossing
+    Vec3 position{0.0f};    // where the system last put it, and its heading
+    Vec3 heading{0, 0, 1};
+    double stoppedSince = -1;
+
+    // A car object with its model, body and collider under `parent`, placed at the pose.
+    static TrafficCar& create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation);
+    static int colourCount();
+    // The model of one paint colour, shared by every car of that colour.
+    static MeshPtr model(int colour);
+    Color paint() const { return paint_; }
+
+private:
+    Color paint_;
+};
+
+}  // namespace qf

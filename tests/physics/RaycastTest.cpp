@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/physics/PhysicsScene.h"
+
+using namespace qf;
+using namespace qf::test;
+
+namespace {
+
+constexpr int kProps = 8;
+
+class RaycastTest : public ::testing::Test, public PhysicsScene {
+protected:
+    BoxCollider& wall(const char* name, float z, int layer = 0) {
+        SceneObject& o = createObject(name);
+        o.transform().setPosition({0, 0, z});
+        o.layer = layer;
+        return o.addComponent<BoxCollider>(Vec3(2, 2, 1));
+    }
+    std::string along(const Vec3& from, const Vec3& dir, float reach, uint32_t mask, bool triggers = false) {
+        auto hit = world.raycast(from, dir, reach, mask, triggers);
+        return hit ? hit->collider->object().name : "none";
+    }
+};
+
+TEST_F(RaycastTest, ReportsTheNearestHitWithPointNormalAndDistance) {
+    wall("Far", 10);
+    BoxCollider& nearWall = wall("Near", 5);
+    auto hit = world.raycast({0, 0.5f, 0}, {0, 0, 2});  // direction need not be unit length
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &nearWall);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(glm::length(hit->point - Vec3(0, 0.5f, 4.5f)), 0, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+    EXPECT_EQ(hit->rigidbody(), nullptr);
+    EXPECT_FALSE(world.raycast({0, 0.5f, 0}, {0, 0, 1}, 4.4f));
+    EXPECT_FALSE(world.raycast({0, 0.5f, 0}, {0, 0, -1}));
+}
+
+TEST_F(RaycastTest, LayerMaskChoosesWhatTheRaySees) {
+    ASSERT_TRUE(Layers::setName(kProps, "Props"));
+    wall("Prop", 5, kProps);
+    wall("Shy", 7, Layers::kIgnoreRaycast);
+    wall("Back", 10);
+    struct Case {
+        uint32_t mask;
+        const char* expected;
+    } cases[] = {
+        {Layers::kDefaultRaycastLayers, "Prop"},
+        {Layers::kDefaultRaycastLayers & ~Layers::mask({"Props"}), "Back"},
+        {Layers::bit(Layers::kIgnoreRaycast), "Shy"},
+        {Layers::bit(kProps), "Prop"},
+        {Layers::bit(Layers::kWater), "none"},
+        {Layers::kNothing, "none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, c.mask), c.expected) << c.mask;
+    EXPECT_EQ(Layers::nameToLayer("Props"), kProps);
+    EXPECT_EQ(Layers::nameToLayer("Water"), Layers::kWater);
+    EXPECT_EQ(Layers::nameToLayer("Nowhere"), -1);
+}
+
+TEST_F(RaycastTest, TriggersCountOnlyWhenAskedFor) {
+    wall("Zone", 5).setTrigger(true);
+    wall("Back", 10);
+    EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Back");
+    EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything, true), "Zone");
+}
+
+TEST_F(RaycastTest, ARayStartingInsideAShapeSeesPastIt) {
+    wall("Around", 0);
+    wall("Back", 10);
+    EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Back");
+}
+
+TEST_F(RaycastTest, HitsNameTheChildColliderOfABodyAndUseItsLayer) {
+    SceneObject& cart = createObject("Cart");
+    cart.transform().setPosition({0, 0, 5});
+    Rigidbody& rb = cart.addComponent<Rigidbody>();
+    rb.setKinematic(true);
+    SceneObject& back = createObject("Back", &cart);
+    back.transform().setLocalPosition({0, 0, 3});
+    back.addComponent<BoxCollider>(Vec3(1));
+    SceneObject& front = createObject("Front", &cart);
+    front.layer = kProps;
+    front.addComponent<BoxCollider>(Vec3(1));
+    auto hit = world.raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name, "Front");
+    EXPECT_EQ(hit->rigidbody(), &rb);
+    EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, ~Layers::bit(kProps)), "Back");
+}
+
+TEST_F(RaycastTest, ColliderMovedByHandIsFoundWhereItIsNow) {
+    BoxCollider& w = wall("Wall", 5);
+    step();
+    ASSERT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Wall");
+    w.object().transform().setPosition({20, 0, 5});
+    step();
+    EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "none");
+    EXPECT_EQ(along({20, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Wall");
+}
+
+TEST_F(RaycastTest, MeshIsSeenFromItsFrontSideOnly) {
+    SceneObject& floor = createObject("Floor");
+    floor.addComponent<MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+    auto down = world.raycast({1, 3, 1}, {0, -1, 0});
+    ASSERT_TRUE(down);
+    EXPECT_NEAR(down->distance, 3, 1e-3f);
+    EXPECT_NEAR(down->normal.y, 1, 1e-3f);
+    EXPECT_FALSE(world.raycast({1, -3, 1}, {0, 1, 0}));
+}
+
+}  // namespace
