@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "content/RideTestScene.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GLRenderer.h"
@@ -49,6 +50,17 @@ int runGame(const Options& o) {
     }
     content::registerScenes(engine);
 
+    if (o.mode) engine.store().setInt("CurrentGameMode", *o.mode);
+    if (o.level) engine.store().setInt("CurrentLevel", *o.level);
+    if (!o.autopilot.empty() || !o.report.empty() || o.bike || o.keyboard) {
+        if (!content::setRideTestOptions(o.autopilot, o.report, o.bike.value_or(0), o.keyboard)) {
+            std::fprintf(stderr, "quillfarrow: unknown autopilot '%s' or bike %d (autopilots: %s)\n",
+                         o.autopilot.c_str(), o.bike.value_or(0), content::autopilotNames().c_str());
+            AppServices::setCurrent(nullptr);
+            return 2;
+        }
+    }
+
     std::string scene = o.scene.empty() ? content::defaultScene() : o.scene;
     if (!engine.hasScene(scene)) {
         std::fprintf(stderr, "quillfarrow: unknown scene '%s' (known: %s)\n", scene.c_str(),
@@ -79,6 +91,10 @@ int runGame(const Options& o) {
     int code = 0;
     if (!o.screenshot.empty() && !content::saveScreenshot(engine, o.screenshot)) {
         std::fprintf(stderr, "quillfarrow: could not write the screenshot %s\n", o.screenshot.c_str());
+        code = 1;
+    }
+    if (!content::writeRideReport()) {
+        std::fprintf(stderr, "quillfarrow: could not write the ride report %s\n", o.report.c_str());
         code = 1;
     }
     engine.onQuit.invoke();

@@ -26,7 +26,14 @@ std::string usage() {
            "  --scene NAME|INDEX  start in this scene\n"
            "  --data-dir DIR      keep the player profile in DIR\n"
            "  --seed N            seed the random generator\n"
-           "  --screenshot FILE   save the last frame as a PNG when stopping\n";
+           "  --screenshot FILE   save the last frame as a PNG when stopping\n"
+           "  --mode M            game mode of the ride: 0 career, 1 parking, 2 stunt tracks,\n"
+           "                      3 free ride (stored in the profile)\n"
+           "  --level L           level (or career mission) index from 0 (stored in the profile)\n"
+           "  --autopilot NAME    ride-test: let a scripted rider ride\n"
+           "  --report FILE       ride-test: write a JSON report of the ride when stopping\n"
+           "  --bike N            ride-test: ride bike N of the catalogue\n"
+           "  --keyboard          ride-test: ride with the keyboard instead of the on-screen controls\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -77,6 +84,28 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seed = s;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--mode") {
+            if (!value(v)) return r;
+            int m = 0;
+            if (!parseNumber(v, m) || m < 0 || m > 3) {
+                r.error = "--mode needs 0, 1, 2 or 3, not '" + v + "'";
+                return r;
+            }
+            o.mode = m;
+        } else if (a == "--level" || a == "--bike") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 0) {
+                r.error = a + " needs a whole number of 0 or more, not '" + v + "'";
+                return r;
+            }
+            (a == "--level" ? o.level : o.bike) = n;
+        } else if (a == "--autopilot") {
+            if (!value(o.autopilot)) return r;
+        } else if (a == "--report") {
+            if (!value(o.report)) return r;
+        } else if (a == "--keyboard") {
+            o.keyboard = true;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -15,6 +15,12 @@ struct Options {
     std::string dataDir;            // empty: the platform's data directory
     std::optional<uint64_t> seed;
     std::string screenshot;         // PNG of the last frame
+    std::optional<int> mode;        // written to the profile before the scene loads
+    std::optional<int> level;
+    std::string autopilot;          // scripted rider of the ride-test scene
+    std::string report;             // JSON report of the ride-test scene
+    std::optional<int> bike;        // bike of the ride-test scene
+    bool keyboard = false;          // ride-test with keyboard riding instead of on-screen controls
 };
 
 struct ParseResult {

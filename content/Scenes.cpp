@@ -5,6 +5,9 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "content/GalleryScene.h"
+#include "content/GameplayScene.h"
+#include "content/RideTestScene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
@@ -21,6 +24,7 @@ void installModules(Engine& engine, bool& headless) {
         renderer = createRenderer(true);
     }
     engine.screen().headless = headless;
+    engine.addModule(std::make_unique<PhysicsWorld>());
     engine.addModule(AudioSystem::create(headless));
     engine.addModule(std::make_unique<AnimationSystem>());
     engine.addModule(std::make_unique<UiSystem>());
@@ -28,12 +32,15 @@ void installModules(Engine& engine, bool& headless) {
 }
 
 void registerScenes(Engine& engine) {
+    engine.registerScene(2, "City 1", buildGameplayScene);
     // A scene with nothing in it: engine smoke runs and benchmarks.
     engine.registerScene(100, "empty", [](Scene&) { createObject("Empty"); });
     engine.registerScene(101, "gallery", buildGalleryScene);
+    engine.registerScene(102, "ride-test", buildRideTestScene);
 }
 
-std::string defaultScene() { return "gallery"; }
+// Until the menu scene exists, a ride starts straight in the city.
+std::string defaultScene() { return "City 1"; }
 
 std::string sceneList(const Engine& engine) {
     std::string out;

@@ -136,7 +136,8 @@ Vec3 eulerAngles(const Quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {wrapAngle360(x * kRad2Deg), wrapAngle360(y * kRad2Deg), wrapAngle360(z * kRad2Deg)};
+    // + 0.0f turns a negative zero into zero.
+    return {wrapAngle360(x * kRad2Deg) + 0.0f, wrapAngle360(y * kRad2Deg) + 0.0f, wrapAngle360(z * kRad2Deg) + 0.0f};
 }
 
 Quat lookRotation(const Vec3& fwdIn, const Vec3& upIn) {

@@ -1,0 +1,204 @@
+#include "bike/BikeCamera.h"
+
+#include <cmath>
+#include <string>
+
+#include "bike/BikeCameraHooks.h"
+#include "bike/BikeControl.h"
+#include "bike/PoliceLights.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+
+namespace qf {
+namespace {
+
+constexpr float kResetForce = 1000000.0f;
+constexpr float kResetCooldown = 2.0f;
+
+const Color kWhite{1, 1, 1, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+
+// Normalised linear blend along the shorter way.
+Quat nlerp(const Quat& a, Quat b, float t) {
+    t = math::clamp01(t);
+    if (glm::dot(a, b) < 0) b = -b;
+    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                               a.z + (b.z - a.z) * t));
+}
+
+// Missions whose reset puts the bike back on the last checkpoint.
+bool checkpointMission(int mission) {
+    return mission == 8 || mission == 9 || mission == 10 || mission == 11 || mission == 13;
+}
+
+}  // namespace
+
+void BikeCamera::BikeAccelForward(float amount) {
+    if (BikeControl* b = bikeScript.get()) b->accelFwd = amount;
+}
+void BikeCamera::BikeAccelBack(float amount) {
+    if (BikeControl* b = bikeScript.get()) b->accelBack = amount;
+}
+void BikeCamera::BikeSteer(float amount) {
+    if (BikeControl* b = bikeScript.get()) b->steerAmount = amount;
+}
+void BikeCamera::BikeHandBrake(bool held) {
+    if (BikeControl* b = bikeScript.get()) b->brake = held;
+}
+void BikeCamera::BikeShift(bool held) {
+    if (BikeControl* b = bikeScript.get()) b->shift = held;
+}
+
+void BikeCamera::CameraSwitch() { nextView(); }
+void BikeCamera::SwitchCam() { nextView(); }
+
+void BikeCamera::nextView() {
+    ++Switch;
+    if (Switch > int(cameraSwitchView.size())) Switch = 0;
+}
+
+void BikeCamera::PoliceLightSwitch() {
+    SceneObject* t = target.get();
+    if (!t) return;
+    PoliceLights* lights = t->component<PoliceLights>();
+    if (!lights) return;
+    PLValue = PLValue == 0 ? 1 : 0;
+    lights->activeLight = PLValue == 1;
+}
+
+float BikeCamera::yaw() const { return transform().eulerAngles().y; }
+
+void BikeCamera::upright(Rigidbody& body) {
+    body.addForce(Vec3(0, kResetForce, 0), ForceMode::Force);
+    body.moveRotation(math::euler(0, yaw(), 0));
+}
+
+void BikeCamera::RestBike() {
+    if (restTime != 0) return;
+    if (BikeCameraHooks::randomMission && checkpointMission(BikeCameraHooks::randomMission())) {
+        RestBikePosition();
+        return;
+    }
+    Rigidbody* body = myRigidbody.get();
+    if (!body) return;
+    upright(*body);
+    restTime = kResetCooldown;
+}
+
+void BikeCamera::RestBikePosition() {
+    SceneObject* t = target.get();
+    if (!t) return;
+    if (BikeCameraHooks::blink) BikeCameraHooks::blink(*t);
+    Rigidbody* body = t->component<Rigidbody>();
+    // Held still until the controller's next step replaces the locks.
+    if (body) body->setConstraints(RigidbodyConstraints::FreezeAll);
+    if (BikeCameraHooks::latestCheckPoint)
+        if (SceneObject* checkpoint = BikeCameraHooks::latestCheckPoint()) lastPosition = checkpoint;
+    if (restTime != 0) return;
+    if (SceneObject* p = lastPosition.get()) t->transform().setPosition(p->transform().position());
+    if (body) upright(*body);
+    restTime = kResetCooldown;
+}
+
+void BikeCamera::ResetBikePos() {
+    BikeControl* bike = bikeScript.get();
+    if (!bike) return;
+    Random& random = Random::global();
+    float r1 = random.range(-respawnOffset, respawnOffset);
+    float r2 = random.range(-respawnOffset, respawnOffset);
+    Transform& t = bike->transform();
+    t.setPosition(t.position() + Vec3(r1, 0, r2));
+    if (Rigidbody* body = bike->object().component<Rigidbody>()) upright(*body);
+}
+
+void BikeCamera::onFirstFrame() {
+    mainCam = object().component<Camera>();
+    if (SceneObject* t = target.get()) myRigidbody = t->component<Rigidbody>();
+}
+
+void BikeCamera::onFrame() {
+    SceneObject* t = target.get();
+    if (Time::timeScale() == 0 || !t) return;
+    const float dt = Time::deltaTime();
+    myRigidbody = t->component<Rigidbody>();
+    if (restTime != 0) restTime = math::approach(restTime, 0, dt);
+
+    updateGauges();
+
+    BikeControl* bike = bikeScript.get();
+    if (Camera* cam = mainCam.get())
+        cam->fieldOfView = math::clamp((bike ? bike->speed : 0.0f) / 10 + 60, 60.0f, 90.0f);
+
+    if (Engine::current().input().keyDown(Key::C)) nextView();
+
+    if (bike && bike->crash) {
+        if (SceneObject* rider = BikerMan.get())
+            transform().setRotation(math::lookRotation(rider->transform().position() - transform().position()));
+        return;
+    }
+    if (Switch != 0) {
+        if (Switch - 1 < int(cameraSwitchView.size()))
+            if (SceneObject* view = cameraSwitchView[size_t(Switch - 1)].get()) {
+                transform().setPosition(view->transform().position());
+                transform().setRotation(nlerp(transform().rotation(), view->transform().rotation(), dt * 5));
+            }
+        return;
+    }
+    chase(dt);
+}
+
+void BikeCamera::chase(float dt) {
+    Transform& goal = target->transform();
+    float current = yaw();
+    float wanted = current + math::deltaAngle(current, goal.eulerAngles().y);
+    float y = math::smoothDamp(current, wanted, yVelocity, smooth, dt);
+    transform().setEulerAngles(Vec3(Angle, y, 0));
+
+    Vec3 back = transform().rotation() * Vec3(0, 0, -1);
+    Vec3 pivot = goal.position() + Vec3(0, height, 0);
+    float reach = distance;
+    if (PhysicsWorld* world = PhysicsWorld::find())
+        if (auto hit = world->raycast(pivot, back, distance, lineOfSightMask)) reach = hit->distance;
+    transform().setPosition(pivot + back * reach);
+}
+
+void BikeCamera::updateGauges() {
+    BikeControl* bike = bikeScript.get();
+    if (!bike) return;
+    gearst = bike->currentGear;
+    const float speed = bike->speed;
+    if (Text* s = BikeUI.speedText.get()) s->text = std::to_string(int(std::trunc(speed)));
+    if (Text* g = BikeUI.GearText.get()) {
+        if (bike->bikeSetting.automaticGear) {
+            if (gearst >= 1 && speed > 1) {
+                g->color = kWhite;
+                g->text = std::to_string(gearst);
+            } else if (speed > 1) {
+                g->color = kRed;
+                g->text = "R";
+            } else {
+                g->color = kWhite;
+                g->text = "N";
+            }
+        } else if (bike->NeutralGear) {
+            g->color = kWhite;
+            g->text = "N";
+        } else if (gearst == 0) {
+            g->color = kRed;
+            g->text = "R";
+        } else {
+            g->color = kGreen;
+            g->text = std::to_string(gearst);
+        }
+    }
+    if (UiImage* needle = BikeUI.tachometerNeedle.get())
+        needle->transform().setRotation(math::euler(0, 0, 45 - 268 * math::clamp01(speed / 160)));
+    if (UiImage* bar = BikeUI.barShiftGUI.get()) bar->transform().setLocalScale(Vec3(bike->powerShift / 100, 1, 1));
+}
+
+}  // namespace qf

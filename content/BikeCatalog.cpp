@@ -1,0 +1,306 @@
+#include "content/BikeCatalog.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/ClipLibrary.h"
+
+namespace qf::content {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw BikeCatalog::Error("bike catalogue: " + where + ": " + what);
+}
+
+// A JSON object read field by field; every key it holds must be one that is read,
+// so a misspelt key is an error rather than a silent default.
+class Fields {
+public:
+    Fields(const json& j, std::string where, std::initializer_list<const char*> known) : j_(j), where_(std::move(where)) {
+        if (!j.is_object()) fail(where_, "must be an object");
+        std::set<std::string> names(known.begin(), known.end());
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!names.count(it.key())) fail(where_ + "." + it.key(), "unknown key");
+    }
+
+    const std::string& where() const { return where_; }
+    std::string at(const char* key) const { return where_ + "." + key; }
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& raw(const char* key) const {
+        if (!has(key)) fail(at(key), "missing");
+        return j_.at(key);
+    }
+
+    float number(const char* key, float fallback, float lo, float hi, bool required = false) const {
+        if (!has(key)) {
+            if (required) fail(at(key), "missing");
+            return fallback;
+        }
+        const json& v = j_.at(key);
+        if (!v.is_number()) fail(at(key), "must be a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            std::ostringstream s;
+            s << d << " is outside [" << lo << ", " << hi << "]";
+            fail(at(key), s.str());
+        }
+        return float(d);
+    }
+    int integer(const char* key, int lo, int hi) const {
+        const json& v = raw(key);
+        if (!v.is_number_integer()) fail(at(key), "must be a whole number");
+        long long n = v.get<long long>();
+        if (n < lo || n > hi) fail(at(key), std::to_string(n) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+        return int(n);
+    }
+    bool flag(const char* key, bool fallback, bool required = false) const {
+        if (!has(key)) {
+            if (required) fail(at(key), "missing");
+            return fallback;
+        }
+        if (!j_.at(key).is_boolean()) fail(at(key), "must be true or false");
+        return j_.at(key).get<bool>();
+    }
+    std::string text(const char* key) const {
+        const json& v = raw(key);
+        if (!v.is_string() || v.get<std::string>().empty()) fail(at(key), "must be a non-empty text");
+        return v.get<std::string>();
+    }
+    Color color(const char* key) const {
+        std::string t = text(key);
+        Color c;
+        if (!Color::fromHex(t.c_str(), c)) fail(at(key), "\"" + t + "\" is not a colour of the form #rrggbb or #rrggbbaa");
+        return c;
+    }
+    std::vector<float> numbers(const char* key, size_t minCount, size_t maxCount) const {
+        const json& v = raw(key);
+        if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
+            std::string count = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " to " + std::to_string(maxCount);
+            fail(at(key), "must be a list of " + count + " numbers");
+        }
+        std::vector<float> out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+                fail(at(key) + "[" + std::to_string(i) + "]", "must be a number");
+            out.push_back(v[i].get<float>());
+        }
+        return out;
+    }
+    Vec3 vec3(const char* key, Vec3 fallback) const {
+        if (!has(key)) return fallback;
+        auto n = numbers(key, 3, 3);
+        return {n[0], n[1], n[2]};
+    }
+
+private:
+    const json& j_;
+    std::string where_;
+};
+
+constexpr float kBig = 1e9f;
+
+BikeTuning readTuning(const json& j, const std::string& where) {
+    Fields f(j, where,
+             {"bikePower", "shiftPower", "brakePower", "maxSteerAngle", "maxTurn", "maxWheelie", "speedWheelie",
+              "slipBrake", "springs", "dampers", "shiftDownRPM", "shiftUpRPM", "idleRPM", "stiffness",
+              "automaticGear", "gears", "LimitBackwardSpeed", "LimitForwardSpeed", "shiftCentre"});
+    BikeTuning t;
+    t.bikePower = f.number("bikePower", t.bikePower, 1, 10000);
+    t.shiftPower = f.number("shiftPower", t.shiftPower, 1, 10000);
+    t.brakePower = f.number("brakePower", t.brakePower, 1, 1e6f);
+    t.maxSteerAngle = f.number("maxSteerAngle", t.maxSteerAngle, 1, 60);
+    t.maxTurn = f.number("maxTurn", t.maxTurn, 0, 3);
+    t.maxWheelie = f.number("maxWheelie", t.maxWheelie, 1, 80);
+    t.speedWheelie = f.number("speedWheelie", t.speedWheelie, 1, 200);
+    t.slipBrake = f.number("slipBrake", t.slipBrake, 1, 20);
+    t.springs = f.number("springs", t.springs, 1, 1e7f);
+    t.dampers = f.number("dampers", t.dampers, 0, 1e6f);
+    t.idleRPM = f.number("idleRPM", t.idleRPM, 100, 3000);
+    t.shiftDownRPM = f.number("shiftDownRPM", t.shiftDownRPM, 100, 5000);
+    // Above 5200 the rev limiter would hold the engine below the shift point.
+    t.shiftUpRPM = f.number("shiftUpRPM", t.shiftUpRPM, 100, 5200);
+    if (t.shiftDownRPM >= t.shiftUpRPM) fail(f.at("shiftDownRPM"), "must be below shiftUpRPM");
+    if (t.idleRPM >= t.shiftUpRPM) fail(f.at("idleRPM"), "must be below shiftUpRPM");
+    t.stiffness = f.number("stiffness", t.stiffness, 0.05f, 10);
+    t.automaticGear = f.flag("automaticGear", t.automaticGear);
+    if (f.has("gears")) {
+        t.gears = f.numbers("gears", 2, 12);
+        if (t.gears[0] >= 0) fail(f.at("gears") + "[0]", "the reverse ratio must be negative");
+        for (size_t i = 1; i < t.gears.size(); ++i) {
+            if (t.gears[i] <= 0) fail(f.at("gears") + "[" + std::to_string(i) + "]", "forward ratios must be positive");
+            if (i > 1 && t.gears[i] >= t.gears[i - 1])
+                fail(f.at("gears") + "[" + std::to_string(i) + "]", "forward ratios must fall from gear to gear");
+        }
+    }
+    t.LimitBackwardSpeed = f.number("LimitBackwardSpeed", t.LimitBackwardSpeed, 1, kBig);
+    t.LimitForwardSpeed = f.number("LimitForwardSpeed", t.LimitForwardSpeed, 1, kBig);
+    t.shiftCentre = f.vec3("shiftCentre", t.shiftCentre);
+    return t;
+}
+
+WheelEntry readWheels(const json& j, const std::string& where) {
+    Fields f(j, where, {"FrontRadius", "BackRadius", "Weight", "Distance"});
+    WheelEntry w;
+    w.FrontRadius = f.number("FrontRadius", w.FrontRadius, 0.1f, 1);
+    w.BackRadius = f.number("BackRadius", w.BackRadius, 0.1f, 1);
+    w.Weight = f.number("Weight", w.Weight, 1, 1e5f);
+    w.Distance = f.number("Distance", w.Distance, 0.01f, 1);
+    return w;
+}
+
+BodyEntry readBody(const json& j, const std::string& where) {
+    Fields f(j, where, {"mass", "inertia", "wheelbase"});
+    BodyEntry b;
+    b.mass = f.number("mass", b.mass, 10, 1e5f, true);
+    auto in = f.numbers("inertia", 3, 3);
+    for (size_t i = 0; i < 3; ++i)
+        if (in[i] <= 0) fail(f.at("inertia") + "[" + std::to_string(i) + "]", "must be positive");
+    b.inertia = {in[0], in[1], in[2]};
+    b.wheelbase = f.number("wheelbase", b.wheelbase, 0.8f, 3, true);
+    return b;
+}
+
+GarageEntry readGarage(const json& j, const std::string& where) {
+    Fields f(j, where, {"engine", "brake", "fuel", "price", "videosCount"});
+    GarageEntry g;
+    g.engine = f.number("engine", 0, 0, 1, true);
+    g.brake = f.number("brake", 0, 0, 1, true);
+    g.fuel = f.number("fuel", 0, 0, 1, true);
+    g.price = f.integer("price", 0, 100000000);
+    g.videosCount = f.integer("videosCount", 0, 1000);
+    return g;
+}
+
+const std::set<std::string> kStyles{"street", "sport", "dirt", "cruiser", "touring", "police"};
+
+// The daily calendar grants bike 7 and the reward wheel bike 6.
+constexpr size_t kMinBikes = 8;
+
+}  // namespace
+
+BikeCatalog BikeCatalog::parse(const std::string& text) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail("JSON", e.what());
+    }
+    Fields top(root, "catalogue", {"surfaces", "bikes"});
+    BikeCatalog cat;
+
+    const json& surfaces = top.raw("surfaces");
+    if (!surfaces.is_array() || surfaces.empty()) fail("surfaces", "must be a non-empty list");
+    std::set<std::string> tags;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        Fields f(surfaces[i], "surfaces[" + std::to_string(i) + "]",
+                 {"tag", "grounded", "brakeSound", "groundSound", "brakeColor"});
+        SurfaceEntry s;
+        s.tag = f.text("tag");
+        if (!tags.insert(s.tag).second) fail(f.at("tag"), "\"" + s.tag + "\" is listed twice");
+        s.grounded = f.flag("grounded", false, true);
+        s.brakeSound = f.text("brakeSound");
+        s.groundSound = f.text("groundSound");
+        for (const char* key : {"brakeSound", "groundSound"}) {
+            const auto& known = ClipLibrary::names();
+            std::string clip = f.text(key);
+            if (std::find(known.begin(), known.end(), clip) == known.end())
+                fail(f.at(key), "\"" + clip + "\" is not a clip of the sound library");
+        }
+        s.brakeColor = f.color("brakeColor");
+        cat.surfaces_.push_back(s);
+    }
+    if (!tags.count("street")) fail("surfaces", "needs the \"street\" surface");
+
+    const json& bikes = top.raw("bikes");
+    if (!bikes.is_array()) fail("bikes", "must be a list");
+    if (bikes.size() < kMinBikes)
+        fail("bikes", "has " + std::to_string(bikes.size()) + " bikes; the rewards need at least " + std::to_string(kMinBikes));
+    std::set<std::string> names;
+    for (size_t i = 0; i < bikes.size(); ++i) {
+        std::string where = "bikes[" + std::to_string(i) + "]";
+        Fields f(bikes[i], where,
+                 {"name", "style", "police", "paint", "trim", "setting", "wheels", "body", "garage"});
+        BikeEntry b;
+        b.name = f.text("name");
+        where += " (" + b.name + ")";
+        if (!names.insert(b.name).second) fail(where + ".name", "is used by an earlier bike");
+        b.style = f.text("style");
+        if (!kStyles.count(b.style)) fail(where + ".style", "\"" + b.style + "\" is not one of street, sport, dirt, cruiser, touring, police");
+        b.police = f.flag("police", false, true);
+        b.paint = f.color("paint");
+        b.trim = f.color("trim");
+        b.setting = readTuning(f.raw("setting"), where + ".setting");
+        b.wheels = readWheels(f.raw("wheels"), where + ".wheels");
+        b.body = readBody(f.raw("body"), where + ".body");
+        b.garage = readGarage(f.raw("garage"), where + ".garage");
+        cat.bikes_.push_back(std::move(b));
+    }
+    if (cat.policeBike() < 0) fail("bikes", "needs at least one police bike");
+    return cat;
+}
+
+BikeCatalog BikeCatalog::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("bike catalogue: cannot read " + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    try {
+        return parse(s.str());
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + " (in " + path + ")");
+    }
+}
+
+std::string BikeCatalog::assetPath(const std::string& relative) {
+    namespace fs = std::filesystem;
+    if (const char* dir = std::getenv("QF_ASSETS_DIR"); dir && *dir) return (fs::path(dir) / relative).string();
+    auto search = [&](fs::path from) -> std::string {
+        for (int up = 0; up < 6 && !from.empty(); ++up) {
+            fs::path candidate = from / "assets" / relative;
+            std::error_code ec;
+            if (fs::exists(candidate, ec)) return candidate.string();
+            if (from == from.parent_path()) break;
+            from = from.parent_path();
+        }
+        return {};
+    };
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        if (std::string p = search(exe.parent_path()); !p.empty()) return p;
+    if (const char* src = std::getenv("QF_SOURCE_DIR"); src && *src)
+        if (std::string p = search(src); !p.empty()) return p;
+    if (std::string p = search(fs::current_path(ec)); !p.empty()) return p;
+    return (fs::path("assets") / relative).string();
+}
+
+const BikeCatalog& BikeCatalog::standard() {
+    static const BikeCatalog catalog = load(assetPath("bikes.json"));
+    return catalog;
+}
+
+int BikeCatalog::indexOf(const std::string& name) const {
+    for (size_t i = 0; i < bikes_.size(); ++i)
+        if (bikes_[i].name == name) return int(i);
+    return -1;
+}
+
+int BikeCatalog::policeBike() const {
+    for (size_t i = 0; i < bikes_.size(); ++i)
+        if (bikes_[i].police) return int(i);
+    return -1;
+}
+
+}  // namespace qf::content

@@ -1,0 +1,170 @@
+#include "content/GameplayScene.h"
+
+#include "bike/BikeCamera.h"
+#include "bike/Skidmarks.h"
+#include "bike/Skidmarkss.h"
+#include "content/BikeBuilder.h"
+#include "content/BikeCatalog.h"
+#include "content/CityBuilder.h"
+#include "content/HudControls.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DynamicMesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/store/KeyValueStore.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameplayHooks.h"
+#include "ui/GarageUI.h"
+
+namespace qf::content {
+namespace {
+
+GameplaySceneOptions& options() {
+    static GameplaySceneOptions o;
+    return o;
+}
+
+// The controller empties SmallObjects when it wakes; the city's optional scenery
+// signs up again right after, as each detail-switched object would on its own.
+class SmallObjectsSignUp : public Component {
+public:
+    std::vector<Ref<SceneObject>> scenery;
+
+    void onWake() override {
+        GameManager* gm = object().component<GameManager>();
+        if (!gm) return;
+        gm->SmallObjects = scenery;
+        if (GameplayHooks::applyDetail)
+            for (auto& s : scenery)
+                if (SceneObject* o = s.get()) GameplayHooks::applyDetail(*o, detailOn());
+    }
+
+    static bool detailOn() {
+        // A fresh profile has no detail choice yet: scenery stays on.
+        KeyValueStore& store = Engine::current().store();
+        return !store.hasKey("IsHighEnd") || GarageUI::IsHighEnd();
+    }
+};
+
+// Scenery's detail switch: renderer and colliders follow the setting together.
+void applyDetail(SceneObject& o, bool on) {
+    if (auto* r = o.component<MeshRenderer>()) r->setEnabled(on);
+    if (auto* c = o.component<MeshCollider>()) c->setEnabled(on);
+    if (auto* c = o.component<BoxCollider>()) c->setEnabled(on);
+}
+
+void skidmarks() {
+    SceneObject& marks = createObject("Skidmarks");
+    DynamicMesh& mesh = marks.addComponent<DynamicMesh>();
+    mesh.material.vertexColors = true;
+    mesh.material.blend = BlendMode::Transparent;
+    mesh.material.color = Color(0.05f, 0.05f, 0.05f, 1);
+    marks.addComponent<Skidmarks>();
+    createObject("Skidmark Attacher").addComponent<Skidmarkss>();
+}
+
+void groundProbe() {
+    BlobShadow::setGroundProbe([](const Vec3& from, float maxDistance, Vec3& point, Vec3& normal) {
+        PhysicsWorld* world = PhysicsWorld::find();
+        if (!world) return false;
+        auto hit = world->raycast(from, Vec3(0, -1, 0), maxDistance, ~Layers::bit(BikeBuilder::kBikeLayer));
+        if (!hit) return false;
+        point = hit->point;
+        normal = hit->normal;
+        return true;
+    });
+}
+
+}  // namespace
+
+void setGameplaySceneOptions(const GameplaySceneOptions& o) { options() = o; }
+const GameplaySceneOptions& gameplaySceneOptions() { return options(); }
+
+void buildGameplayScene(Scene&) {
+    CityOptions cityOptions;
+    cityOptions.traffic = options().traffic;
+    cityOptions.detail = SmallObjectsSignUp::detailOn();
+    CityParts city = CityBuilder::build(createObject("City"), cityOptions);
+    // Only free ride opens the city to traffic.
+    if (SceneObject* t = city.traffic.get()) t->setActive(false);
+    groundProbe();
+    skidmarks();
+
+    SceneObject& camObject = createObject("Main Camera");
+    camObject.tag = "MainCamera";
+    camObject.transform().setPosition(Vec3(0, 3, -6));
+    Camera& camera = camObject.addComponent<Camera>();
+    camera.farClip = 1000;
+    camera.clearColor = city.skyColor;
+    camObject.addComponent<AudioListener>();
+    BikeCamera& rig = camObject.addComponent<BikeCamera>();
+    // Buildings and props stand on the default layer; the bike and the water do not.
+    rig.lineOfSightMask = Layers::bit(Layers::kDefault);
+
+    SceneObject& gmObject = createObject("GameManager");
+    GameManager& gm = gmObject.addComponent<GameManager>();
+    gm.bikes = BikeBuilder::templates(BikeCatalog::standard());
+    gm.bikeCam = rig;
+    gm.city = city.root;
+    gm.traffic = city.traffic;
+    gm.ParkingLevelsParent = city.parkingLevelsParent;
+    gm.ImpossibleTracksParent = city.impossibleTracksParent;
+    gm.CareerModeMissions = city.careerModeMissions;
+    gm.BikeSpawnLocation = city.spawnPoints;
+    gm.Stunts = city.stunts;
+    gm.RewardCollectParticle = city.rewardCollectParticle;
+    gm.SpeedCheckParticle = city.speedCheckParticle;
+    gm.WaterParticle = city.waterParticle;
+    gm.ImposibleStuntDeathParticle = city.imposibleStuntDeathParticle;
+    gm.ParkCheckParticle = city.parkCheckParticle;
+    gm.Siren = city.sirens;
+    if (gm.Siren.empty())
+        for (const char* n : {"sirenWail", "sirenYelp"})
+            if (AudioClipPtr c = ClipLibrary::get(n)) gm.Siren.push_back(c);
+    gm.sirenbuttonspritesimple = city.sirenSpriteSimple;
+    gm.sirenbuttonspriteselected = city.sirenSpriteSelected;
+    gm.ButtonSound = ClipLibrary::get("buttonClick");
+    gm.soundEffect = ClipLibrary::get("coinPickup");
+    AudioSource& sounds = gmObject.addComponent<AudioSource>();
+    sounds.setPlayOnWake(false);
+    gm.gamePlaySoundSource = sounds;
+    // The siren rides with the camera, so it is heard at one loudness wherever the bike goes.
+    SceneObject& sirenObject = createObject("PoliceSiren", &camObject);
+    AudioSource& siren = sirenObject.addComponent<AudioSource>();
+    siren.setPlayOnWake(false);
+    siren.setLoop(true);
+    siren.setVolume(0.6f);
+    gm.PoliceSiren = siren;
+    gmObject.addComponent<SmallObjectsSignUp>().scenery = city.smallObjects;
+
+    HudControlsOptions hud;
+    hud.leftLayout = true;
+    hud.policeLights = true;
+    hud.siren = [] {
+        if (GameManager* g = GameManager::instance.get()) g->SirenButton();
+    };
+    hud.sirenSprite = city.sirenSpriteSimple;
+    hud.click = [] {
+        if (GameManager* g = GameManager::instance.get()) g->UIButtonSound();
+    };
+    hud.help = "W/S or the pedals: gas and brake   A/D: steer   Space: hand brake   Shift: nitro   C: view   R: reset";
+    HudControlsParts parts = HudControls::build(rig, hud);
+    rig.BikeUI = parts.gauges;
+    gm.SirenbuttonImage = parts.sirenButtonImages;
+    HudControls::showLayout(parts, Engine::current().store().getInt("Controls", 0));
+    HudControls::addKeyboardPedals(createObject("Key Pedals"), rig);
+
+    GameplayHooks::showHandBrakeButtons = [buttons = parts.handBrakeButtons](bool on) { HudControls::show(buttons, on); };
+    GameplayHooks::showNitroButtons = [buttons = parts.nitroButtons](bool on) { HudControls::show(buttons, on); };
+    GameplayHooks::applyDetail = applyDetail;
+}
+
+}  // namespace qf::content

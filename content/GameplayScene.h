@@ -1,0 +1,24 @@
+#pragma once
+
+namespace qf {
+class Scene;
+}
+
+namespace qf::content {
+
+// How the next "City 1" is built. Tests and benchmarks leave traffic out where
+// cars would only cost time.
+struct GameplaySceneOptions {
+    bool traffic = true;
+};
+void setGameplaySceneOptions(const GameplaySceneOptions& options);
+const GameplaySceneOptions& gameplaySceneOptions();
+
+// "City 1": the city with its traffic, the chase camera, the gameplay controller
+// with every scene field wired (bike templates in garage order, spawn points, stunt
+// props, level parents, effect templates, siren and button sounds) and the HUD's
+// control layer in the hand layout the stored "Controls" picks. Keyboard riding
+// works beside the on-screen controls.
+void buildGameplayScene(Scene& scene);
+
+}  // namespace qf::content

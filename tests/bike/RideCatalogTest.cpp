@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/BikeCatalog.h"
+
+namespace {
+
+using qf::content::BikeCatalog;
+using nlohmann::json;
+
+json shippedJson() {
+    std::ifstream in(BikeCatalog::assetPath("bikes.json"));
+    std::stringstream s;
+    s << in.rdbuf();
+    return json::parse(s.str());
+}
+
+TEST(RideCatalog, ShippedCatalogueHoldsTheRewardBikesAndAPoliceBike) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    // The calendar grants bikes 3 and 7, the wheel bikes 4 and 6.
+    ASSERT_GE(cat.size(), 8u);
+    ASSERT_GE(cat.policeBike(), 0);
+    EXPECT_EQ(cat.bike(size_t(cat.policeBike())).style, "police");
+    std::set<std::string> names;
+    for (const auto& b : cat.bikes()) names.insert(b.name);
+    EXPECT_EQ(names.size(), cat.size());
+
+    std::set<std::string> dusty, clean;
+    for (const auto& s : cat.surfaces()) (s.grounded ? dusty : clean).insert(s.tag);
+    EXPECT_TRUE(clean.count("street"));
+    EXPECT_TRUE(dusty.count("dirt"));
+    EXPECT_TRUE(dusty.count("grass"));
+    // Garage order sells the later bikes for more.
+    for (size_t i = 1; i < cat.size(); ++i) EXPECT_GT(cat.bike(i).garage.price, cat.bike(i - 1).garage.price) << i;
+}
+
+struct BrokenCase {
+    const char* pointer;  // JSON pointer of the value to change
+    json value;           // null removes it
+    const char* message;  // part of the error text
+};
+
+class RideCatalogBroken : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(RideCatalogBroken, NamesTheBadValue) {
+    json j = shippedJson();
+    const BrokenCase& c = GetParam();
+    json::json_pointer p(c.pointer);
+    if (c.value.is_null() && j[p.parent_pointer()].is_array())
+        j[p.parent_pointer()].erase(size_t(std::stoul(p.back())));
+    else if (c.value.is_null())
+        j[p.parent_pointer()].erase(p.back());
+    else
+        j[p] = c.value;
+    try {
+        BikeCatalog::parse(j.dump());
+        FAIL() << "accepted " << c.pointer;
+    } catch (const BikeCatalog::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RideCatalogBroken,
+    testing::Values(
+        BrokenCase{"/bikes/2/setting/gears", json::array({10, 9, 6}), "bikes[2] (Bramble X).setting.gears[0]: the reverse ratio"},
+        BrokenCase{"/bikes/1/setting/gears", json::array({-10, 6, 9}), "bikes[1] (Kestrel 400).setting.gears[2]: forward ratios must fall"},
+        BrokenCase{"/bikes/0/setting/shiftUpRPM", 6000, "setting.shiftUpRPM: 6000 is outside"},
+        BrokenCase{"/bikes/0/setting/shiftDownRPM", 4500, "setting.shiftDownRPM: must be below shiftUpRPM"},
+        BrokenCase{"/bikes/0/setting/bikePwer", 100, "setting.bikePwer: unknown key"},
+        BrokenCase{"/bikes/3/garage/engine", 1.5, "bikes[3] (Harrow Cruiser).garage.engine: 1.5 is outside"},
+        BrokenCase{"/bikes/4/garage/price", 12.5, "garage.price: must be a whole number"},
+        BrokenCase{"/bikes/0/body/mass", nullptr, "bikes[0] (Tern 250).body.mass: missing"},
+        BrokenCase{"/bikes/0/paint", "blue", "paint: \"blue\" is not a colour"},
+        BrokenCase{"/bikes/1/name", "Tern 250", "is used by an earlier bike"},
+        BrokenCase{"/bikes/5/police", false, "needs at least one police bike"},
+        BrokenCase{"/bikes/7", nullptr, "has 7 bikes"},
+        BrokenCase{"/surfaces/1/brakeSound", "screech", "surfaces[1].brakeSound: \"screech\" is not a clip"},
+        BrokenCase{"/surfaces/0/tag", "road", "needs the \"street\" surface"},
+        BrokenCase{"/bikes/6/wheels/Distance", "far", "wheels.Distance: must be a number"}));
+
+TEST(RideCatalog, BrokenJsonIsAnErrorNotACrash) {
+    EXPECT_THROW(BikeCatalog::parse("{\"bikes\": ["), BikeCatalog::Error);
+    EXPECT_THROW(BikeCatalog::load("/nonexistent/bikes.json"), BikeCatalog::Error);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bike/BikeAnimation.h"
+#include "bike/BikeControl.h"
+#include "bike/BikeHooks.h"
+#include "bike/Ragdoll.h"
+#include "content/BikeBuilder.h"
+#include "content/BikeCatalog.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidRig.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace qf;
+
+namespace {
+
+// Every bike of the catalogue seats its rider with hands on the grips and feet on
+// the pegs once the start-up reseat has run.
+TEST(RiderCatalogTest, EveryBikeSeatsItsRiderOnGripsAndPegs) {
+    const content::BikeCatalog& catalog = content::BikeCatalog::standard();
+    ASSERT_GT(catalog.size(), 0u);
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        SCOPED_TRACE(catalog.bike(i).name);
+        BikeHooks::reset();
+        Engine engine;
+        PhysicsWorld::get();
+        engine.addModule(std::make_unique<AnimationSystem>());
+        SceneObject& ground = createObject("Ground");
+        ground.tag = "street";
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
+        SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+        BikeAnimation* anim = root.component<BikeAnimation>();
+        ASSERT_NE(anim, nullptr);
+        BikeControl* bike = root.component<BikeControl>();
+        bike->activeControl = false;
+        for (int f = 0; f < 140; ++f) engine.advanceFrame(0.02f);
+
+        SceneObject& player = *anim->player;
+        ASSERT_EQ(player.parent(), bike->bikeSetting.MainBody.get());
+        EXPECT_FALSE(bike->crash);
+        HumanoidRig* rig = player.component<HumanoidRig>();
+        ASSERT_NE(rig, nullptr);
+        struct Limb {
+            AvatarIKGoal goal;
+            SceneObject* target;
+        };
+        // Standing still the left foot is left to the animation.
+        const Limb limbs[] = {{AvatarIKGoal::RightHand, anim->IKPoints.rightHand.get()},
+                              {AvatarIKGoal::LeftHand, anim->IKPoints.leftHand.get()},
+                              {AvatarIKGoal::RightFoot, anim->IKPoints.rightFoot.get()}};
+        for (const Limb& l : limbs) {
+            ASSERT_NE(l.target, nullptr);
+            Transform* end = rig->bone(HumanoidRig::limbOf(l.goal).end);
+            EXPECT_LT(glm::distance(end->position(), l.target->transform().position()), 0.01f) << int(l.goal);
+        }
+    }
+    BikeHooks::reset();
+}
+
+}  // namespace

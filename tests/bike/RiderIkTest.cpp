@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "RiderTestRig.h"
+
+using namespace qf;
+using qf::test::RiderRig;
+
+namespace {
+
+constexpr std::array<AvatarIKGoal, 4> kGoals = {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand,
+                                                 AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot};
+
+struct Scene {
+    float speed;
+    int gear;
+    bool backward;
+    bool garage;
+    bool ik;
+};
+
+struct Pose {
+    std::array<Vec3, 4> end;      // world position of each goal's end bone
+    std::array<Quat, 4> turn;     // and its world rotation
+    std::array<Vec3, 4> target;   // the grip or peg it is meant for
+    std::array<Quat, 4> targetTurn;
+};
+
+Pose ride(const Scene& s) {
+    Engine engine;
+    RiderRig rig(engine);
+    if (s.garage) BikeHooks::inGarage = [] { return true; };
+    rig.animation().ikActive = s.ik;
+    rig.seat();
+    rig.bike->speed = s.speed;
+    rig.bike->currentGear = s.gear;
+    rig.bike->Backward = s.backward;
+    rig.frames(40);  // the pose blend settles
+    const std::array<SceneObject*, 4> targets = {rig.gripR, rig.gripL, rig.pegR, rig.pegL};
+    Pose p;
+    for (size_t i = 0; i < 4; ++i) {
+        Transform& end = rig.bone(HumanoidRig::limbOf(kGoals[i]).end);
+        p.end[i] = end.position();
+        p.turn[i] = end.rotation();
+        p.target[i] = targets[i]->transform().position();
+        p.targetTurn[i] = targets[i]->transform().rotation();
+    }
+    return p;
+}
+
+struct IkCase {
+    const char* name;
+    Scene scene;
+    std::array<bool, 4> pinned;  // right hand, left hand, right foot, left foot
+};
+
+TEST(RiderIkTest, HandsAndFeetReachTheirTargetsOrKeepTheAnimatedPose) {
+    const IkCase cases[] = {
+        {"riding", {60, 2, false, false, true}, {true, true, true, true}},
+        {"slow in play: left foot down", {20, 1, false, false, true}, {true, true, true, false}},
+        {"slow in the garage", {20, 1, false, true, true}, {true, true, true, true}},
+        {"reversing: left hand only", {5, 0, true, false, true}, {false, true, false, false}},
+        {"inverse kinematics off", {60, 2, false, false, false}, {false, false, false, false}},
+    };
+    for (const IkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene plain = c.scene;
+        plain.ik = false;
+        const Pose animated = ride(plain);  // the same riding without any goal
+        const Pose pose = ride(c.scene);
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            // Every target is well away from the animated pose, so reaching it means something.
+            ASSERT_GT(glm::distance(animated.end[i], animated.target[i]), 0.05f);
+            if (c.pinned[i]) {
+                EXPECT_LT(glm::distance(pose.end[i], pose.target[i]), 0.01f);
+                EXPECT_LT(math::angle(pose.turn[i], pose.targetTurn[i]), 1.0f);
+            } else {
+                EXPECT_LT(glm::distance(pose.end[i], animated.end[i]), 1e-4f);
+            }
+        }
+    }
+}
+
+}  // namespace
