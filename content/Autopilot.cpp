@@ -4,6 +4,8 @@
 #include "bike/BikeControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace qf::content {
 
@@ -97,6 +99,17 @@ void Autopilot::onFrame() {
             holdLane();
             cam->BikeAccelForward(1);
             cam->BikeShift(true);
+            if (!launched_) {
+                if (SceneObject* wall = Engine::current().find("Far Wall")) {
+                    const BoxCollider* box = wall->component<BoxCollider>();
+                    const float face = wall->transform().position().z - (box ? box->size().z * 0.5f : 0.0f);
+                    Rigidbody* body = bike->object().component<Rigidbody>();
+                    if (body && face - bike->transform().position().z < launchRun) {
+                        body->setVelocity(bike->transform().forward() * (launchSpeed / 2.7f));
+                        launched_ = true;
+                    }
+                }
+            }
             if (bike->crash) {
                 crashed_ = true;
                 cam->BikeAccelForward(0);

@@ -19,8 +19,10 @@ namespace qf::content {
 // the steering, and quits the game when its run is over.
 //  full-throttle: throttle held for `runTime` seconds.
 //  brake-test:    throttle to speed 100, then the hand brake until the bike stands.
-//  wall-crash:    throttle and nitro at the wall until the rider is thrown, then
-//                 waits for him to be seated again.
+//  wall-crash:    throttle and nitro at the far wall until the rider is thrown,
+//                 then waits for him to be seated again. The throttle on the flat
+//                 tops out short of a crash, so a short run before the wall the bike
+//                 is launched at `launchSpeed`, as off a ramp.
 class Autopilot : public Component {
 public:
     enum class Kind { FullThrottle, BrakeTest, WallCrash };
@@ -34,6 +36,8 @@ public:
     float runTime = 20;        // full-throttle length, seconds
     float brakeFromSpeed = 100;
     float timeout = 120;       // every run ends by then
+    float launchSpeed = 210;   // wall-crash: speed put on the bike near the wall
+    float launchRun = 20;      // wall-crash: metres before the wall's face
     bool quitWhenDone = true;
 
     bool done() const { return done_; }
@@ -52,6 +56,7 @@ private:
     float phaseTime_ = 0;
     bool done_ = false;
     bool crashed_ = false;
+    bool launched_ = false;
     float brakeDistance_ = 0;
     Vec3 brakeStart_{0.0f};
 };
