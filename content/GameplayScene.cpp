@@ -7,6 +7,7 @@
 #include "content/BikeCatalog.h"
 #include "content/CityBuilder.h"
 #include "content/HudControls.h"
+#include "content/LevelBuilder.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -116,7 +117,11 @@ void buildGameplayScene(Scene&) {
     gm.city = city.root;
     gm.traffic = city.traffic;
     gm.ParkingLevelsParent = city.parkingLevelsParent;
+    // Stunt tracks float without the city, so their parent must not hide with it.
+    if (SceneObject* tracks = city.impossibleTracksParent.get()) tracks->transform().setParent(nullptr, true);
     gm.ImpossibleTracksParent = city.impossibleTracksParent;
+    gm.AllParkingLevels = parkingLevelTemplates();
+    gm.AllImpossibleTrackLevels = stuntLevelTemplates();
     gm.CareerModeMissions = city.careerModeMissions;
     gm.BikeSpawnLocation = city.spawnPoints;
     gm.Stunts = city.stunts;

@@ -201,8 +201,9 @@ TEST(GameplayScene, EveryStartTurnsTheSirenOnAndItsButtonTogglesIt) {
     }
 }
 
+// Parking and stunt levels move the bike on to their start pose (LevelTemplatesTest).
 TEST(GameplayScene, SpawnedBikeStandsOnARoadAtASpawnPoint) {
-    for (int mode : {CareerMode, FreeMode, ParkingMode}) {
+    for (int mode : {CareerMode, FreeMode}) {
         CityRun run({mode, 0});
         BikeControl* bike = run.bike();
         ASSERT_NE(bike, nullptr);

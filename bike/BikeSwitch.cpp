@@ -1,0 +1,1 @@
+#include "bike/BikeSwitch.h"

@@ -1,0 +1,223 @@
+#include "content/LevelLayout.h"
+
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace qf::content {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw LevelLayout::Error("level: " + where + ": " + what);
+}
+
+// Reads one JSON object; a key nobody reads is an error, so typos do not pass.
+class Fields {
+public:
+    Fields(const json& j, std::string where, std::initializer_list<const char*> known) : j_(j), where_(std::move(where)) {
+        if (!j.is_object()) fail(where_, "must be an object");
+        std::set<std::string> names(known.begin(), known.end());
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!names.count(it.key())) fail(at(it.key().c_str()), "unknown key");
+    }
+    std::string at(const char* key) const { return where_.empty() ? key : where_ + "." + key; }
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& raw(const char* key) const {
+        if (!has(key)) fail(at(key), "missing");
+        return j_.at(key);
+    }
+    float number(const char* key, float fallback, float lo, float hi, bool required = false) const {
+        if (!has(key)) {
+            if (required) fail(at(key), "missing");
+            return fallback;
+        }
+        const json& v = j_.at(key);
+        if (!v.is_number()) fail(at(key), "must be a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            std::ostringstream s;
+            s << d << " is outside [" << lo << ", " << hi << "]";
+            fail(at(key), s.str());
+        }
+        return float(d);
+    }
+    Vec3 vec3(const char* key, Vec3 fallback, bool required = false) const {
+        if (!has(key)) {
+            if (required) fail(at(key), "missing");
+            return fallback;
+        }
+        const json& v = j_.at(key);
+        if (!v.is_array() || v.size() != 3) fail(at(key), "must be [x, y, z]");
+        Vec3 out;
+        for (int i = 0; i < 3; ++i) {
+            if (!v[size_t(i)].is_number()) fail(at(key), "must be [x, y, z]");
+            out[i] = v[size_t(i)].get<float>();
+            if (!std::isfinite(out[i]) || std::abs(out[i]) > 1e5f) fail(at(key), "out of range");
+        }
+        return out;
+    }
+    std::string text(const char* key, std::string fallback, bool required = false) const {
+        if (!has(key)) {
+            if (required) fail(at(key), "missing");
+            return fallback;
+        }
+        if (!j_.at(key).is_string()) fail(at(key), "must be a text");
+        return j_.at(key).get<std::string>();
+    }
+    bool flag(const char* key, bool fallback) const {
+        if (!has(key)) return fallback;
+        if (!j_.at(key).is_boolean()) fail(at(key), "must be true or false");
+        return j_.at(key).get<bool>();
+    }
+    Color color(const char* key, Color fallback) const {
+        if (!has(key)) return fallback;
+        Color c;
+        std::string t = text(key, "");
+        if (!Color::fromHex(t.c_str(), c)) fail(at(key), "must be #rrggbb");
+        return c;
+    }
+    template <class F>
+    void each(const char* key, F fn) const {
+        if (!has(key)) return;
+        const json& v = j_.at(key);
+        if (!v.is_array()) fail(at(key), "must be a list");
+        for (size_t i = 0; i < v.size(); ++i) fn(v[i], at(key) + "[" + std::to_string(i) + "]");
+    }
+
+private:
+    const json& j_;
+    std::string where_;
+};
+
+void positiveSize(const Vec3& s, const std::string& where) {
+    if (s.x <= 0 || s.y <= 0 || s.z <= 0) fail(where, "every size must be above 0");
+}
+
+}  // namespace
+
+const char* volumeKindName(VolumeKind k) {
+    switch (k) {
+        case VolumeKind::LevelEnd: return "levelEnd";
+        case VolumeKind::Water: return "water";
+        case VolumeKind::Death: return "death";
+        case VolumeKind::Checkpoint: return "checkpoint";
+        case VolumeKind::Reward: return "reward";
+    }
+    return "?";
+}
+
+LevelLayout LevelLayout::parse(const std::string& jsonText) {
+    json j;
+    try {
+        j = json::parse(jsonText);
+    } catch (const json::exception& e) {
+        fail("file", e.what());
+    }
+    Fields f(j, "", {"name", "mode", "origin", "yaw", "levelTime", "maxLevelReward", "start", "target", "pieces",
+                     "movers", "volumes", "route"});
+    LevelLayout L;
+    L.name = f.text("name", "", true);
+    L.mode = int(f.number("mode", 1, 1, 2, true));
+    L.origin = f.vec3("origin", Vec3(0.0f));
+    L.yaw = f.number("yaw", 0, -360, 360);
+    L.levelTime = f.number("levelTime", 0, 1, 3600, true);
+    L.maxLevelReward = f.number("maxLevelReward", 0, L.mode == 1 ? 1 : 0, 1e6f, true);
+    {
+        Fields s(f.raw("start"), "start", {"position", "yaw"});
+        L.startPosition = s.vec3("position", {}, true);
+        L.startYaw = s.number("yaw", 0, -360, 360);
+    }
+    {
+        Fields t(f.raw("target"), "target", {"position", "yaw", "size"});
+        L.targetPosition = t.vec3("position", {}, true);
+        L.targetYaw = t.number("yaw", 0, -360, 360);
+        L.targetSize = t.vec3("size", L.targetSize);
+        positiveSize(L.targetSize, "target.size");
+    }
+    static const std::set<std::string> shapes{"box", "wedge", "cylinder", "cone", "sphere"};
+    f.each("pieces", [&](const json& pj, const std::string& where) {
+        Fields p(pj, where, {"kind", "position", "rotation", "size", "color", "surface", "solid"});
+        Piece piece;
+        piece.kind = p.text("kind", "box");
+        if (!shapes.count(piece.kind)) fail(p.at("kind"), "unknown shape " + piece.kind);
+        piece.position = p.vec3("position", {}, true);
+        piece.rotation = p.vec3("rotation", Vec3(0.0f));
+        piece.size = p.vec3("size", Vec3(1.0f));
+        positiveSize(piece.size, p.at("size"));
+        piece.color = p.color("color", Color(0.6f, 0.6f, 0.6f));
+        piece.surface = p.text("surface", "street");
+        piece.solid = p.flag("solid", true);
+        L.pieces.push_back(piece);
+    });
+    static const std::set<std::string> movers{"shuttle", "pendulum", "rotator", "rotate", "barrier", "barrels"};
+    f.each("movers", [&](const json& mj, const std::string& where) {
+        Fields m(mj, where, {"kind", "position", "yaw", "size", "color", "travel", "speed", "length", "limit",
+                             "randomStart", "count", "startZone", "startZoneSize", "catchZone", "catchZoneSize"});
+        Mover mv;
+        mv.kind = m.text("kind", "", true);
+        if (!movers.count(mv.kind)) fail(m.at("kind"), "unknown mover " + mv.kind);
+        mv.position = m.vec3("position", {}, true);
+        mv.yaw = m.number("yaw", 0, -360, 360);
+        mv.size = m.vec3("size", Vec3(1.0f));
+        positiveSize(mv.size, m.at("size"));
+        mv.color = m.color("color", Color(0.85f, 0.2f, 0.15f));
+        mv.travel = m.vec3("travel", Vec3(0.0f));
+        mv.speed = m.number("speed", 0, -1000, 1000);
+        mv.length = m.number("length", 0, 0, 100);
+        mv.limit = m.number("limit", 0, 0, 180);
+        mv.randomStart = m.flag("randomStart", false);
+        mv.count = int(m.number("count", 0, 0, 20));
+        mv.startZone = m.vec3("startZone", Vec3(0.0f));
+        mv.startZoneSize = m.vec3("startZoneSize", Vec3(0.0f));
+        mv.catchZone = m.vec3("catchZone", Vec3(0.0f));
+        mv.catchZoneSize = m.vec3("catchZoneSize", Vec3(0.0f));
+        if (mv.kind == "barrels") {
+            if (mv.count < 1) fail(m.at("count"), "a dropper needs barrels");
+            positiveSize(mv.startZoneSize, m.at("startZoneSize"));
+            positiveSize(mv.catchZoneSize, m.at("catchZoneSize"));
+        }
+        L.movers.push_back(mv);
+    });
+    f.each("volumes", [&](const json& vj, const std::string& where) {
+        Fields v(vj, where, {"kind", "position", "size"});
+        Volume vol;
+        const std::string k = v.text("kind", "", true);
+        if (k == "water") vol.kind = VolumeKind::Water;
+        else if (k == "death") vol.kind = VolumeKind::Death;
+        else if (k == "checkpoint") vol.kind = VolumeKind::Checkpoint;
+        else if (k == "reward") vol.kind = VolumeKind::Reward;
+        else fail(v.at("kind"), "unknown volume kind " + k + " (the level end is the target)");
+        vol.position = v.vec3("position", {}, true);
+        vol.size = v.vec3("size", {}, true);
+        positiveSize(vol.size, v.at("size"));
+        L.volumes.push_back(vol);
+    });
+    f.each("route", [&](const json& wj, const std::string& where) {
+        if (!wj.is_array() || wj.size() != 3 || !wj[0].is_number() || !wj[1].is_number() || !wj[2].is_number())
+            fail(where, "must be [x, z, speed]");
+        L.route.push_back({wj[0].get<float>(), wj[1].get<float>(), wj[2].get<float>()});
+    });
+    if (L.route.empty()) fail("route", "needs at least one waypoint");
+    return L;
+}
+
+LevelLayout LevelLayout::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error("level: cannot read " + path);
+    std::stringstream s;
+    s << in.rdbuf();
+    try {
+        return parse(s.str());
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + " (in " + path + ")");
+    }
+}
+
+Vec3 LevelLayout::toWorld(const Vec3& local) const { return origin + math::euler(0, yaw, 0) * local; }
+
+}  // namespace qf::content

@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace qf {
+class BikeCamera;
+}
+
+namespace qf::content {
+
+// The level bot: rides a level's hidden route through the chase camera's control
+// operations only, as a player's thumbs would. It aims at the next waypoint,
+// brakes early enough to meet each waypoint's speed, and holds the throttle part
+// way to keep the speed between.
+class LevelRider : public Component {
+public:
+    struct Point {
+        Vec3 position;  // world; only x and z matter
+        float speed;    // bike speed units
+    };
+
+    Ref<BikeCamera> camera;
+    std::vector<Point> route;
+    float reach = 2.5f;          // metres: a waypoint this near counts as passed
+    float braking = 2.2f;        // m/s² the rider plans to brake with
+
+    size_t waypoint() const { return next_; }
+    void onFrame() override;
+
+private:
+    float plannedSpeed(const Vec3& at) const;
+    size_t next_ = 0;
+};
+
+}  // namespace qf::content

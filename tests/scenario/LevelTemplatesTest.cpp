@@ -1,0 +1,229 @@
+// The level layouts and the templates built from them: what every level carries,
+// what a bad layout is refused for, and levels started by the gameplay scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "bike/BarrelRollObjects.h"
+#include "bike/BikeControl.h"
+#include "content/GameplayScene.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelLayout.h"
+#include "content/LevelVolume.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameMode.h"
+#include "gameplay/GameplayHooks.h"
+#include "gameplay/LevelDescription.h"
+#include "ui/GarageUI.h"
+
+namespace {
+
+using namespace qf;
+using namespace qf::content;
+
+bool near(const Vec3& a, const Vec3& b, float tol = 1e-3f) { return glm::length(a - b) < tol; }
+
+TEST(LevelTemplates, EveryLevelCarriesItsDescriptionStartTargetAndVolumes) {
+    Engine engine;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    for (int mode : {1, 2}) {
+        const auto& layouts = LevelBuilder::layouts(mode);
+        ASSERT_EQ(layouts.size(), size_t(mode == 1 ? 25 : 10));
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            const LevelLayout& L = layouts[i];
+            SCOPED_TRACE(L.name);
+            EXPECT_EQ(L.mode, mode);
+            SceneObject& parent = createObject("Parent");
+            SceneObject& root = engine.instantiate(LevelBuilder::levelTemplate(L), &parent);
+            EXPECT_EQ(root.parent(), &parent);
+            auto* desc = root.component<LevelDescription>();
+            ASSERT_NE(desc, nullptr);
+            EXPECT_GT(desc->LevelTime, 0);
+            if (mode == 1) {
+                EXPECT_GE(desc->MaxLevelReward, 1);
+            }
+            ASSERT_TRUE(desc->PlayerPos);
+            EXPECT_TRUE(near(desc->PlayerPos->transform().position(), L.toWorld(L.startPosition)));
+            EXPECT_NEAR(desc->PlayerPos->transform().eulerAngles().y, math::wrapAngle360(L.yaw + L.startYaw), 1e-2f);
+
+            LevelParts parts = LevelBuilder::parts(root);
+            ASSERT_TRUE(parts.target);
+            EXPECT_EQ(parts.target->tag, "LevelComplete");
+            auto* volume = parts.target->component<BoxCollider>();
+            ASSERT_NE(volume, nullptr);
+            EXPECT_TRUE(volume->isTrigger());
+            EXPECT_NE(parts.target->component<MeshRenderer>(), nullptr);
+            ASSERT_TRUE(parts.parkMarking);
+            EXPECT_NE(parts.parkMarking->component<MeshRenderer>(), nullptr);
+            EXPECT_TRUE(parts.arrow);
+            ASSERT_EQ(parts.confetti.size(), 2u);
+            for (auto& c : parts.confetti) EXPECT_FALSE(c->activeSelf());
+            ASSERT_TRUE(parts.applause);
+            EXPECT_FALSE(parts.applause->activeSelf());
+
+            // One volume per layout entry, with its kind; the target is the one level end.
+            int ends = 0, others = 0;
+            for (auto* v : root.componentsInChildren<LevelVolume>(true)) (v->kind == VolumeKind::LevelEnd ? ends : others)++;
+            EXPECT_EQ(ends, 1);
+            EXPECT_EQ(others, int(L.volumes.size()));
+            engine.destroy(parent);
+            engine.advanceFrame(0.02f);
+        }
+    }
+}
+
+// Under every piece of a stunt track lies a death volume: a fall anywhere fails.
+TEST(LevelTemplates, StuntTracksHaveADeathVolumeUnderEveryPiece) {
+    for (const LevelLayout& L : LevelBuilder::layouts(2)) {
+        SCOPED_TRACE(L.name);
+        for (const auto& p : L.pieces) {
+            bool covered = false;
+            for (const auto& v : L.volumes) {
+                if (v.kind != VolumeKind::Death) continue;
+                const Vec3 lo = v.position - v.size * 0.5f, hi = v.position + v.size * 0.5f;
+                covered |= p.position.x > lo.x && p.position.x < hi.x && p.position.z > lo.z && p.position.z < hi.z &&
+                           hi.y < p.position.y;
+            }
+            EXPECT_TRUE(covered) << p.kind << " at z " << p.position.z;
+        }
+    }
+}
+
+TEST(LevelTemplates, ParkingLevelsGrowHarder) {
+    // Later levels give less room in the bay and ask for more manoeuvres.
+    const auto& L = LevelBuilder::layouts(1);
+    auto bay = [](const LevelLayout& l) { return l.targetSize.x * l.targetSize.z; };
+    float firstFive = 0, lastFive = 0;
+    for (int i = 0; i < 5; ++i) {
+        firstFive += bay(L[size_t(i)]);
+        lastFive += bay(L[size_t(20 + i)]);
+    }
+    EXPECT_LT(lastFive, firstFive * 0.6f);
+    EXPECT_LT(bay(L.back()), bay(L.front()));
+    size_t firstTurns = 0, lastTurns = 0;
+    for (int i = 0; i < 5; ++i) {
+        firstTurns += L[size_t(i)].route.size();
+        lastTurns += L[size_t(20 + i)].route.size();
+    }
+    EXPECT_GT(lastTurns, firstTurns * 2);
+}
+
+TEST(LevelTemplates, BarrelDropperIsWiredToItsZones) {
+    Engine engine;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    const LevelLayout* withBarrels = nullptr;
+    for (const LevelLayout& L : LevelBuilder::layouts(2))
+        for (const auto& m : L.movers)
+            if (m.kind == "barrels") withBarrels = &L;
+    ASSERT_NE(withBarrels, nullptr);
+    SceneObject& root = engine.instantiate(LevelBuilder::levelTemplate(*withBarrels));
+    SceneObject* dropper = root.findChild("Movers/BarrelDropper");
+    ASSERT_NE(dropper, nullptr);
+    auto* drop = dropper->component<BarrelRollObjects>();
+    ASSERT_NE(drop, nullptr);
+    ASSERT_FALSE(drop->Barrels.empty());
+    for (auto& b : drop->Barrels) {
+        EXPECT_EQ(b->object().name, "Barrel");
+        EXPECT_TRUE(b->isKinematic());
+    }
+    for (const char* zone : {"Movers/BarrelStart", "Movers/BarrelCatch"}) {
+        SceneObject* z = root.findChild(zone);
+        ASSERT_NE(z, nullptr) << zone;
+        EXPECT_EQ(z->component<BarrelRollObjects>()->StartPosition.get(), dropper);
+        EXPECT_TRUE(z->component<BoxCollider>()->isTrigger());
+    }
+}
+
+TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
+    const std::string good = R"({"name": "T", "mode": 1, "levelTime": 30, "maxLevelReward": 5,
+        "start": {"position": [0, 0, 0]}, "target": {"position": [0, 0, 10]}, "route": [[0, 10, 5]]})";
+    EXPECT_NO_THROW(LevelLayout::parse(good));
+    struct Case {
+        std::string from, to, where;
+    };
+    const Case cases[] = {
+        {R"("levelTime": 30)", R"("levelTime": 0)", "levelTime"},
+        {R"("maxLevelReward": 5)", R"("maxLevelReward": 0)", "maxLevelReward"},
+        {R"("route": [[0, 10, 5]])", R"("route": [])", "route"},
+        {R"("name": "T",)", R"("name": "T", "colour": 1,)", "colour: unknown key"},
+        {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "volumes": [{"kind": "lava", "position": [0,0,0], "size": [1,1,1]}])",
+         "volumes[0].kind"},
+        {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "pieces": [{"position": [0,0,0], "size": [1,0,1]}])",
+         "pieces[0].size"},
+        {R"("target": {"position": [0, 0, 10]})", R"("target": {"position": [0, 10]})", "target.position"},
+    };
+    for (const Case& c : cases) {
+        std::string text = good;
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        try {
+            LevelLayout::parse(text);
+            ADD_FAILURE() << "accepted: " << c.to;
+        } catch (const LevelLayout::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+        }
+    }
+    // A stunt track may pay nothing.
+    std::string stunt = good;
+    stunt.replace(stunt.find(R"("mode": 1)"), 9, R"("mode": 2)");
+    stunt.replace(stunt.find(R"("maxLevelReward": 5)"), 19, R"("maxLevelReward": 0)");
+    EXPECT_NO_THROW(LevelLayout::parse(stunt));
+}
+
+// "City 1" started in a level mode with the level lists filled from the layouts.
+class LevelStart : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
+    const auto [mode, level] = GetParam();
+    Engine engine;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    engine.addModule(AudioSystem::create(true));
+    engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
+    engine.addModule(createRenderer(true));
+    GarageUI::setCurrentGameMode(mode);
+    GarageUI::setCurrentLevel(level);
+    content::setGameplaySceneOptions({false});
+    engine.registerScene(2, "City 1", content::buildGameplayScene);
+    ASSERT_TRUE(engine.loadSceneNow("City 1"));
+    GameManager* gm = engine.findObjectOfType<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    gm->AllParkingLevels = parkingLevelTemplates();
+    gm->AllImpossibleTrackLevels = stuntLevelTemplates();
+    for (int i = 0; i < 2; ++i) engine.advanceFrame(1.0f / 60);
+
+    SceneObject* made = gm->currentLevel.get();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->parent(), (mode == ParkingMode ? gm->ParkingLevelsParent : gm->ImpossibleTracksParent).get());
+    const LevelLayout& L = LevelBuilder::layouts(mode)[size_t(level)];
+    EXPECT_EQ(made->name, L.name);
+    auto* desc = made->component<LevelDescription>();
+    ASSERT_NE(desc, nullptr);
+    BikeControl* bike = gm->currentBikeControl.get();
+    ASSERT_NE(bike, nullptr);
+    EXPECT_TRUE(near(bike->transform().position(), desc->PlayerPos->transform().position(), 0.05f));
+    EXPECT_LT(math::angle(bike->transform().rotation(), desc->PlayerPos->transform().rotation()), 1.0f);
+    if (mode == ParkingMode) {
+        EXPECT_EQ(gm->currentLevelPlayerPos.get(), desc->PlayerPos.get());
+    }
+    content::setGameplaySceneOptions({});
+    GameplayHooks::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndLast, LevelStart,
+                         ::testing::Values(std::pair{ParkingMode, 0}, std::pair{ParkingMode, 24},
+                                           std::pair{ImpossibleTracksMode, 0}, std::pair{ImpossibleTracksMode, 9}));
+
+}  // namespace
