@@ -8,6 +8,7 @@
 #include "content/CityBuilder.h"
 #include "content/HudControls.h"
 #include "content/LevelBuilder.h"
+#include "content/ShadowGroundProbe.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -16,7 +17,6 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DynamicMesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -72,18 +72,6 @@ void skidmarks() {
     createObject("Skidmark Attacher").addComponent<Skidmarkss>();
 }
 
-void groundProbe() {
-    BlobShadow::setGroundProbe([](const Vec3& from, float maxDistance, Vec3& point, Vec3& normal) {
-        PhysicsWorld* world = PhysicsWorld::find();
-        if (!world) return false;
-        auto hit = world->raycast(from, Vec3(0, -1, 0), maxDistance, ~Layers::bit(BikeBuilder::kBikeLayer));
-        if (!hit) return false;
-        point = hit->point;
-        normal = hit->normal;
-        return true;
-    });
-}
-
 }  // namespace
 
 void setGameplaySceneOptions(const GameplaySceneOptions& o) { options() = o; }
@@ -96,7 +84,7 @@ void buildGameplayScene(Scene&) {
     CityParts city = CityBuilder::build(createObject("City"), cityOptions);
     // Only free ride opens the city to traffic.
     if (SceneObject* t = city.traffic.get()) t->setActive(false);
-    groundProbe();
+    installShadowGroundProbe();
     skidmarks();
 
     SceneObject& camObject = createObject("Main Camera");

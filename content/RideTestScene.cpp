@@ -17,6 +17,7 @@
 #include "content/BikeCatalog.h"
 #include "content/HudControls.h"
 #include "content/RideRecorder.h"
+#include "content/ShadowGroundProbe.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
@@ -24,7 +25,6 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DynamicMesh.h"
 #include "engine/render/Light.h"
@@ -192,15 +192,7 @@ void buildRideTestScene(Scene&) {
     sunLight.type = LightType::Directional;
     sunLight.intensity = 1.1f;
     sunLight.color = Color(1, 0.97f, 0.9f);
-    BlobShadow::setGroundProbe([](const Vec3& from, float maxDistance, Vec3& point, Vec3& normal) {
-        PhysicsWorld* world = PhysicsWorld::find();
-        if (!world) return false;
-        auto hit = world->raycast(from, Vec3(0, -1, 0), maxDistance, ~Layers::bit(BikeBuilder::kBikeLayer));
-        if (!hit) return false;
-        point = hit->point;
-        normal = hit->normal;
-        return true;
-    });
+    installShadowGroundProbe();
 
     groundAndProps();
 
