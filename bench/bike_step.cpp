@@ -113,4 +113,28 @@ BENCHMARK(BareStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+namespace {
+
+// One new section and the mesh rebuild it causes, with the ring already full
+// (1024 sections in one strip), as a long slide keeps it.
+void SkidRebuildFullRing(benchmark::State& state) {
+    qf::Engine engine;
+    qf::SceneObject& o = qf::createObject("Skidmarks");
+    auto& marks = o.addComponent<qf::Skidmarks>();
+    int last = -1;
+    float z = 0;
+    for (int i = 0; i < marks.maxMarks; ++i, z += 0.1f)
+        last = marks.AddSkidMark(qf::Vec3(0, 0, z), qf::Vec3(0, 1, 0), 1, last);
+    marks.onLateFrame();
+    for (auto _ : state) {
+        last = marks.AddSkidMark(qf::Vec3(0, 0, z), qf::Vec3(0, 1, 0), 1, last);
+        z += 0.1f;
+        marks.onLateFrame();
+        benchmark::DoNotOptimize(marks.drawnSegments());
+    }
+}
+BENCHMARK(SkidRebuildFullRing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
 int main(int argc, char** argv) { return qf::bench::runWithRatio(argc, argv, "BikeStep", "BareStep", "bike_step_ratio"); }

@@ -92,7 +92,7 @@ Vec3 HumanoidRig::bendHint(AvatarIKGoal goal) const {
     const Limb limb = limbOf(goal);
     Transform* mid = bone(limb.lower);
     if (!mid) return Vec3(0.0f);
-    Vec3 away;
+    Vec3 away{0.0f};
     switch (goal) {
         case AvatarIKGoal::LeftFoot:
         case AvatarIKGoal::RightFoot: away = kZ; break;
