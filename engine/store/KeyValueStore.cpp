@@ -12,8 +12,9 @@ namespace {
 // Stored in the type column; fixed forever, files on disk depend on them.
 enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
 
+// IF NOT EXISTS: another copy of the game may create it between our check and here.
 constexpr const char* kCreateSchema =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
     " ival INTEGER, fval REAL, sval TEXT)";
 
 enum class OpenResult { Ok, Unreadable, Failed };

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/store/KeyValueStore.h"
 
@@ -173,6 +174,36 @@ TEST_F(StoreTest, FailedSaveKeepsChangesPendingUntilItSucceeds) {
 
 // A process killed in the middle of saving leaves either the whole previous
 // round or the whole new one, never a mix.
+TEST_F(StoreTest, CopiesOpeningOneFreshProfileTogetherCanAllSave) {
+    // Two copies of the game started at once on a new profile: each must open it
+    // for real, not fall back to a session that cannot be saved.
+    constexpr int kCopies = 12;
+    std::vector<pid_t> children;
+    for (int i = 0; i < kCopies; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok;
+            {
+                KeyValueStore store(file);
+                store.setInt("copy" + std::to_string(i), i + 1);
+                ok = store.save() && store.movedAsidePath().empty();
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    int failures = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        failures += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(failures, 0);
+    KeyValueStore after(file);
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(after.getInt("copy" + std::to_string(i)), i + 1) << i;
+}
+
 TEST_F(StoreTest, KilledWriterNeverLeavesATornProfile) {
     constexpr int kKeys = 200;
     int lastRound = 0;
