@@ -508,7 +508,7 @@ void Engine::destroyScene(Scene& s) {
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
     saveStore();
-    for (auto& m : modules_) m->sceneUnloading();
+    forEachModule([&](EngineModule& mod) { mod.sceneUnloading(); });
     processDestroyQueue();
     destroyScene(*active_);
     activeOwned_ = std::move(next);
@@ -522,6 +522,11 @@ void Engine::switchTo(std::unique_ptr<Scene> next) {
 }
 
 // ---------------------------------------------------------------- frame loop
+
+void Engine::forEachModule(const std::function<void(EngineModule&)>& fn) {
+    // By index: a module may add another (PhysicsWorld::get) while being called.
+    for (size_t i = 0; i < modules_.size(); ++i) fn(*modules_[i]);
+}
 
 void Engine::runPendingStarts() {
     while (!pendingStart_.empty()) {
@@ -547,7 +552,7 @@ void Engine::physicsStep() {
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onPhysicsStep();
     }
-    for (auto& m : modules_) m->physicsStep(step);
+    forEachModule([&](EngineModule& mod) { mod.physicsStep(step); });
     time_.inPhysicsStep = false;
 }
 
@@ -561,9 +566,9 @@ void Engine::advanceFrame(float dt) {
     time_.realtimeSinceStartup += dt;
 
     // 1. events and input
-    for (auto& m : modules_) m->beginFrame();
+    forEachModule([&](EngineModule& mod) { mod.beginFrame(); });
     input_.update(dt);
-    for (auto& m : modules_) m->afterInput();
+    forEachModule([&](EngineModule& mod) { mod.afterInput(); });
 
     // 2. a finished asynchronous load: built one frame, activated the next
     if (pending_ && pending_->op) {
@@ -605,7 +610,7 @@ void Engine::advanceFrame(float dt) {
     tweens_.advance(time_.deltaTime, dt);
 
     // 6. animation
-    for (auto& m : modules_) m->animate(time_.deltaTime);
+    forEachModule([&](EngineModule& mod) { mod.animate(time_.deltaTime); });
 
     // 7. late updates
     n = components_.size();
@@ -620,7 +625,7 @@ void Engine::advanceFrame(float dt) {
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onInterfacePass();
     }
-    for (auto& m : modules_) m->render();
+    forEachModule([&](EngineModule& mod) { mod.render(); });
 
     // 9. end of frame
     routines_.resumeEndOfFrame(time_);
@@ -631,7 +636,7 @@ void Engine::advanceFrame(float dt) {
         switchTo(buildScene(*rs));
     }
     compactComponents();
-    for (auto& m : modules_) m->endFrame();
+    forEachModule([&](EngineModule& mod) { mod.endFrame(); });
     if (quitRequested_ && !quitSaved_) {
         quitSaved_ = true;
         onQuit.invoke();

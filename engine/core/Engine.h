@@ -193,6 +193,7 @@ private:
     void born(SceneObject& o);
     void physicsStep();
     std::shared_ptr<AsyncOperation> startAsync(const RegisteredScene* rs);
+    void forEachModule(const std::function<void(EngineModule&)>& fn);
 
     TimeState time_;
     ScreenState screen_;

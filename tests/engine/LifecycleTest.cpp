@@ -167,3 +167,37 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counting : EngineModule {
+    int frames = 0;
+    void endFrame() override { ++frames; }
+};
+
+// Adds a module the first time it is called, as a lazily created subsystem does.
+struct Spawning : EngineModule {
+    Counting* added = nullptr;
+    void beginFrame() override {
+        if (!added) added = &Engine::current().addModule(std::make_unique<Counting>());
+    }
+};
+
+struct Bystander : EngineModule {
+    int frames = 0;
+    void beginFrame() override { ++frames; }
+};
+
+TEST(EngineModules, AModuleAddedWhileModulesRunJoinsTheFrame) {
+    Engine engine;
+    Spawning& spawner = engine.addModule(std::make_unique<Spawning>());
+    Bystander& after = engine.addModule(std::make_unique<Bystander>());  // still called after the list grew
+    engine.advanceFrame(0.02f);
+    engine.advanceFrame(0.02f);
+    ASSERT_NE(spawner.added, nullptr);
+    EXPECT_EQ(engine.module<Counting>(), spawner.added);
+    EXPECT_EQ(spawner.added->frames, 2);
+    EXPECT_EQ(after.frames, 2);
+}
+
+}  // namespace
