@@ -88,6 +88,10 @@ int runGame(const Options& o) {
         }
     }
 
+    if (headless)
+        std::printf("quillfarrow: %ld frames, %.1f s of game time in %s\n", frames, engine.time().time,
+                    engine.activeScene() ? engine.activeScene()->name().c_str() : "no scene");
+
     int code = 0;
     if (!o.screenshot.empty() && !content::saveScreenshot(engine, o.screenshot)) {
         std::fprintf(stderr, "quillfarrow: could not write the screenshot %s\n", o.screenshot.c_str());
