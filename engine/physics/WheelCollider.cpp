@@ -111,12 +111,19 @@ bool WheelCollider::probe(PhysicsWorld& w) {
     up_ = t.rotation() * Vec3(0, 1, 0);
     mount_ = t.transformPoint(center);
     const float travel = std::max(0.0f, suspensionDistance);
-    const float reach = travel + std::max(radius, 0.0f);
+    const float r = std::max(radius, 0.0f);
+    const float reach = travel + r;
     rayEnd_ = mount_ - up_ * reach;
+    // The ray starts a wheel radius above the mount: at full bump the tyre reaches
+    // that high, and after a hard landing has driven the mount into the ground the
+    // wheel still finds the surface above it and pushes the body back out, instead of
+    // losing the ground for good with the body resting on its hull.
+    const Vec3 from = mount_ + up_ * r;
     RaycastHit h;
     float fraction;
-    grounded_ = reach > 0 && w.castRay(mount_, rayEnd_, w.collisionMask(object().layer), false,
+    grounded_ = reach > 0 && w.castRay(from, rayEnd_, w.collisionMask(object().layer), false,
                                        body_->bulletBody(), h, fraction);
+    if (grounded_) h.distance -= r;
     if (!grounded_) {
         compression_ = squeeze_ = 0;
         hit_ = WheelHit{};

@@ -338,6 +338,25 @@ TEST_F(WheelColliderTest, DebugLinesShowWheelRaysAndContacts) {
     EXPECT_TRUE(rays.empty());
 }
 
+TEST_F(WheelColliderTest, AMountDrivenBelowTheGroundFindsItAndLiftsTheBodyOut) {
+    // As after a hard landing: the body rests on its own box with the wheel mounts
+    // 15 cm inside the ground.
+    ground();
+    Cart c = cart({}, {0, 0.1f, 0});
+    for (WheelCollider* w : c.wheels) {
+        Vec3 p = w->transform().localPosition();
+        w->transform().setLocalPosition(Vec3(p.x, -0.25f, p.z));
+    }
+    step();
+    EXPECT_TRUE(c.front().isGrounded());
+    EXPECT_TRUE(c.rear().isGrounded());
+    run(3.0f);
+    const CartSetup s;
+    const float compression = s.target * s.travel + s.mass * 9.81f / 2 / s.spring;
+    EXPECT_NEAR(c.front().compression(), compression, 2e-3f);
+    EXPECT_NEAR(c.body->transform().position().y, 0.25f + s.radius + s.travel - compression, 5e-3f);
+}
+
 TEST_F(WheelColliderTest, DisabledWheelCarriesNothing) {
     ground();
     Cart c = cart({});
