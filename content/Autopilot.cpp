@@ -80,7 +80,9 @@ void Autopilot::onFrame() {
             }
         } else if (phase_ == 1) {
             if (phaseTime_ >= 0.1f) {
+                // Into a gentle bend: the locked rear steps out and marks the road.
                 cam->BikeHandBrake(true);
+                cam->BikeSteer(brakeSteer);
                 next();
             }
         } else if (phase_ == 2) {

@@ -18,7 +18,8 @@ namespace qf::content {
 // camera's control operations, as the on-screen buttons do, holds its lane with
 // the steering, and quits the game when its run is over.
 //  full-throttle: throttle held for `runTime` seconds.
-//  brake-test:    throttle to speed 100, then the hand brake until the bike stands.
+//  brake-test:    throttle to speed 100, then the hand brake into a gentle bend until
+//                 the bike stands.
 //  wall-crash:    throttle and nitro at the far wall until the rider is thrown,
 //                 then waits for him to be seated again. The throttle on the flat
 //                 tops out short of a crash, so a short run before the wall the bike
@@ -35,6 +36,7 @@ public:
     float laneX = 0;           // world x of the lane centre; the lane runs along +z
     float runTime = 20;        // full-throttle length, seconds
     float brakeFromSpeed = 100;
+    float brakeSteer = 0.3f;  // bars held while the hand brake is on
     float timeout = 120;       // every run ends by then
     float launchSpeed = 210;   // wall-crash: speed put on the bike near the wall
     float launchRun = 20;      // wall-crash: metres before the wall's face

@@ -6,6 +6,7 @@
 
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
+#include "bike/TyreForcePoint.h"
 #include "content/RiderBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -259,7 +260,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     SceneObject& wheelB = wheel(axleB, "WheelBack", rB, widthB, bike);
 
     // Brake light at the tail.
-    Light& brakeLight = lamp(mainBody, "BrakeLight", Vec3(0, seatY + 0.02f, -0.88f), Color(1, 0.05f, 0.03f), 0, 4);
+    Light& brakeLight = lamp(mainBody, "BrakeLight", Vec3(0, seatY + 0.02f, -0.88f), Color(1, 0.05f, 0.03f), 0, 1.4f);
 
     // Siren beacons, shown while the siren sounds: red and blue on a police bike,
     // amber hazard flashers on the others.
@@ -358,6 +359,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     s.gears = t.gears;
     s.LimitBackwardSpeed = t.LimitBackwardSpeed;
     s.LimitForwardSpeed = t.LimitForwardSpeed;
+    root.addComponent<TyreForcePoint>().belowCentreOfMass = bike.body.tyreForceBelowCentre;
 
     if (bike.police) {
         auto& police = root.addComponent<PoliceLights>();

@@ -188,41 +188,62 @@ TEST(RideFeel, SteeringNarrowsWithSpeed) {
 }
 
 // From speed 100: off the throttle (the engine brakes both wheels), then the hand
-// brake until the bike stands. Returns the braking distance and the marks laid.
+// brake until the bike stands, with the bars held at `steer`. Returns the braking
+// distance, the marks laid, and how the wheels fared meanwhile.
 struct BrakeStop {
     float distance;
     float seconds;
     int marks;
+    float leastFrontShare;  // smallest share of the weight on the front wheel
+    bool rearLocked;
 };
 
-BrakeStop handBrakeFromHundred(Ride& ride) {
+BrakeStop handBrakeFromHundred(Ride& ride, float steer = 0) {
     EXPECT_TRUE(ride.accelerateTo(100, 20));
     const Vec3 start = ride.position();
     ride.cam->BikeAccelForward(0);
     ride.cam->BikeSteer(0);
     ride.run(0.1f);
     ride.cam->BikeHandBrake(true);
+    ride.cam->BikeSteer(steer);
     const int marksBefore = ride.marks->numMarks;
-    float t = 0;
-    for (; t < 15 && ride.bike->speed > 0.5f; t += kStep) ride.step();
-    return {glm::length(ride.position() - start), t, ride.marks->numMarks - marksBefore};
+    WheelCollider& front = *ride.bike->wheels[0].collider;
+    WheelCollider& rear = *ride.bike->wheels[1].collider;
+    BrakeStop out{0, 0, 0, 1, false};
+    for (; out.seconds < 15 && ride.bike->speed > 0.5f; out.seconds += kStep) {
+        ride.step();
+        WheelHit f{}, r{};
+        front.getGroundHit(f);
+        rear.getGroundHit(r);
+        if (ride.bike->speed > 10) {
+            out.leastFrontShare = std::min(out.leastFrontShare, f.force / std::max(f.force + r.force, 1.0f));
+            out.rearLocked = out.rearLocked || rear.rpm() == 0;
+        }
+    }
+    out.distance = glm::length(ride.position() - start);
+    out.marks = ride.marks->numMarks - marksBefore;
+    return out;
 }
 
-TEST(RideFeel, HandBrakeFromHundredStopsWithinSixtyMetres) {
+TEST(RideFeel, HandBrakeFromHundredStopsWithinSixtyMetresOnBothWheels) {
     Ride ride;
     BrakeStop stop = handBrakeFromHundred(ride);
     EXPECT_LT(ride.bike->speed, 0.5f);
     EXPECT_LT(stop.distance, 60) << "stopped after " << stop.seconds << " s";
     EXPECT_FALSE(ride.bike->crash);
+    // The front stays on the road and the rear locks.
+    EXPECT_GT(stop.leastFrontShare, 0.3f);
+    EXPECT_TRUE(stop.rearLocked);
 }
 
-// Marks are laid only on sideways slip above 0.4. Braking pitches the bike onto its
-// rear wheel, which neither locks nor steps out with the current tyre model, so no
-// marks come yet; kept here, disabled, until the tyre and brake tuning changes.
-TEST(RideFeel, DISABLED_HandBrakeFromHundredLaysSkidMarks) {
-    Ride ride;
-    BrakeStop stop = handBrakeFromHundred(ride);
-    EXPECT_GT(stop.marks, 0);
+TEST(RideFeel, HandBrakeFromHundredIntoABendStepsOutAndLaysSkidMarks) {
+    for (float steer : {0.15f, -0.3f, 1.0f}) {
+        Ride ride;
+        BrakeStop stop = handBrakeFromHundred(ride, steer);
+        EXPECT_GT(stop.marks, 10) << "steer " << steer;
+        EXPECT_LT(stop.distance, 60) << "steer " << steer;
+        EXPECT_FALSE(ride.bike->crash) << "steer " << steer;
+    }
 }
 
 TEST(RideFeel, PhysicalBikeNeverRollsAndIsHeldUpsideDownPastNinetyDegrees) {

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(r.contains("brake_distance_m"));
                       EXPECT_GT(r["brake_distance_m"].get<float>(), 1);
                       EXPECT_LT(r["brake_distance_m"].get<float>(), 60);
-                      // Skid marks under the hand brake: see RideFeel.DISABLED_HandBrakeFromHundredLaysSkidMarks.
+                      EXPECT_GT(r["skid_sections"].get<int>(), 0);
                       EXPECT_GE(r["top_speed"].get<float>(), 100);
                   }},
         PilotCase{"wall-crash",
