@@ -100,8 +100,13 @@ struct BareBike {
 
 void BikeStep(benchmark::State& state) {
     FullBike world;
+    auto found = world.engine.findObjectsOfType<Skidmarks>();
+    Skidmarks* marks = found.empty() ? nullptr : found.front();
+    const int before = marks ? marks->numMarks : 0;
     for (auto _ : state) world.step();
     state.counters["speed"] = world.bike->speed;
+    // Sections laid per frame: each frame that lays one also rebuilds the mark mesh.
+    if (marks) state.counters["marks/frame"] = float(marks->numMarks - before) / float(state.iterations());
 }
 BENCHMARK(BikeStep)->Unit(benchmark::kMicrosecond);
 
