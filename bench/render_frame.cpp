@@ -49,6 +49,7 @@ void RenderFrame(benchmark::State& state) {
         return;
     }
     engine.addModule(std::move(gl));
+    engine.time().vSync = false;  // the renderer follows the time state
     engine.addModule(std::make_unique<qf::UiSystem>());
     engine.registerScene(0, "gallery", qf::content::buildGalleryScene);
     engine.loadSceneNow("gallery");

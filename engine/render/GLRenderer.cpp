@@ -57,7 +57,8 @@ bool GLRenderer::init(std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+    swapInterval_ = options_.vsync ? 1 : 0;
+    SDL_GL_SetSwapInterval(swapInterval_);
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     // GLEW asks for the GLX extension string, which a core context may refuse;
@@ -117,6 +118,10 @@ SdlEventPump::Handlers GLRenderer::handlers() {
 }
 
 void GLRenderer::beginFrame() {
+    if (const bool vsync = Engine::current().time().vSync; vsync != (swapInterval_ == 1)) {
+        swapInterval_ = vsync ? 1 : 0;
+        SDL_GL_SetSwapInterval(swapInterval_);
+    }
     int ww = 0, wh = 0;
     windowSize(ww, wh);
     const ScreenState& s = Engine::current().screen();

@@ -30,6 +30,10 @@ public:
     Image lastFrame() override;
 
     void beginFrame() override;
+    // The swap interval asked of the driver: 1 with vertical sync, 0 without. It
+    // starts from the options and follows the engine's time state every frame;
+    // drivers may refuse it.
+    int swapInterval() const { return swapInterval_; }
     void requestResolution(int width, int height, bool fullScreen) override;
     void setFullScreen(bool on) override;
     void setNeverSleep(bool on) override;
@@ -78,6 +82,7 @@ private:
     // A drawing size asked for in full screen, stretched over the display.
     int requestedW_ = 0, requestedH_ = 0;
     long drawnFrames_ = 0;
+    int swapInterval_ = 1;
 };
 
 }  // namespace qf

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
+
 #include "engine/render/BlobShadow.h"
 #include "engine/render/DynamicMesh.h"
 #include "engine/render/ImageFile.h"
@@ -331,6 +333,20 @@ TEST(GLRenderer, BlobShadowDarkensTheGroundUnderItsObjectFromTier1) {
         else
             EXPECT_LT(centre, 0.3f);
     }
+}
+
+TEST(GLRenderer, VerticalSyncFollowsTheTimeState) {
+    GLScene s;  // opened and kept without vertical sync
+    ASSERT_TRUE(s.ok());
+    s.camera();
+    EXPECT_EQ(s.renderer->swapInterval(), 0);
+    s.engine.time().vSync = true;
+    s.frame();
+    EXPECT_EQ(s.renderer->swapInterval(), 1);
+    s.engine.time().vSync = false;
+    s.frame();
+    EXPECT_EQ(s.renderer->swapInterval(), 0);
+    EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
 }
 
 TEST(GLRenderer, ResolutionRequestsSetTheDrawingSize) {

@@ -34,6 +34,7 @@ struct GLScene {
     explicit GLScene(int width = 160, int height = 90, int tier = 2) {
         auto r = openHiddenWindow(width, height, tier);
         if (r) renderer = &engine.addModule(std::move(r));
+        engine.time().vSync = false;  // frames as fast as they draw
     }
     bool ok() const { return renderer != nullptr; }
 
