@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/JsonFields.h"
 #include "engine/audio/ClipLibrary.h"
 
 namespace qf::content {
@@ -24,89 +24,10 @@ using nlohmann::json;
     throw BikeCatalog::Error("bike catalogue: " + where + ": " + what);
 }
 
-// A JSON object read field by field; every key it holds must be one that is read,
-// so a misspelt key is an error rather than a silent default.
-class Fields {
+class Fields : public JsonFields {
 public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known) : j_(j), where_(std::move(where)) {
-        if (!j.is_object()) fail(where_, "must be an object");
-        std::set<std::string> names(known.begin(), known.end());
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!names.count(it.key())) fail(where_ + "." + it.key(), "unknown key");
-    }
-
-    const std::string& where() const { return where_; }
-    std::string at(const char* key) const { return where_ + "." + key; }
-    bool has(const char* key) const { return j_.contains(key); }
-    const json& raw(const char* key) const {
-        if (!has(key)) fail(at(key), "missing");
-        return j_.at(key);
-    }
-
-    float number(const char* key, float fallback, float lo, float hi, bool required = false) const {
-        if (!has(key)) {
-            if (required) fail(at(key), "missing");
-            return fallback;
-        }
-        const json& v = j_.at(key);
-        if (!v.is_number()) fail(at(key), "must be a number");
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << d << " is outside [" << lo << ", " << hi << "]";
-            fail(at(key), s.str());
-        }
-        return float(d);
-    }
-    int integer(const char* key, int lo, int hi) const {
-        const json& v = raw(key);
-        if (!v.is_number_integer()) fail(at(key), "must be a whole number");
-        long long n = v.get<long long>();
-        if (n < lo || n > hi) fail(at(key), std::to_string(n) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-        return int(n);
-    }
-    bool flag(const char* key, bool fallback, bool required = false) const {
-        if (!has(key)) {
-            if (required) fail(at(key), "missing");
-            return fallback;
-        }
-        if (!j_.at(key).is_boolean()) fail(at(key), "must be true or false");
-        return j_.at(key).get<bool>();
-    }
-    std::string text(const char* key) const {
-        const json& v = raw(key);
-        if (!v.is_string() || v.get<std::string>().empty()) fail(at(key), "must be a non-empty text");
-        return v.get<std::string>();
-    }
-    Color color(const char* key) const {
-        std::string t = text(key);
-        Color c;
-        if (!Color::fromHex(t.c_str(), c)) fail(at(key), "\"" + t + "\" is not a colour of the form #rrggbb or #rrggbbaa");
-        return c;
-    }
-    std::vector<float> numbers(const char* key, size_t minCount, size_t maxCount) const {
-        const json& v = raw(key);
-        if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-            std::string count = minCount == maxCount ? std::to_string(minCount) : std::to_string(minCount) + " to " + std::to_string(maxCount);
-            fail(at(key), "must be a list of " + count + " numbers");
-        }
-        std::vector<float> out;
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
-                fail(at(key) + "[" + std::to_string(i) + "]", "must be a number");
-            out.push_back(v[i].get<float>());
-        }
-        return out;
-    }
-    Vec3 vec3(const char* key, Vec3 fallback) const {
-        if (!has(key)) return fallback;
-        auto n = numbers(key, 3, 3);
-        return {n[0], n[1], n[2]};
-    }
-
-private:
-    const json& j_;
-    std::string where_;
+    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
+        : JsonFields(j, std::move(where), known, fail) {}
 };
 
 constexpr float kBig = 1e9f;
@@ -208,14 +129,14 @@ BikeCatalog BikeCatalog::parse(const std::string& text) {
         Fields f(surfaces[i], "surfaces[" + std::to_string(i) + "]",
                  {"tag", "grounded", "brakeSound", "groundSound", "brakeColor"});
         SurfaceEntry s;
-        s.tag = f.text("tag");
+        s.tag = f.nonEmptyText("tag");
         if (!tags.insert(s.tag).second) fail(f.at("tag"), "\"" + s.tag + "\" is listed twice");
         s.grounded = f.flag("grounded", false, true);
-        s.brakeSound = f.text("brakeSound");
-        s.groundSound = f.text("groundSound");
+        s.brakeSound = f.nonEmptyText("brakeSound");
+        s.groundSound = f.nonEmptyText("groundSound");
         for (const char* key : {"brakeSound", "groundSound"}) {
             const auto& known = ClipLibrary::names();
-            std::string clip = f.text(key);
+            std::string clip = f.nonEmptyText(key);
             if (std::find(known.begin(), known.end(), clip) == known.end())
                 fail(f.at(key), "\"" + clip + "\" is not a clip of the sound library");
         }
@@ -234,10 +155,10 @@ BikeCatalog BikeCatalog::parse(const std::string& text) {
         Fields f(bikes[i], where,
                  {"name", "style", "police", "paint", "trim", "setting", "wheels", "body", "garage"});
         BikeEntry b;
-        b.name = f.text("name");
+        b.name = f.nonEmptyText("name");
         where += " (" + b.name + ")";
         if (!names.insert(b.name).second) fail(where + ".name", "is used by an earlier bike");
-        b.style = f.text("style");
+        b.style = f.nonEmptyText("style");
         if (!kStyles.count(b.style)) fail(where + ".style", "\"" + b.style + "\" is not one of street, sport, dirt, cruiser, touring, police");
         b.police = f.flag("police", false, true);
         b.paint = f.color("paint");

@@ -1,11 +1,12 @@
 #include "content/LevelLayout.h"
 
-#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "content/JsonFields.h"
 
 namespace qf::content {
 namespace {
@@ -16,82 +17,10 @@ using nlohmann::json;
     throw LevelLayout::Error("level: " + where + ": " + what);
 }
 
-// Reads one JSON object; a key nobody reads is an error, so typos do not pass.
-class Fields {
+class Fields : public JsonFields {
 public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known) : j_(j), where_(std::move(where)) {
-        if (!j.is_object()) fail(where_, "must be an object");
-        std::set<std::string> names(known.begin(), known.end());
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (!names.count(it.key())) fail(at(it.key().c_str()), "unknown key");
-    }
-    std::string at(const char* key) const { return where_.empty() ? key : where_ + "." + key; }
-    bool has(const char* key) const { return j_.contains(key); }
-    const json& raw(const char* key) const {
-        if (!has(key)) fail(at(key), "missing");
-        return j_.at(key);
-    }
-    float number(const char* key, float fallback, float lo, float hi, bool required = false) const {
-        if (!has(key)) {
-            if (required) fail(at(key), "missing");
-            return fallback;
-        }
-        const json& v = j_.at(key);
-        if (!v.is_number()) fail(at(key), "must be a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream s;
-            s << d << " is outside [" << lo << ", " << hi << "]";
-            fail(at(key), s.str());
-        }
-        return float(d);
-    }
-    Vec3 vec3(const char* key, Vec3 fallback, bool required = false) const {
-        if (!has(key)) {
-            if (required) fail(at(key), "missing");
-            return fallback;
-        }
-        const json& v = j_.at(key);
-        if (!v.is_array() || v.size() != 3) fail(at(key), "must be [x, y, z]");
-        Vec3 out;
-        for (int i = 0; i < 3; ++i) {
-            if (!v[size_t(i)].is_number()) fail(at(key), "must be [x, y, z]");
-            out[i] = v[size_t(i)].get<float>();
-            if (!std::isfinite(out[i]) || std::abs(out[i]) > 1e5f) fail(at(key), "out of range");
-        }
-        return out;
-    }
-    std::string text(const char* key, std::string fallback, bool required = false) const {
-        if (!has(key)) {
-            if (required) fail(at(key), "missing");
-            return fallback;
-        }
-        if (!j_.at(key).is_string()) fail(at(key), "must be a text");
-        return j_.at(key).get<std::string>();
-    }
-    bool flag(const char* key, bool fallback) const {
-        if (!has(key)) return fallback;
-        if (!j_.at(key).is_boolean()) fail(at(key), "must be true or false");
-        return j_.at(key).get<bool>();
-    }
-    Color color(const char* key, Color fallback) const {
-        if (!has(key)) return fallback;
-        Color c;
-        std::string t = text(key, "");
-        if (!Color::fromHex(t.c_str(), c)) fail(at(key), "must be #rrggbb");
-        return c;
-    }
-    template <class F>
-    void each(const char* key, F fn) const {
-        if (!has(key)) return;
-        const json& v = j_.at(key);
-        if (!v.is_array()) fail(at(key), "must be a list");
-        for (size_t i = 0; i < v.size(); ++i) fn(v[i], at(key) + "[" + std::to_string(i) + "]");
-    }
-
-private:
-    const json& j_;
-    std::string where_;
+    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
+        : JsonFields(j, std::move(where), known, fail) {}
 };
 
 void positiveSize(const Vec3& s, const std::string& where) {

@@ -1,0 +1,57 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+
+namespace qf::content {
+
+// One JSON object of a content file (the bike catalogue, a level layout), read
+// field by field. Every key it holds must be one that is read, so a misspelt key
+// is an error rather than a silent default; every error names its place as
+// "where.key" and goes to the file's own fail function, which throws.
+class JsonFields {
+public:
+    using json = nlohmann::json;
+    using Fail = void (*)(const std::string& where, const std::string& what);  // must throw
+
+    JsonFields(const json& j, std::string where, std::initializer_list<const char*> known, Fail fail);
+
+    const std::string& where() const { return where_; }
+    // "where.key", or just the key at the top of the file.
+    std::string at(const char* key) const;
+    bool has(const char* key) const { return j_.contains(key); }
+    const json& raw(const char* key) const;
+
+    float number(const char* key, float fallback, float lo, float hi, bool required = false) const;
+    int integer(const char* key, int lo, int hi) const;
+    bool flag(const char* key, bool fallback, bool required = false) const;
+    std::string text(const char* key, std::string fallback, bool required = false) const;
+    std::string nonEmptyText(const char* key) const;
+    Color color(const char* key) const;
+    Color color(const char* key, Color fallback) const;
+    std::vector<float> numbers(const char* key, size_t minCount, size_t maxCount) const;
+    // [x, y, z], each finite and within 1e5.
+    Vec3 vec3(const char* key, Vec3 fallback, bool required = false) const;
+
+    // Calls fn(element, "where.key[i]") for each element of the list under key.
+    template <class F>
+    void each(const char* key, F fn) const {
+        if (!has(key)) return;
+        const json& v = j_.at(key);
+        if (!v.is_array()) raise(at(key), "must be a list");
+        for (size_t i = 0; i < v.size(); ++i) fn(v[i], at(key) + "[" + std::to_string(i) + "]");
+    }
+
+private:
+    [[noreturn]] void raise(const std::string& where, const std::string& what) const;
+
+    const json& j_;
+    std::string where_;
+    Fail fail_;
+};
+
+}  // namespace qf::content
