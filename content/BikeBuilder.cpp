@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bike/BikeControl.h"
+#include "bike/MeshHelperScript.h"
 #include "bike/PoliceLights.h"
 #include "bike/TyreForcePoint.h"
 #include "content/RiderBuilder.h"
@@ -393,6 +394,12 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     RiderBuilder::Rider rider = RiderBuilder::build(root, mounts, look);
     s.bikerMan = rider.player;
     control.BikerManCollider = rider.capsule;
+
+    // The blink of a bike put back on the road: every renderer of the bike and of
+    // its rider.
+    auto& blink = root.addComponent<MeshHelperScript>();
+    for (MeshRenderer* m : root.componentsInChildren<MeshRenderer>(true))
+        (m->transform().isChildOf(rider.player->transform()) ? blink.playerMeshes : blink.bikeMeshes).emplace_back(m);
     return root;
 }
 

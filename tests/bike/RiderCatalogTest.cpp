@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "bike/BikeAnimation.h"
+#include "bike/BikeCameraHooks.h"
 #include "bike/BikeControl.h"
 #include "bike/BikeHooks.h"
 #include "bike/Ragdoll.h"
@@ -15,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace qf;
 
@@ -62,6 +66,35 @@ TEST(RiderCatalogTest, EveryBikeSeatsItsRiderOnGripsAndPegs) {
         }
     }
     BikeHooks::reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The chase camera's checkpoint reset blinks the bike: every renderer of the bike
+// and of its rider goes off, on, off and on again, 0.15 s apart.
+TEST(RiderCatalogTest, ResetBlinkSwitchesEveryRendererOfBikeAndRiderTwice) {
+    Engine engine;
+    SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(0));
+    engine.advanceFrame(0.02f);
+    const auto renderers = root.componentsInChildren<MeshRenderer>(true);
+    const SceneObject& player = *root.component<BikeAnimation>()->player;
+    ASSERT_TRUE(std::any_of(renderers.begin(), renderers.end(),
+                            [&](MeshRenderer* m) { return m->transform().isChildOf(player.transform()); }));
+    auto lit = [&] {
+        return std::count_if(renderers.begin(), renderers.end(), [](MeshRenderer* m) { return m->enabled(); });
+    };
+    ASSERT_EQ(lit(), long(renderers.size()));
+    ASSERT_TRUE(BikeCameraHooks::blink);
+    BikeCameraHooks::blink(root);
+    std::vector<long> seen;
+    for (int f = 0; f < 40; ++f) {
+        engine.advanceFrame(0.02f);
+        if (seen.empty() || seen.back() != lit()) seen.push_back(lit());
+    }
+    const long all = long(renderers.size());
+    EXPECT_EQ(seen, (std::vector<long>{0, all, 0, all}));
 }
 
 }  // namespace
