@@ -7,8 +7,8 @@ namespace qf {
 // which keeps the bike from tipping over its wheels; tyre forces applied at the
 // contact patch then act above it, so braking lifted the front off the road and
 // the rear tyre took the whole weight and never locked. Applied a little below the
-// centre of mass, braking keeps both wheels loaded: the hand brake locks the rear,
-// and a locked rear slides out when the bars are turned.
+// centre of mass, both wheels stay loaded under brake and throttle: the hand brake
+// locks the rear, and a locked rear slides out when the bars are turned.
 // Sits on the bike root after BikeControl, whose wheel colliders it tunes.
 class TyreForcePoint : public Component {
 public:
