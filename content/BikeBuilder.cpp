@@ -360,7 +360,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     s.gears = t.gears;
     s.LimitBackwardSpeed = t.LimitBackwardSpeed;
     s.LimitForwardSpeed = t.LimitForwardSpeed;
-    root.addComponent<TyreForcePoint>().belowCentreOfMass = bike.body.tyreForceBelowCentre;
+    root.addComponent<TyreForcePoint>().aboveCentreOfMass = bike.body.tyreForceAboveCentre;
 
     if (bike.police) {
         auto& police = root.addComponent<PoliceLights>();

@@ -82,7 +82,7 @@ WheelEntry readWheels(const json& j, const std::string& where) {
 }
 
 BodyEntry readBody(const json& j, const std::string& where) {
-    Fields f(j, where, {"mass", "inertia", "wheelbase", "tyreForceBelowCentre"});
+    Fields f(j, where, {"mass", "inertia", "wheelbase", "tyreForceAboveCentre"});
     BodyEntry b;
     b.mass = f.number("mass", b.mass, 10, 1e5f, true);
     auto in = f.numbers("inertia", 3, 3);
@@ -90,7 +90,7 @@ BodyEntry readBody(const json& j, const std::string& where) {
         if (in[i] <= 0) fail(f.at("inertia") + "[" + std::to_string(i) + "]", "must be positive");
     b.inertia = {in[0], in[1], in[2]};
     b.wheelbase = f.number("wheelbase", b.wheelbase, 0.8f, 3, true);
-    b.tyreForceBelowCentre = f.number("tyreForceBelowCentre", b.tyreForceBelowCentre, -1, 1);
+    b.tyreForceAboveCentre = f.number("tyreForceAboveCentre", b.tyreForceAboveCentre, -1, 1);
     return b;
 }
 

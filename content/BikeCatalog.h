@@ -41,7 +41,7 @@ struct BodyEntry {
     float mass = 900;
     Vec3 inertia{420, 450, 140};  // principal moments, kg m^2 (x pitch, y yaw, z roll)
     float wheelbase = 1.42f;      // axle to axle, metres
-    float tyreForceBelowCentre = 0.1f;  // where the tyres push, metres below the centre of mass
+    float tyreForceAboveCentre = 0.05f;  // where the tyres push, metres above the centre of mass
 };
 
 // What the garage shows and sells.

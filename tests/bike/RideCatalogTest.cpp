@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"/bikes/3/garage/engine", 1.5, "bikes[3] (Harrow Cruiser).garage.engine: 1.5 is outside"},
         BrokenCase{"/bikes/4/garage/price", 12.5, "garage.price: must be a whole number"},
         BrokenCase{"/bikes/0/body/mass", nullptr, "bikes[0] (Tern 250).body.mass: missing"},
-        BrokenCase{"/bikes/0/body/tyreForceBelowCentre", 2, "body.tyreForceBelowCentre: 2 is outside"},
+        BrokenCase{"/bikes/0/body/tyreForceAboveCentre", 2, "body.tyreForceAboveCentre: 2 is outside"},
         BrokenCase{"/bikes/0/paint", "blue", "paint: \"blue\" is not a colour"},
         BrokenCase{"/bikes/1/name", "Tern 250", "is used by an earlier bike"},
         BrokenCase{"/bikes/5/police", false, "needs at least one police bike"},
