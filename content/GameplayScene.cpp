@@ -104,8 +104,10 @@ void buildGameplayScene(Scene&) {
     gm.city = city.root;
     gm.traffic = city.traffic;
     gm.ParkingLevelsParent = city.parkingLevelsParent;
-    // Stunt tracks float without the city, so their parent must not hide with it.
+    // Stunt tracks float without the city, so their parent must not hide with it,
+    // nor the sun that lights them.
     if (SceneObject* tracks = city.impossibleTracksParent.get()) tracks->transform().setParent(nullptr, true);
+    if (SceneObject* sun = city.sun.get()) sun->transform().setParent(nullptr, true);
     gm.ImpossibleTracksParent = city.impossibleTracksParent;
     gm.AllParkingLevels = parkingLevelTemplates();
     gm.AllImpossibleTrackLevels = stuntLevelTemplates();

@@ -18,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
@@ -218,6 +219,12 @@ TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
     if (mode == ParkingMode) {
         EXPECT_EQ(gm->currentLevelPlayerPos.get(), desc->PlayerPos.get());
     }
+    // The city hides for a stunt track; its sun still shines on the track.
+    ASSERT_NE(gm->city.get(), nullptr);
+    EXPECT_EQ(gm->city->activeSelf(), mode == ParkingMode);
+    Light* sun = engine.module<Renderer>()->settings().sun.get();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_TRUE(sun->isActiveAndEnabled());
     content::setGameplaySceneOptions({});
     GameplayHooks::reset();
 }
