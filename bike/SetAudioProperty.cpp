@@ -7,7 +7,7 @@ namespace qf {
 
 void SetAudioProperty::onEnable() {
     if (auto* a = object().component<AudioSource>()) {
-        a->setIgnoreListenerPause(false);
+        a->setIgnoreListenerPause(true);
         a->play();
     }
 }

@@ -95,15 +95,14 @@ void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
 
 // ------------------------------------------------------------------ simulation
 
-void WheelCollider::drive(float dt) {
+void WheelCollider::turnSpin(float dt) {
+    // The motor, the tyre's reaction (already in the spin) and the brake act on the
+    // spin together: the brake resists whatever turns the wheel, up to holding it, so
+    // a brake stronger than the motor keeps the wheel still.
     const float i = inertia();
     spin_ += motorTorque * dt / i;
     spin_ /= 1 + std::max(0.0f, wheelDampingRate) * dt / i;
-}
-
-void WheelCollider::brake(float dt) {
-    // Last, so a brake strong enough holds the wheel whatever the other torques did.
-    spin_ = math::approach(spin_, 0, std::max(0.0f, brakeTorque) * dt / inertia());
+    spin_ = math::approach(spin_, 0, std::max(0.0f, brakeTorque) * dt / i);
 }
 
 bool WheelCollider::probe(PhysicsWorld& w) {
@@ -242,7 +241,8 @@ void WheelCollider::combinedGrip(float slip, float sideSlip, float& grip, float&
 }
 
 void WheelCollider::tyrePass(float dt, BodyState& s) {
-    drive(dt);
+    // The road force comes from the slip between the spin the wheel has and the
+    // ground; only then do this step's torques change the spin.
     if (grounded_) {
         const float i = inertia();
         const Vec3 n = hit_.normal;
@@ -284,7 +284,7 @@ void WheelCollider::tyrePass(float dt, BodyState& s) {
             hit_.sidewaysSlip = sideSlip;
         }
     }
-    brake(dt);
+    turnSpin(dt);
     spinAngle_ = math::wrapAngle360(spinAngle_ + spin_ * dt * math::kRad2Deg);
 }
 

@@ -16,9 +16,9 @@ class Rigidbody;
 // from the mount point (the object's position plus center) down the object's -Y as
 // far as the suspension travel plus the radius; on a hit a spring and damper push
 // the body up at the contact, and the tyre grips along and across its rolling
-// direction by the friction curves times the suspension load. The wheel spins from
-// the motor torque, the brake torque and the tyre's reaction, with the inertia of a
-// disc of its mass and radius.
+// direction by the friction curves times the suspension load, from the slip between
+// the wheel's spin and the ground. The wheel spins from the motor torque, the brake
+// torque and the tyre's reaction, with the inertia of a disc of its mass and radius.
 class WheelCollider : public Component {
 public:
     float radius = 0.5f;
@@ -75,8 +75,7 @@ private:
     void tyrePass(float dt, BodyState& s);
     void combinedGrip(float slip, float sideSlip, float& grip, float& sideGrip) const;
     float inertia() const;
-    void drive(float dt);
-    void brake(float dt);
+    void turnSpin(float dt);
     // Velocity of the ground under the tyre, and the push back onto it.
     Vec3 groundVelocity() const;
     void pushGround(const Vec3& impulse) const;

@@ -246,6 +246,35 @@ TEST(RideFeel, HandBrakeFromHundredIntoABendStepsOutAndLaysSkidMarks) {
     }
 }
 
+TEST(RideFeel, BackPedalFromHundredStopsTheBikeThenReversesIt) {
+    Ride ride;
+    ASSERT_TRUE(ride.accelerateTo(100, 20));
+    const Vec3 start = ride.position();
+    ride.cam->BikeAccelForward(0);
+    ride.cam->BikeAccelBack(-1);
+    const Vec3 ahead = ride.bikeObject->transform().forward();
+    float stopped = -1, distance = 0;
+    for (float t = 0; t < 20 && stopped < 0; t += kStep) {
+        ride.holdHeading(0);
+        ride.step();
+        if (ride.bike->speed < 1) {
+            stopped = t;
+            distance = glm::dot(ride.position() - start, ahead);
+        }
+    }
+    ASSERT_GT(stopped, 0) << "still at speed " << ride.bike->speed << " in gear " << ride.bike->currentGear;
+    EXPECT_LT(stopped, 8) << "the back pedal brakes both wheels";
+    EXPECT_GT(distance, 20);
+    EXPECT_LT(distance, 90);
+    // Below speed 1 the box takes reverse and the same pedal drives backwards.
+    ride.run(4);
+    EXPECT_EQ(ride.bike->currentGear, 0);
+    EXPECT_TRUE(ride.bike->Backward);
+    const float along = glm::dot(ride.body().velocity(), ride.bikeObject->transform().forward()) * 2.7f;
+    EXPECT_LT(along, -5) << "speed " << ride.bike->speed;
+    EXPECT_FALSE(ride.bike->crash);
+}
+
 TEST(RideFeel, PhysicalBikeNeverRollsAndIsHeldUpsideDownPastNinetyDegrees) {
     Ride ride;
     ASSERT_TRUE(ride.accelerateTo(70, 15));

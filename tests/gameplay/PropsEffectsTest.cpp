@@ -13,6 +13,7 @@
 #include "bike/SetAudioProperty.h"
 #include "bike/WaterplaneFollow.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipLibrary.h"
@@ -158,22 +159,29 @@ TEST_F(PropsEffectsTest, MarkingDrawsOnTopOnlyWhileTheBikeIsOnIt) {
     EXPECT_EQ(look.sortingOrder, 0);
 }
 
-TEST_F(PropsEffectsTest, SoundPlaysEachTimeItsObjectIsSwitchedOnAndObeysThePause) {
+TEST_F(PropsEffectsTest, SoundPlaysEachTimeItsObjectIsSwitchedOnEvenWhileTheAudioIsPaused) {
     SceneObject& o = createObject("Applause");
     AudioSource& a = o.addComponent<AudioSource>();
     a.setPlayOnWake(false);
-    a.setClip(ClipLibrary::get("buttonClick"));
-    a.setIgnoreListenerPause(true);
+    a.setClip(ClipLibrary::get("winFanfare2"));
+    AudioSource& other = createObject("Music").addComponent<AudioSource>();
+    other.setClip(ClipLibrary::get("winFanfare2"));
+    other.play();
     o.setActive(false);
     o.addComponent<SetAudioProperty>();
     EXPECT_FALSE(a.isPlaying());
     o.setActive(true);
     EXPECT_TRUE(a.isPlaying());
-    EXPECT_FALSE(a.ignoreListenerPause());
+    EXPECT_TRUE(a.ignoreListenerPause());
     a.stop();
     o.setActive(false);
+    // The game pauses its audio (a result panel); the sound still plays when shown.
+    AudioListener::setPause(true);
     o.setActive(true);
+    run(0.05f);
     EXPECT_TRUE(a.isPlaying());
+    EXPECT_FALSE(other.isPlaying()) << "the pause holds the other sounds";
+    AudioListener::setPause(false);
 }
 
 TEST_F(PropsEffectsTest, VibrationComesAfterItsDelay) {

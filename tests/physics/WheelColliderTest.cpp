@@ -160,6 +160,31 @@ TEST_F(WheelColliderTest, BrakeTorqueStopsARollingWheelThroughTheTyre) {
     EXPECT_LT(std::abs(c.rear().rpm()), 1.0f);
 }
 
+TEST_F(WheelColliderTest, ABrakeStrongerThanTheMotorHoldsTheWheelAndTheMotorGivesNoDrive) {
+    for (float speed : {0.0f, 8.0f}) {
+        ground();
+        Cart c = cart({});
+        run(1.0f);
+        c.body->setVelocity({0, 0, speed});
+        run(0.3f);
+        const float start = c.body->transform().position().z;
+        c.rear().motorTorque = 600;
+        for (WheelCollider* w : c.wheels) w->brakeTorque = 900;
+        float worstRpm = 0;
+        for (int i = 0; i < 200; ++i) {
+            step();
+            if (c.speed() < 0.5f) worstRpm = std::max(worstRpm, std::abs(c.rear().rpm()));
+        }
+        EXPECT_LT(c.speed(), 0.01f) << speed;
+        EXPECT_EQ(worstRpm, 0.0f) << speed;
+        // Stopped as a braked cart stops, and no further.
+        EXPECT_LT(c.body->transform().position().z - start, 0.01f + speed * speed / (2 * 0.5f * 9.81f)) << speed;
+        destroy(c.body->object());
+        destroy(*engine.find("Ground"));
+        step();
+    }
+}
+
 TEST_F(WheelColliderTest, RollingWithoutSlipTurnsAtGroundSpeedOverCircumference) {
     for (float r : {0.3f, 0.5f}) {
         ground();
