@@ -65,6 +65,7 @@ void Input::setPadButton(PadButton b, bool pressed) { padButtons_[size_t(b)] = p
 
 void Input::pointerDown(int id, Vec2 position) {
     auto& p = pending_[id];
+    if (p.canceled) p.downAfterCancel = true;  // a new press once the cancel is through
     p.down = true;
     p.position = position;
     if (id == 0) mousePosition_ = position;
@@ -90,12 +91,31 @@ void Input::pointerUp(int id, Vec2 position) {
     if (id == 0) mousePosition_ = position;
 }
 
+void Input::cancelPointers() {
+    // Presses not yet seen by a frame are forgotten; live pointers end as canceled.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        bool live = std::any_of(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == it->first; });
+        if (live) {
+            it->second.canceled = true;
+            it->second.downAfterCancel = false;
+            ++it;
+        } else {
+            it = pending_.erase(it);
+        }
+    }
+    for (auto& p : pointers_) {
+        if (p.phase == PointerPhase::Ended || p.phase == PointerPhase::Canceled) continue;
+        auto& ev = pending_[p.id];
+        if (!ev.canceled) ev.position = p.position;
+        ev.canceled = true;
+    }
+}
+
 void Input::releaseAll() {
     for (size_t i = 0; i < kKeys; ++i) setKey(Key(i), false);
     pad_.fill(0);
     padButtons_.fill(false);
-    for (auto& p : pointers_)
-        if (p.phase != PointerPhase::Ended) pointerUp(p.id, p.position);
+    cancelPointers();
 }
 
 void Input::update(float dt) {
@@ -149,9 +169,17 @@ void Input::update(float dt) {
         p.deltaPosition = Vec2(0.0f);
         p.phase = PointerPhase::Stationary;
     }
-    std::vector<std::pair<int, Vec2>> tapsToEnd;
+    std::vector<std::pair<int, Vec2>> tapsToEnd, pressesAfterCancel;
     for (auto& [id, ev] : pending_) {
         auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; });
+        if (ev.canceled) {
+            if (it != pointers_.end()) {
+                it->deltaPosition = Vec2(0.0f);
+                it->phase = PointerPhase::Canceled;
+            }
+            if (ev.downAfterCancel) pressesAfterCancel.push_back({id, ev.position});
+            continue;
+        }
         if (ev.down && it == pointers_.end()) {
             pointers_.push_back({id, ev.position, Vec2(0.0f), PointerPhase::Began});
             it = pointers_.end() - 1;
@@ -166,6 +194,7 @@ void Input::update(float dt) {
     }
     pending_.clear();
     for (auto& [id, pos] : tapsToEnd) pointerUp(id, pos);
+    for (auto& [id, pos] : pressesAfterCancel) pointerDown(id, pos);
     std::sort(pointers_.begin(), pointers_.end(), [](const Pointer& a, const Pointer& b) { return a.id < b.id; });
 }
 

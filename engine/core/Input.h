@@ -61,8 +61,11 @@ public:
     void pointerDown(int id, Vec2 position);
     void pointerMove(int id, Vec2 position);
     void pointerUp(int id, Vec2 position);
+    // Ends every pointer in the Canceled phase: a press that never completes,
+    // so the UI releases what it holds and fires no click.
+    void cancelPointers();
     void setMousePosition(Vec2 p) { mousePosition_ = p; }
-    // Releases everything (focus loss).
+    // Releases every key and button and cancels every pointer (focus loss).
     void releaseAll();
 
     // Start of frame: pending events become this frame's state; axes smooth over dt.
@@ -84,7 +87,8 @@ private:
         bool held = false, down = false, up = false;
     };
     struct PendingPointer {
-        bool down = false, up = false, moved = false;
+        bool down = false, up = false, moved = false, canceled = false;
+        bool downAfterCancel = false;
         Vec2 position{0.0f};
     };
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Math.h"
@@ -13,7 +15,11 @@ namespace qf {
 // other buttons that act while held.
 // A button that is not interactable still takes the press (its graphic stops
 // the pointer like any raycast target) but fires nothing and shows the
-// disabled tint. A held button that is disabled or loses interactable releases.
+// disabled tint. A held button that is disabled or loses interactable releases,
+// and the pointers holding it then click nothing.
+// Several pointers may hold one button: it is pressed while any of them holds
+// it, releases when the last one lets go, and clicks at most once per hold,
+// when that last release is a click.
 class Button : public Component, public PointerHandler {
 public:
     EventList<> onClick;
@@ -45,6 +51,9 @@ private:
     void updateTint();
     bool interactable_ = true;
     bool pressed_ = false;
+    std::set<int> holders_;   // pointer ids holding the button
+    int clickPointer_ = -1;   // the pointer whose release ended the last hold
+
 };
 
 }  // namespace qf

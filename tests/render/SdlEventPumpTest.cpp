@@ -144,7 +144,11 @@ TEST(SdlEventPump, ClosingQuitsAndLosingFocusReleasesEverything) {
     p.input.update(0.016f);
     EXPECT_EQ(p.focusLosses, 1);
     EXPECT_FALSE(p.input.key(Key::D));
-    EXPECT_EQ(p.pointer(0)->phase, PointerPhase::Ended);
+    ASSERT_TRUE(p.pointer(0));
+    EXPECT_EQ(p.pointer(0)->phase, PointerPhase::Canceled) << "a cancel, not a release that could click";
+    p.mouse(SDL_MOUSEBUTTONUP, 10, 10);  // the button-up that follows once focus is back
+    p.input.update(0.016f);
+    EXPECT_FALSE(p.pointer(0));
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
     p.send(e);
     EXPECT_EQ(p.focusLosses, 2);

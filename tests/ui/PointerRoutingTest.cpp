@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/UiScene.h"
@@ -59,6 +61,21 @@ TEST_F(PointerRoutingTest, HigherSortingOrderCanvasWinsWhateverTheCreationOrder)
     root.component<Canvas>()->setEnabled(false);
     tap({300, 300});
     EXPECT_EQ(b.clicks, 1);  // -1 beats -5 once order 0 is gone
+}
+
+TEST_F(PointerRoutingTest, AmongCanvasesOfEqualOrderTheLaterOneIsOnTop) {
+    SceneObject& later = makeCanvas("later", 0);
+    Button& onRoot = button(root, "r", {300, 300}, {100, 100});
+    Button& onLater = button(later, "l", {300, 300}, {100, 100});
+    Counts r, l;
+    r.watch(onRoot);
+    l.watch(onLater);
+    tap({300, 300});
+    EXPECT_EQ(l.clicks, 1);
+    EXPECT_EQ(r.clicks + r.presses, 0);
+    std::vector<Canvas*> order = ui.canvases();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order.back(), later.component<Canvas>()) << "drawn last";
 }
 
 TEST_F(PointerRoutingTest, NonInteractableButtonBlocksButDoesNotFire) {
@@ -133,6 +150,60 @@ TEST_F(PointerRoutingTest, TwoFingersHoldTwoButtonsIndependently) {
     release({150, 150}, 1);
     EXPECT_FALSE(left.pressed());
     EXPECT_TRUE(right.pressed());
+}
+
+TEST_F(PointerRoutingTest, OneButtonHeldByTwoFingersReleasesWithTheLastAndClicksOnce) {
+    Button& b = button(root, "b", {300, 300}, {200, 200});
+    Counts c;
+    c.watch(b);
+    press({250, 300}, 1);
+    press({350, 300}, 2);
+    EXPECT_EQ(c.presses, 1);
+    release({250, 300}, 1);
+    EXPECT_TRUE(b.pressed()) << "the second finger still holds it";
+    EXPECT_EQ(c.releases + c.clicks, 0);
+    release({350, 300}, 2);
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(c.releases, 1);
+    EXPECT_EQ(c.clicks, 1);
+}
+
+TEST_F(PointerRoutingTest, LosingFocusCancelsHeldPointersWithoutAClick) {
+    Button& b = button(root, "b", {300, 300}, {200, 200});
+    Counts c;
+    c.watch(b);
+    press({300, 300});
+    engine.input().releaseAll();  // what the window does on focus loss or minimise
+    frame();
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(c.releases, 1);
+    EXPECT_EQ(c.clicks, 0);
+    release({300, 300});  // the button-up that arrives once focus is back
+    frames(2);
+    EXPECT_EQ(c.clicks, 0);
+    EXPECT_EQ(c.releases, 1);
+
+    // A press and its cancel inside one frame never reach the button.
+    engine.input().pointerDown(0, {300, 300});
+    engine.input().releaseAll();
+    frames(2);
+    EXPECT_EQ(c.presses, 1);
+    tap({300, 300});
+    EXPECT_EQ(c.clicks, 1) << "the next press works as usual";
+}
+
+TEST_F(PointerRoutingTest, HeldButtonMadeNonInteractableReleasesWithoutAClick) {
+    Button& b = button(root, "b", {300, 300}, {200, 200});
+    Counts c;
+    c.watch(b);
+    press({300, 300});
+    b.setInteractable(false);
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(c.releases, 1);
+    b.setInteractable(true);
+    release({300, 300});
+    EXPECT_EQ(c.clicks, 0);
+    EXPECT_EQ(c.releases, 1);
 }
 
 TEST_F(PointerRoutingTest, HeldButtonThatIsHiddenReleases) {

@@ -210,6 +210,15 @@ TEST_F(ScrollViewTest, DraggingScrollsWithinTheContentAndCancelsAButtonClick) {
 
     tap(rows[1]->screenRect().center());
     EXPECT_EQ(clicks, 1);
+
+    // A drag that comes back onto the pressed row is still a drag, not a click.
+    Vec2 on = rows[1]->screenRect().center();
+    press(on);
+    moveTo(on + Vec2(0, 40));
+    moveTo(on);
+    release(on);
+    ASSERT_TRUE(rows[1]->screenRect().contains(on));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ScrollViewTest, ContentOutsideTheViewportIsCutAndCannotBeHit) {
