@@ -20,6 +20,7 @@ struct AudioVoiceState {
     uint32_t startSerial = 0;  // changes when the voice restarts or seeks
     Vec3 position{0.0f};       // world
     float spatialBlend = 0;    // 0 flat, 1 fully placed in the world
+    bool oneShot = false;      // a one-shot rather than a source's own clip
 };
 
 struct AudioListenerState {

@@ -43,7 +43,10 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(AudioClipPtr clip, float volumeScale) {
     if (!clip || clip->sampleCount() == 0) return;
-    oneShots_.push_back({nextVoiceId(), std::move(clip), std::max(0.0f, finiteOr(volumeScale, 0.0f)), 0.0f});
+    // A one-shot that cannot be heard now is dropped: kept, it would sound late,
+    // all at once with every other one asked for meanwhile.
+    if (held() || rate() <= 0 || !isActiveAndEnabled()) return;
+    oneShots_.push_back({nextVoiceId(), std::move(clip), math::clamp01(finiteOr(volumeScale, 0.0f)), 0.0f});
 }
 
 void AudioSource::pause() { paused_ = true; }
@@ -106,7 +109,7 @@ void AudioSource::collectVoices(std::vector<AudioVoiceState>& out) const {
     }
     for (const OneShot& s : oneShots_)
         out.push_back({s.id, s.clip, sounding && rate() > 0, false, s.time, gain * s.scale, pitch_, 0, where,
-                       spatialBlend_});
+                       spatialBlend_, true});
 }
 
 void AudioSource::onEnable() {

@@ -40,7 +40,9 @@ public:
 
     // From the start of the clip; nothing without a clip.
     void play();
-    // Overlaps whatever is sounding; never loops; volumeScale multiplies the volume.
+    // Overlaps whatever is sounding; never loops; volumeScale (clamped to [0, 1])
+    // multiplies the volume. Dropped while it could not be heard: the source is
+    // paused, held by the listener's pause, disabled, or its pitch holds time.
     void playOneShot(AudioClipPtr clip, float volumeScale = 1.0f);
     // Holds the clip and the one-shots where they are.
     void pause();

@@ -11,7 +11,7 @@
 
 namespace qf {
 
-std::unique_ptr<OpenALBackend> OpenALBackend::open() {
+std::unique_ptr<OpenALBackend> OpenALBackend::open(int maxSources) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
@@ -20,7 +20,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::open() {
         alcCloseDevice(device);
         return nullptr;
     }
-    return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context));
+    return std::unique_ptr<OpenALBackend>(new OpenALBackend(device, context, maxSources));
 }
 
 namespace {
@@ -28,17 +28,17 @@ ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 }  // namespace
 
-OpenALBackend::OpenALBackend(void* device, void* context) : device_(device), context_(context) {
+OpenALBackend::OpenALBackend(void* device, void* context, int maxSources)
+    : device_(device), context_(context), limit_(size_t(std::max(1, maxSources))) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alListenerf(AL_GAIN, 1.0f);
+    alGetError();
 }
 
 OpenALBackend::~OpenALBackend() {
     alcMakeContextCurrent(ctx(context_));
-    for (auto& [id, v] : voices_) {
-        alSourceStop(v.source);
-        alDeleteSources(1, &v.source);
-    }
+    for (auto& [id, v] : voices_) freeSource(v);
+    for (unsigned source : free_) alDeleteSources(1, &source);
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(ctx(context_));
@@ -51,18 +51,55 @@ unsigned OpenALBackend::bufferFor(const AudioClipPtr& clip) {
     const auto& samples = clip->samples();
     for (size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
     alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), clip->sampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;  // not kept: the next start tries again
+    }
     buffers_[clip.get()] = {clip, buffer};
     return buffer;
+}
+
+unsigned OpenALBackend::takeSource() {
+    if (!free_.empty()) {
+        unsigned s = free_.back();
+        free_.pop_back();
+        return s;
+    }
+    if (made_ >= limit_) return 0;
+    alGetError();
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR || source == 0) {
+        limit_ = std::max<size_t>(made_, 1);  // the device has no more: this is the pool from now on
+        return 0;
+    }
+    ++made_;
+    alSourcef(source, AL_REFERENCE_DISTANCE, 1.0f);
+    alSourcef(source, AL_MAX_DISTANCE, 500.0f);
+    return source;
+}
+
+void OpenALBackend::freeSource(Voice& v) {
+    if (!v.source) return;
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    free_.push_back(v.source);
+    v.source = 0;
+    v.clip = nullptr;
+    v.playing = false;
 }
 
 void OpenALBackend::start(Voice& v, const AudioVoiceState& s) {
     alSourceStop(v.source);
     if (v.clip != s.clip.get()) {
-        alSourcei(v.source, AL_BUFFER, ALint(bufferFor(s.clip)));
-        v.clip = s.clip.get();
+        unsigned buffer = bufferFor(s.clip);
+        alSourcei(v.source, AL_BUFFER, ALint(buffer));
+        v.clip = buffer ? s.clip.get() : nullptr;
     }
     alSourcef(v.source, AL_SEC_OFFSET, s.time);
     v.serial = s.startSerial;
@@ -78,20 +115,60 @@ void OpenALBackend::place(const Voice& v, const AudioVoiceState& s, const AudioL
     alSource3f(v.source, AL_POSITION, local.x, local.y, -local.z);
 }
 
+namespace {
+
+// Loops (music, engines, sirens) first, then sources' own clips, then one-shots.
+int voiceClass(const AudioVoiceState& s) { return s.loop ? 0 : s.oneShot ? 2 : 1; }
+
+}  // namespace
+
+bool OpenALBackend::assignSources(const std::vector<const AudioVoiceState*>& ranked) {
+    const size_t limit = limit_;
+    // Voices that fell out of the top places give their sources back first.
+    for (size_t i = limit; i < ranked.size(); ++i) freeSource(voices_[ranked[i]->id]);
+    for (size_t i = 0; i < ranked.size() && i < limit; ++i) {
+        Voice& v = voices_[ranked[i]->id];
+        if (v.source) continue;
+        v.source = takeSource();
+        if (!v.source && limit_ < limit) return false;
+    }
+    return true;
+}
+
 void OpenALBackend::sync(const std::vector<AudioVoiceState>& voices, const AudioListenerState& listener) {
     alcMakeContextCurrent(ctx(context_));
     std::unordered_set<uint64_t> seen;
+    std::vector<const AudioVoiceState*> ranked;
     for (const AudioVoiceState& s : voices) {
         if (!s.clip || s.clip->sampleCount() == 0) continue;
         seen.insert(s.id);
-        auto [it, fresh] = voices_.try_emplace(s.id);
-        Voice& v = it->second;
-        if (fresh) {
-            alGenSources(1, &v.source);
-            alSourcef(v.source, AL_REFERENCE_DISTANCE, 1.0f);
-            alSourcef(v.source, AL_MAX_DISTANCE, 500.0f);
+        ranked.push_back(&s);
+    }
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (seen.count(it->first)) {
+            ++it;
+            continue;
         }
-        if (fresh || v.clip != s.clip.get() || v.serial != s.startSerial) start(v, s);
+        freeSource(it->second);
+        it = voices_.erase(it);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const AudioVoiceState* a, const AudioVoiceState* b) {
+        int ca = voiceClass(*a), cb = voiceClass(*b);
+        if (ca != cb) return ca < cb;
+        if (ca == 2) return a->id > b->id;  // the newest one-shot wins
+        auto ia = voices_.find(a->id), ib = voices_.find(b->id);
+        bool ha = ia != voices_.end() && ia->second.source, hb = ib != voices_.end() && ib->second.source;
+        if (ha != hb) return ha;  // a sounding voice keeps its source
+        return a->id < b->id;
+    });
+    while (!assignSources(ranked)) {
+    }
+    for (const AudioVoiceState* sp : ranked) {
+        const AudioVoiceState& s = *sp;
+        Voice& v = voices_[s.id];
+        if (!v.source) continue;
+        // A source just given, or a changed clip or seek, starts from the voice's time.
+        if (!v.clip || v.clip != s.clip.get() || v.serial != s.startSerial) start(v, s);
         alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
         alSourcef(v.source, AL_GAIN, std::max(0.0f, s.gain));
         alSourcef(v.source, AL_PITCH, std::max(0.01f, s.pitch));
@@ -100,20 +177,11 @@ void OpenALBackend::sync(const std::vector<AudioVoiceState>& voices, const Audio
         if (!s.playing && v.playing) alSourcePause(v.source);
         v.playing = s.playing;
     }
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        if (seen.count(it->first)) {
-            ++it;
-            continue;
-        }
-        alSourceStop(it->second.source);
-        alDeleteSources(1, &it->second.source);
-        it = voices_.erase(it);
-    }
 }
 
 int OpenALBackend::sourceState(uint64_t id) const {
     auto it = voices_.find(id);
-    if (it == voices_.end()) return 0;
+    if (it == voices_.end() || !it->second.source) return 0;
     alcMakeContextCurrent(ctx(context_));
     ALint state = 0;
     alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
@@ -121,11 +189,15 @@ int OpenALBackend::sourceState(uint64_t id) const {
 }
 
 bool OpenALBackend::voicePlaying(uint64_t id) const { return sourceState(id) == AL_PLAYING; }
+bool OpenALBackend::voiceSounding(uint64_t id) const {
+    auto it = voices_.find(id);
+    return it != voices_.end() && it->second.source != 0;
+}
 bool OpenALBackend::voicePaused(uint64_t id) const { return sourceState(id) == AL_PAUSED; }
 
 float OpenALBackend::voiceGain(uint64_t id) const {
     auto it = voices_.find(id);
-    if (it == voices_.end()) return 0.0f;
+    if (it == voices_.end() || !it->second.source) return 0.0f;
     ALfloat gain = 0;
     alGetSourcef(it->second.source, AL_GAIN, &gain);
     return gain;
@@ -133,7 +205,7 @@ float OpenALBackend::voiceGain(uint64_t id) const {
 
 float OpenALBackend::voiceOffset(uint64_t id) const {
     auto it = voices_.find(id);
-    if (it == voices_.end()) return 0.0f;
+    if (it == voices_.end() || !it->second.source) return 0.0f;
     ALfloat offset = 0;
     alGetSourcef(it->second.source, AL_SEC_OFFSET, &offset);
     return offset;

@@ -1,18 +1,27 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
 namespace qf {
 
-// OpenAL Soft on the default output device. Each voice is an OpenAL source; each
-// clip becomes one 16-bit buffer, made on first use and kept. Placed voices are
-// positioned relative to the listener, so the listener itself never moves.
+// OpenAL Soft on the default output device. Voices sound through a bounded pool
+// of OpenAL sources, at most maxSources and never more than the device gives
+// (the pool stops growing where the device first refuses a source).
+// When there are more voices than sources, loops come first, then sources' own
+// clips, then one-shots, newest first; among equals a voice that already sounds
+// keeps its source. A voice left without one is starved, not lost: it gets a
+// source, at the time it has reached, as soon as one frees. Each clip becomes
+// one 16-bit buffer, made on first use and kept. Placed voices are positioned
+// relative to the listener, so the listener itself never moves.
 class OpenALBackend : public AudioBackend {
 public:
+    static constexpr int kDefaultMaxSources = 32;
+
     // Null when no device or context can be had.
-    static std::unique_ptr<OpenALBackend> open();
+    static std::unique_ptr<OpenALBackend> open(int maxSources = kDefaultMaxSources);
     ~OpenALBackend() override;
     OpenALBackend(const OpenALBackend&) = delete;
     OpenALBackend& operator=(const OpenALBackend&) = delete;
@@ -26,11 +35,16 @@ public:
     bool voicePaused(uint64_t id) const;
     float voiceGain(uint64_t id) const;
     float voiceOffset(uint64_t id) const;
+    // The voice has an OpenAL source this frame.
+    bool voiceSounding(uint64_t id) const;
+    // OpenAL sources made so far, and the most the pool will hold now.
+    size_t sourceCount() const { return made_; }
+    size_t sourceLimit() const { return limit_; }
 
 private:
-    OpenALBackend(void* device, void* context);
+    OpenALBackend(void* device, void* context, int maxSources);
     struct Voice {
-        unsigned source = 0;
+        unsigned source = 0;  // 0: starved
         const AudioClip* clip = nullptr;
         uint32_t serial = 0;
         bool playing = false;
@@ -40,6 +54,11 @@ private:
         unsigned buffer = 0;
     };
     unsigned bufferFor(const AudioClipPtr& clip);
+    // Gives sources to the highest-ranked voices; false when the device ran out
+    // of sources on the way and the ranking must run again with the lower limit.
+    bool assignSources(const std::vector<const AudioVoiceState*>& ranked);
+    unsigned takeSource();
+    void freeSource(Voice& v);
     void start(Voice& v, const AudioVoiceState& s);
     void place(const Voice& v, const AudioVoiceState& s, const AudioListenerState& listener);
     int sourceState(uint64_t id) const;
@@ -48,6 +67,9 @@ private:
     void* context_;  // ALCcontext
     std::unordered_map<uint64_t, Voice> voices_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
+    std::vector<unsigned> free_;  // made, not in use
+    size_t made_ = 0;
+    size_t limit_;
 };
 
 }  // namespace qf

@@ -10,9 +10,12 @@ namespace qf {
 float Slider::clampValue(float v) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     if (!(v == v)) v = lo;  // NaN
-    v = math::clamp(v, lo, hi);
-    if (wholeNumbers) v = std::round(v);
-    return v;
+    if (wholeNumbers) {
+        // Round first, then keep to the whole numbers inside the bounds (0.5..1.5 holds only 1).
+        float wlo = std::ceil(lo), whi = std::floor(hi);
+        if (wlo <= whi) return math::clamp(std::round(v), wlo, whi);
+    }
+    return math::clamp(v, lo, hi);
 }
 
 void Slider::setValue(float v) {

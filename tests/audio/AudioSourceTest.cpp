@@ -93,6 +93,76 @@ TEST_F(AudioSourceTest, ListenerPauseHoldsAllButSourcesThatIgnoreItAndResumesWhe
     EXPECT_TRUE(backend.voice(effect.voiceId())->playing);
 }
 
+TEST_F(AudioSourceTest, ListenerPauseHoldsARunningOneShotWhereItWas) {
+    AudioSource& s = source(nullptr);
+    s.playOneShot(silence(1.0f));
+    run(0.3f);
+    AudioListener::setPause(true);
+    run(2.0f);
+    ASSERT_EQ(audio.voices().size(), 1u);
+    EXPECT_FALSE(audio.voices()[0].playing);
+    EXPECT_NEAR(audio.voices()[0].time, 0.3f, 1e-3f);
+    EXPECT_EQ(s.playingOneShots(), 0);
+    AudioListener::setPause(false);
+    run(0.5f);
+    EXPECT_EQ(s.playingOneShots(), 1) << "0.8 s into its second";
+    run(0.3f);
+    EXPECT_EQ(s.playingOneShots(), 0);
+}
+
+TEST_F(AudioSourceTest, OneShotsAskedForWhileTheyCannotBeHeardAreDroppedNotQueued) {
+    struct Case {
+        const char* why;
+        void (*hold)(AudioSource&);
+        void (*let)(AudioSource&);
+    };
+    const Case cases[] = {
+        {"listener paused", [](AudioSource&) { AudioListener::setPause(true); },
+         [](AudioSource&) { AudioListener::setPause(false); }},
+        {"source paused", [](AudioSource& s) { s.pause(); }, [](AudioSource& s) { s.unPause(); }},
+        {"pitch holds time", [](AudioSource& s) { s.setPitch(0); }, [](AudioSource& s) { s.setPitch(1); }},
+        {"object inactive", [](AudioSource& s) { s.object().setActive(false); },
+         [](AudioSource& s) { s.object().setActive(true); }},
+    };
+    auto click = silence(0.2f, "click");
+    for (const Case& c : cases) {
+        AudioSource& s = source(nullptr);
+        c.hold(s);
+        run(0.1f);
+        for (int i = 0; i < 8; ++i) s.playOneShot(click);  // eight button clicks during the pause
+        run(0.1f);
+        c.let(s);
+        engine.advanceFrame(0.02f);
+        EXPECT_EQ(audio.voices().size(), 0u) << c.why;
+        EXPECT_EQ(s.playingOneShots(), 0) << c.why;
+        s.playOneShot(click);
+        engine.advanceFrame(0.02f);
+        EXPECT_EQ(s.playingOneShots(), 1) << c.why << ": heard again once it can be";
+        engine.destroy(s.object());
+        engine.advanceFrame(0.02f);
+    }
+    // A source that ignores the listener's pause still plays them.
+    AudioSource& menu = source(nullptr);
+    menu.setIgnoreListenerPause(true);
+    AudioListener::setPause(true);
+    menu.playOneShot(click);
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(menu.playingOneShots(), 1);
+}
+
+TEST_F(AudioSourceTest, OneShotVolumeScaleIsClampedToTheUnitRange) {
+    AudioSource& s = source(nullptr);
+    s.setVolume(0.5f);
+    for (float scale : {3.0f, 0.5f, -1.0f, NAN}) {
+        s.stop();
+        s.playOneShot(silence(1.0f), scale);
+        engine.advanceFrame(0.02f);
+        ASSERT_EQ(audio.voices().size(), 1u);
+        float want = scale > 1 ? 0.5f : scale >= 0 ? 0.5f * scale : 0.0f;
+        EXPECT_FLOAT_EQ(audio.voices()[0].gain, want) << scale;
+    }
+}
+
 TEST_F(AudioSourceTest, RealTimeDrivesSoundsEvenWhenGameTimeIsStopped) {
     AudioSource& s = source(silence(10));
     s.play();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,84 @@
 using namespace qf;
 
 namespace {
+
+AudioClipPtr tone(float seconds) {
+    return std::make_shared<const AudioClip>("tone", std::vector<float>(size_t(seconds * 44100), 0.25f), true);
+}
+
+AudioSource& speaker(AudioClipPtr clip = nullptr, bool loop = false) {
+    auto& s = createObject("speaker").addComponent<AudioSource>();
+    s.setClip(std::move(clip));
+    s.setLoop(loop);
+    return s;
+}
+
+// First in this file: OpenAL reads its configuration once per process, and ctest
+// runs each test in a process of its own.
+TEST(OpenALBackendTest, ALoopStartedWhenTheDeviceHasNoSourcesLeftStillPlays) {
+    const std::string conf = testing::TempDir() + "qf-alsoft-three-sources.conf";
+    FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("[general]\nsources = 3\n", f);
+    std::fclose(f);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto opened = OpenALBackend::open(64);
+    if (!opened) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *opened;
+    Engine engine;
+    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+
+    AudioSource& effects = speaker();
+    for (int i = 0; i < 5; ++i) effects.playOneShot(tone(1.0f));  // a burst of one-shots
+    engine.advanceFrame(0.02f);
+    if (al.sourceCount() != 3) GTEST_SKIP() << "OpenAL was set up earlier in this process";
+    EXPECT_EQ(al.sourceLimit(), 3u) << "the pool stops where the device does";
+    AudioSource& siren = speaker(tone(1.0f), true);
+    siren.play();
+    engine.advanceFrame(0.02f);
+    EXPECT_TRUE(al.voicePlaying(siren.voiceId())) << "the loop takes a source from a one-shot";
+    EXPECT_EQ(al.sourceCount(), 3u);
+    unsetenv("ALSOFT_CONF");
+}
+
+TEST(OpenALBackendTest, ThePoolKeepsLoopsAndTheNewestOneShotsAndFeedsStarvedVoices) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto opened = OpenALBackend::open(3);
+    if (!opened) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *opened;
+    Engine engine;
+    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+
+    AudioSource& effects = speaker();
+    std::vector<uint64_t> shots;
+    for (int i = 0; i < 4; ++i) {
+        effects.playOneShot(tone(1.0f));
+        engine.advanceFrame(0.02f);
+        shots.push_back(engine.module<AudioSystem>()->voices().back().id);
+    }
+    EXPECT_FALSE(al.voiceSounding(shots[0])) << "the oldest one-shot gives way";
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(al.voicePlaying(shots[i])) << i;
+
+    AudioSource& late = speaker(tone(2.0f), true);  // made first, started last
+    AudioSource& a = speaker(tone(2.0f), true);
+    AudioSource& b = speaker(tone(2.0f), true);
+    AudioSource& c = speaker(tone(2.0f), true);
+    for (AudioSource* s : {&a, &b, &c}) s->play();
+    engine.advanceFrame(0.02f);
+    for (AudioSource* s : {&a, &b, &c}) EXPECT_TRUE(al.voicePlaying(s->voiceId()));
+    for (uint64_t id : shots) EXPECT_FALSE(al.voiceSounding(id)) << "loops come before one-shots";
+    late.play();
+    engine.advanceFrame(0.02f);
+    for (AudioSource* s : {&a, &b, &c}) EXPECT_TRUE(al.voicePlaying(s->voiceId())) << "sounding loops keep their sources";
+    EXPECT_FALSE(al.voiceSounding(late.voiceId())) << "three sources, four loops";
+
+    a.stop();
+    engine.advanceFrame(0.5f);
+    EXPECT_TRUE(al.voicePlaying(late.voiceId())) << "the starved loop sounds once a source frees";
+    EXPECT_NEAR(al.voiceOffset(late.voiceId()), late.time(), 0.05f) << "from where it has got to";
+    EXPECT_EQ(al.sourceCount(), 3u);
+}
 
 // The device backend follows what the sources say. OpenAL Soft's null driver mixes
 // into nothing, so this runs without a sound card.

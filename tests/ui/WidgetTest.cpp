@@ -125,6 +125,13 @@ TEST_F(WidgetTest, SliderClampsEveryWriteAndFollowsThePointer) {
     slider.wholeNumbers = true;
     slider.setValue(3.6f);
     EXPECT_FLOAT_EQ(slider.value(), 4);
+    // Whole numbers between uneven bounds stay whole and inside them.
+    slider.minValue = 0.5f;
+    slider.maxValue = 1.5f;
+    for (float v : {1.5f, 0.5f, 1.4f, 9.0f, -9.0f}) {
+        slider.setValue(v);
+        EXPECT_FLOAT_EQ(slider.value(), 1) << v;
+    }
 }
 
 class ScrollViewTest : public UiScene {
