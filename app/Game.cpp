@@ -8,10 +8,12 @@
 
 #include "content/RideTestScene.h"
 #include "content/Scenes.h"
+#include "content/UiReport.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/UiPressScript.h"
 #include "platform/AppServices.h"
 #include "platform/DesktopAppServices.h"
 
@@ -20,11 +22,30 @@ namespace {
 
 constexpr float kHeadlessStep = 1.0f / 60.0f;
 
-bool shouldStop(const Engine& engine, const Options& o, long frames) {
-    if (engine.quitRequested()) return true;
+// The limits count frames and unscaled time, so a game paused at time scale 0
+// still stops. A quit waits for the scripted presses still to come.
+bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses) {
     if (o.frames && frames >= *o.frames) return true;
-    if (o.seconds && engine.time().time >= *o.seconds - 1e-9) return true;
-    return false;
+    if (o.seconds && engine.time().unscaledTime >= *o.seconds - 1e-9) return true;
+    return engine.quitRequested() && (!presses || presses->finished());
+}
+
+// Presses that never reached their button, on stderr; true when there were any.
+bool reportMissedPresses(const UiPressScript& script) {
+    bool missed = false;
+    for (const auto& p : script.presses()) {
+        if (p.clicked) continue;
+        missed = true;
+        if (!p.pressed)
+            std::fprintf(stderr, "quillfarrow: --press %s never happened (no such button shown and interactable for 0.5 s)\n",
+                         p.name.c_str());
+        else if (!p.blockedBy.empty())
+            std::fprintf(stderr, "quillfarrow: --press %s was blocked by '%s'\n", p.name.c_str(), p.blockedBy.c_str());
+        else
+            std::fprintf(stderr, "quillfarrow: --press %s did not click (the run ended or the button went away)\n",
+                         p.name.c_str());
+    }
+    return missed;
 }
 
 }  // namespace
@@ -49,7 +70,9 @@ int runGame(const Options& o) {
         if (auto* gl = dynamic_cast<GLRenderer*>(renderer)) services.onVibrate = [gl] { gl->rumble(0.6f, 200); };
     }
     content::registerScenes(engine);
+    UiPressScript* presses = o.presses.empty() ? nullptr : &engine.addModule(std::make_unique<UiPressScript>(o.presses));
 
+    for (const auto& [key, value] : o.sets) setProfileValue(engine.store(), key, value);
     if (o.mode) engine.store().setInt("CurrentGameMode", *o.mode);
     if (o.level) engine.store().setInt("CurrentLevel", *o.level);
     if (!o.autopilot.empty() || !o.report.empty() || o.bike || o.keyboard) {
@@ -72,7 +95,7 @@ int runGame(const Options& o) {
 
     long frames = 0;
     auto last = std::chrono::steady_clock::now();
-    while (!shouldStop(engine, o, frames)) {
+    while (!shouldStop(engine, o, frames, presses)) {
         float dt = kHeadlessStep;
         if (!headless) {
             auto now = std::chrono::steady_clock::now();
@@ -93,6 +116,13 @@ int runGame(const Options& o) {
                     engine.activeScene() ? engine.activeScene()->name().c_str() : "no scene");
 
     int code = 0;
+    if (!o.uiDump.empty()) {
+        std::string why;
+        if (!content::writeUiReport(o.uiDump, why)) {
+            std::fprintf(stderr, "quillfarrow: could not write the UI report %s: %s\n", o.uiDump.c_str(), why.c_str());
+            code = 1;
+        }
+    }
     if (!o.screenshot.empty() && !content::saveScreenshot(engine, o.screenshot)) {
         std::fprintf(stderr, "quillfarrow: could not write the screenshot %s\n", o.screenshot.c_str());
         code = 1;
@@ -110,6 +140,7 @@ int runGame(const Options& o) {
     services.onQualityChange = nullptr;
     services.onVibrate = nullptr;
     AppServices::setCurrent(nullptr);
+    if (presses && reportMissedPresses(*presses) && code == 0) code = 3;
     return code;
 }
 

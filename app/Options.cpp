@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/store/KeyValueStore.h"
+
 namespace qf::app {
 namespace {
 
@@ -22,7 +24,8 @@ std::string usage() {
            "  --headless          no window and no audio device; frames advance with a fixed\n"
            "                      step and never sleep\n"
            "  --frames N          stop after N frames\n"
-           "  --seconds S         stop after S seconds of game time\n"
+           "  --seconds S         stop after S seconds of unscaled time (headless: frames x 1/60 s),\n"
+           "                      so a paused game stops too\n"
            "  --scene NAME|INDEX  start in this scene\n"
            "  --data-dir DIR      keep the player profile in DIR\n"
            "  --seed N            seed the random generator\n"
@@ -30,10 +33,16 @@ std::string usage() {
            "  --mode M            game mode of the ride: 0 career, 1 parking, 2 stunt tracks,\n"
            "                      3 free ride (stored in the profile)\n"
            "  --level L           level (or career mission) index from 0 (stored in the profile)\n"
-           "  --autopilot NAME    ride-test: let a scripted rider ride\n"
+           "  --autopilot NAME    let a scripted rider ride; City 1: level, full-throttle, idle;\n"
+           "                      ride-test: full-throttle, brake-test, wall-crash\n"
            "  --report FILE       ride-test: write a JSON report of the ride when stopping\n"
            "  --bike N            ride-test: ride bike N of the catalogue\n"
-           "  --keyboard          ride-test: ride with the keyboard instead of the on-screen controls\n";
+           "  --keyboard          ride-test: ride with the keyboard instead of the on-screen controls\n"
+           "  --ui-dump FILE      write the visible interface as JSON when stopping\n"
+           "  --press NAME        press the button named NAME once it has shown for 0.5 s\n"
+           "                      (repeatable, pressed in order; exit code 3 if one never was)\n"
+           "  --set KEY=VALUE     write a profile key before the first scene (repeatable);\n"
+           "                      VALUE is stored as an int, else a float, else text\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -106,12 +115,33 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.report)) return r;
         } else if (a == "--keyboard") {
             o.keyboard = true;
+        } else if (a == "--ui-dump") {
+            if (!value(o.uiDump)) return r;
+        } else if (a == "--press") {
+            if (!value(v)) return r;
+            o.presses.push_back(v);
+        } else if (a == "--set") {
+            if (!value(v)) return r;
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                r.error = "--set needs KEY=VALUE, not '" + v + "'";
+                return r;
+            }
+            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
         } else {
             r.error = "unknown option '" + a + "'";
             return r;
         }
     }
     return r;
+}
+
+void setProfileValue(KeyValueStore& store, const std::string& key, const std::string& text) {
+    int i = 0;
+    float f = 0;
+    if (parseNumber(text, i)) store.setInt(key, i);
+    else if (parseNumber(text, f) && std::isfinite(f)) store.setFloat(key, f);
+    else store.setString(key, text);
 }
 
 }  // namespace qf::app

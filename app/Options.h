@@ -2,7 +2,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace qf {
+class KeyValueStore;
+}
 
 namespace qf::app {
 
@@ -10,7 +15,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     std::optional<long> frames;     // stop after this many frames
-    std::optional<double> seconds;  // stop after this much game time
+    std::optional<double> seconds;  // stop after this much unscaled time
     std::string scene;              // name or build index; empty: the default scene
     std::string dataDir;            // empty: the platform's data directory
     std::optional<uint64_t> seed;
@@ -21,6 +26,9 @@ struct Options {
     std::string report;             // JSON report of the ride-test scene
     std::optional<int> bike;        // bike of the ride-test scene
     bool keyboard = false;          // ride-test with keyboard riding instead of on-screen controls
+    std::string uiDump;             // JSON of the visible interface when stopping
+    std::vector<std::string> presses;  // buttons to press, in order
+    std::vector<std::pair<std::string, std::string>> sets;  // profile keys written before the first scene
 };
 
 struct ParseResult {
@@ -29,6 +37,9 @@ struct ParseResult {
 };
 
 ParseResult parseOptions(const std::vector<std::string>& args);
+// Writes a --set value: an int when the whole text is one, else a finite float,
+// else the text itself.
+void setProfileValue(KeyValueStore& store, const std::string& key, const std::string& text);
 std::string usage();
 
 }  // namespace qf::app

@@ -7,6 +7,7 @@
 #include "content/GalleryScene.h"
 #include "content/GameplayScene.h"
 #include "content/RideTestScene.h"
+#include "content/UiTestScene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ImageFile.h"
@@ -37,6 +38,7 @@ void registerScenes(Engine& engine) {
     engine.registerScene(100, "empty", [](Scene&) { createObject("Empty"); });
     engine.registerScene(101, "gallery", buildGalleryScene);
     engine.registerScene(102, "ride-test", buildRideTestScene);
+    engine.registerScene(103, "ui-test", buildUiTestScene);
 }
 
 // Until the menu scene exists, a ride starts straight in the city.

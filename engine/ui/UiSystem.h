@@ -60,6 +60,8 @@ public:
     std::vector<Canvas*> canvases() const;
     // The graphic a pointer at p would hit, or null.
     Graphic* raycast(Vec2 p) const;
+    // The widget a press at p would go to, or null.
+    Component* pressHandlerAt(Vec2 p) const { return handlersAt(p).press; }
     // The items of one canvas in drawing order for a window of the given size.
     std::vector<Item> layout(const Canvas& canvas, Vec2 screen) const;
     // Lays out every layout group (the UI does this before routing and drawing).

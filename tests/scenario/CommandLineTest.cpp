@@ -1,0 +1,164 @@
+// The executable driven from outside, as a script would: the UI report, scripted
+// presses, profile seeding and the unscaled time limit, against the "ui-test"
+// scene (two canvases, a covered button, a late button, a pause button).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+    json ui;  // the --ui-dump, when one was written
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("qf-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome run(const std::string& args) {
+        const fs::path dump = dir / "ui.json";
+        fs::remove(dump);
+        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
+                                "/data' --ui-dump '" + dump.string() + "' " + args + " >'" + (dir / "out").string() +
+                                "' 2>'" + (dir / "err").string() + "'";
+        Outcome r;
+        const int status = std::system(cmd.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(dir / "out");
+        r.err = slurp(dir / "err");
+        if (fs::exists(dump)) r.ui = json::parse(slurp(dump));
+        return r;
+    }
+};
+
+std::string textOf(const json& ui, const std::string& path) {
+    for (const auto& o : ui["objects"])
+        if (o["path"] == path) return o.value("text", "<no text>");
+    return "<absent>";
+}
+
+TEST_F(CommandLine, UiDumpListsTheActiveObjectsInDrawingOrder) {
+    Outcome r = run("--scene ui-test --frames 3");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.ui["scene"], "ui-test");
+    EXPECT_EQ(r.ui["timeScale"], 1.0);
+    EXPECT_EQ(r.ui["audioPaused"], false);
+
+    struct Want {
+        const char* path;
+        const char* kind;
+        json extra;
+    };
+    // The hidden panel, its child and the late button are not there yet.
+    const std::vector<Want> want = {
+        {"Back Canvas", "panel", {}},
+        {"Back Canvas/Title", "text", {{"text", "UI test"}}},
+        {"Back Canvas/Clicks", "text", {{"text", "Count 0, Covered 0, Later 0"}}},
+        {"Back Canvas/Count", "button", {{"interactable", true}}},
+        {"Back Canvas/Count/Label", "text", {{"text", "Count"}}},
+        {"Back Canvas/Covered", "button", {{"interactable", true}}},
+        {"Back Canvas/Covered/Label", "text", {{"text", "Covered"}}},
+        {"Back Canvas/Pause", "button", {{"interactable", true}}},
+        {"Back Canvas/Pause/Label", "text", {{"text", "Pause"}}},
+        {"Back Canvas/Switched Off", "button", {{"interactable", false}}},
+        {"Back Canvas/Switched Off/Label", "text", {{"text", "Switched Off"}}},
+        {"Back Canvas/Fuel", "image", {{"fill", 0.25}}},
+        {"Back Canvas/Volume", "slider", {{"value", 0.75}}},
+        {"Back Canvas/Picture", "raw-image", {}},
+        {"Front Canvas", "panel", {}},
+        {"Front Canvas/Blocker", "panel", {}},
+    };
+    const json& objects = r.ui["objects"];
+    ASSERT_EQ(objects.size(), want.size()) << objects.dump(1);
+    for (size_t i = 0; i < want.size(); ++i) {
+        json expected = {{"path", want[i].path}, {"kind", want[i].kind}};
+        const std::string path = want[i].path;
+        expected["name"] = path.substr(path.rfind('/') + 1);
+        if (want[i].extra.is_object()) expected.update(want[i].extra);
+        EXPECT_EQ(objects[i], expected) << "object " << i;
+    }
+}
+
+TEST_F(CommandLine, PressesClickOnceEachInOrderAndWaitForALateButton) {
+    // "Later" appears 1.5 s in; the second "Count" only comes after it.
+    Outcome r = run("--scene ui-test --seconds 4 --press Count --press Later --press Count");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 2, Covered 0, Later 1");
+}
+
+TEST_F(CommandLine, APressNeverFiresThroughACoveringPanel) {
+    Outcome r = run("--scene ui-test --seconds 2 --press Covered");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 0, Covered 0, Later 0");
+    EXPECT_NE(r.err.find("--press Covered was blocked by 'Blocker'"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, PressesThatNeverHappenEndWithCode3AndAreNamed) {
+    // The run stops at its frame limit although presses are left; the ones
+    // after the missing one wait for it.
+    Outcome r = run("--scene ui-test --frames 60 --press Count --press Nowhere --press Count");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 1, Covered 0, Later 0");
+    const std::string countMissed = "--press Count never happened";
+    EXPECT_NE(r.err.find("--press Nowhere never happened"), std::string::npos) << r.err;
+    const size_t first = r.err.find(countMissed);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(countMissed, first + 1), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, SecondsCountUnscaledTimeSoAPausedRunStops) {
+    Outcome r = run("--scene ui-test --seconds 3 --frames 100000 --press Pause");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.ui["timeScale"], 0.0);
+    EXPECT_EQ(r.ui["audioPaused"], true);
+    EXPECT_NE(r.out.find("quillfarrow: 180 frames"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, SetWritesTypedProfileKeysBeforeTheScene) {
+    Outcome r = run("--scene ui-test --frames 1 --set Coins=1500 --set Ratio=2.5 --set Name=Rider "
+                "--set Big=1e3 --set Word=nan --set Empty=");
+    ASSERT_EQ(r.code, 0) << r.err;
+    qf::KeyValueStore store(dir / "data" / "profile.db");
+    EXPECT_EQ(store.getInt("Coins", -1), 1500);
+    EXPECT_EQ(store.getFloat("Ratio", -1), 2.5f);
+    EXPECT_EQ(store.getInt("Ratio", -1), -1);  // a float, not an int
+    EXPECT_EQ(store.getString("Name"), "Rider");
+    EXPECT_EQ(store.getFloat("Big", -1), 1000.0f);
+    EXPECT_EQ(store.getString("Word"), "nan");
+    EXPECT_TRUE(store.hasKey("Empty"));
+    EXPECT_EQ(store.getString("Empty", "x"), "");
+}
+
+}  // namespace
