@@ -118,6 +118,14 @@ TEST_F(CommandLine, PressesClickOnceEachInOrderAndWaitForALateButton) {
     EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 2, Covered 0, Later 1");
 }
 
+TEST_F(CommandLine, AButtonIsPressedOnlyAfterShowingForHalfASecond) {
+    // "Later" shows from 1.5 s: not pressed by 1.9 s, pressed by 2.1 s.
+    EXPECT_EQ(run("--scene ui-test --seconds 1.9 --press Later").code, 3);
+    Outcome r = run("--scene ui-test --seconds 2.1 --press Later");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 0, Covered 0, Later 1");
+}
+
 TEST_F(CommandLine, APressNeverFiresThroughACoveringPanel) {
     Outcome r = run("--scene ui-test --seconds 2 --press Covered");
     EXPECT_EQ(r.code, 3);
