@@ -55,6 +55,7 @@ int runGame(const Options& o) {
     if (o.seed) engine.random().seed(*o.seed);
 
     DesktopAppServices services(o.dataDir.empty() ? std::filesystem::path() : std::filesystem::path(o.dataDir));
+    if (o.memoryMB) services.setMemoryOverrideMB(*o.memoryMB);
     AppServices::setCurrent(&services);
     std::filesystem::path data = services.dataDirectory();
     engine.setStore(std::make_unique<KeyValueStore>(data / "profile.db"));
@@ -65,7 +66,9 @@ int runGame(const Options& o) {
     bool headless = o.headless;
     content::installModules(engine, headless);
     if (auto* renderer = engine.module<Renderer>()) {
-        services.onResolutionRequest = [renderer](int w, int h, bool full) { renderer->requestResolution(w, h, full); };
+        // The game's resolution requests set the drawing size, stretched over the
+        // window; the window and the display mode stay as the player has them.
+        services.onResolutionRequest = [renderer](int w, int h, bool) { renderer->setDrawingSize(w, h); };
         services.onQualityChange = [renderer](int tier) { renderer->setQualityTier(tier); };
         if (auto* gl = dynamic_cast<GLRenderer*>(renderer)) services.onVibrate = [gl] { gl->rumble(0.6f, 200); };
     }
@@ -84,7 +87,8 @@ int runGame(const Options& o) {
         }
     }
 
-    std::string scene = o.scene.empty() ? content::defaultScene() : o.scene;
+    // A chosen mode or level is a ride: straight into the city, past the menu.
+    std::string scene = !o.scene.empty() ? o.scene : (o.mode || o.level) ? "City 1" : content::defaultScene();
     if (!engine.hasScene(scene)) {
         std::fprintf(stderr, "quillfarrow: unknown scene '%s' (known: %s)\n", scene.c_str(),
                      content::sceneList(engine).c_str());

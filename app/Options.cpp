@@ -42,7 +42,9 @@ std::string usage() {
            "  --press NAME        press the button named NAME once it has shown for 0.5 s\n"
            "                      (repeatable, pressed in order; exit code 3 if one never was)\n"
            "  --set KEY=VALUE     write a profile key before the first scene (repeatable);\n"
-           "                      VALUE is stored as an int, else a float, else text\n";
+           "                      VALUE is stored as an int, else a float, else text\n"
+           "  --memory-mb N       take the machine's memory as N MB (the menu picks the graphics\n"
+           "                      preset by it)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -109,6 +111,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             (a == "--level" ? o.level : o.bike) = n;
+        } else if (a == "--memory-mb") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!parseNumber(v, n) || n < 1) {
+                r.error = "--memory-mb needs a whole number of 1 or more, not '" + v + "'";
+                return r;
+            }
+            o.memoryMB = n;
         } else if (a == "--autopilot") {
             if (!value(o.autopilot)) return r;
         } else if (a == "--report") {

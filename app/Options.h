@@ -29,6 +29,7 @@ struct Options {
     std::string uiDump;             // JSON of the visible interface when stopping
     std::vector<std::string> presses;  // buttons to press, in order
     std::vector<std::pair<std::string, std::string>> sets;  // profile keys written before the first scene
+    std::optional<int> memoryMB;    // system memory the menu's device preset reads
 };
 
 struct ParseResult {

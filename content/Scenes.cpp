@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "content/GalleryScene.h"
 #include "content/GameplayScene.h"
+#include "content/MenuScene.h"
 #include "content/RideTestScene.h"
 #include "content/UiTestScene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -33,6 +34,7 @@ void installModules(Engine& engine, bool& headless) {
 }
 
 void registerScenes(Engine& engine) {
+    engine.registerScene(1, "Garage 1", buildMenuScene);
     engine.registerScene(2, "City 1", buildGameplayScene);
     // A scene with nothing in it: engine smoke runs and benchmarks.
     engine.registerScene(100, "empty", [](Scene&) { createObject("Empty"); });
@@ -41,8 +43,7 @@ void registerScenes(Engine& engine) {
     engine.registerScene(103, "ui-test", buildUiTestScene);
 }
 
-// Until the menu scene exists, a ride starts straight in the city.
-std::string defaultScene() { return "City 1"; }
+std::string defaultScene() { return "Garage 1"; }
 
 std::string sceneList(const Engine& engine) {
     std::string out;

@@ -16,6 +16,7 @@
 #include "gameplay/LevelDescription.h"
 #include "gameplay/TrafficSystem.h"
 #include "platform/AppServices.h"
+#include "ui/BikeHandler.h"
 #include "ui/GarageUI.h"
 
 using namespace qf;
@@ -156,8 +157,7 @@ void GameManager::SetBikeTarget() {
     Engine& engine = Engine::current();
     if (BikeCamera* found = engine.findObjectOfType<BikeCamera>()) bikeCam = found;
 
-    int index = GameplayHooks::garageBikeIndex ? GameplayHooks::garageBikeIndex() : 0;
-    if (index < 0 || index >= int(bikes.size())) index = 0;
+    int index = BikeHandler::bikeToRide(int(bikes.size()));
     if (bikes.empty() || !bikes[size_t(index)]) return;
     SceneObject& bike = instantiate(bikes[size_t(index)]);
     bike.setActive(true);

@@ -1,6 +1,6 @@
 #pragma once
 // What the gameplay controller asks of controllers that are built separately (the
-// HUD, the countdown timer, the mission list, the garage's bike choice). Each hook
+// HUD, the countdown timer, the mission list). Each hook
 // is empty until its owner fills it in; an empty hook means that owner is absent
 // and its step is skipped.
 #include <functional>
@@ -10,8 +10,6 @@ class SceneObject;
 }
 
 struct GameplayHooks {
-    // The garage's current bike index, kept across the scene change.
-    static inline std::function<int()> garageBikeIndex;
     // Career start: select mission n, show its text, accept it at once.
     static inline std::function<void(int)> startCareerMission;
     // Countdown: start it with this many seconds.
@@ -24,7 +22,6 @@ struct GameplayHooks {
     static inline std::function<void(qf::SceneObject&, bool)> applyDetail;
 
     static void reset() {
-        garageBikeIndex = nullptr;
         startCareerMission = nullptr;
         startTimer = nullptr;
         showTimerDisplay = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/PanelAnimator.h"
+#include "ui/GarageUI.h"
 
 namespace {
 const char* const kHide = "hide";
@@ -29,9 +30,10 @@ void AutoDisable::enableStep() {
 }
 
 bool AutoDisable::animationSuppressed() const {
-    if (!menuGaragePanel) return false;
-    qf::SceneObject* garage = menuGaragePanel();
-    if (!garage) return false;  // no menu controller
+    GarageUI* menu = GarageUI::Instance.get();
+    if (!menu) return false;
+    qf::SceneObject* garage = menu->garagepanel.get();
+    if (!garage) return false;
     qf::SceneObject* parent = object().parent();
     return parent && parent->name == garage->name && !garage->activeSelf();
 }

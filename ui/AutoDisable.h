@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "engine/core/Component.h"
 
 namespace qf {
@@ -15,11 +13,8 @@ public:
     float TimeToDisable = 2;
     bool isWarningImage = false;
 
-    // The menu's garage panel while a menu controller exists, else null (or no
-    // function at all). The menu controller sets it when it wakes; while its
-    // garage panel is inactive, a panel whose parent has that panel's name skips
-    // its animation.
-    static inline std::function<qf::SceneObject*()> menuGaragePanel;
+    // While a menu controller exists and its garage panel is inactive, a panel
+    // whose parent has that panel's name skips its animation.
 
     // The enable step, for callers that restart a panel that may already show:
     // it shows the object and starts the display time again from 0.

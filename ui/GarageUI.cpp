@@ -1,11 +1,32 @@
 #include "ui/GarageUI.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "gameplay/Constants.h"
 #include "gameplay/GameMode.h"
+#include "platform/AppServices.h"
+#include "ui/AutoDisable.h"
+#include "ui/BikeHandler.h"
+#include "ui/MenuReturn.h"
+#include "ui/MissionButton.h"
+#include "ui/SettingsPanel.h"
+
+using namespace qf;
 
 namespace {
 
@@ -17,7 +38,396 @@ void writeInt(const std::string& key, int v) { store().setInt(key, v); }
 bool readFlag(const std::string& key) { return store().getInt(key, 0) == 1; }
 void writeFlag(const std::string& key, bool on) { store().setInt(key, on ? 1 : 0); }
 
+void setActive(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GarageUI::onWake() {
+    if (Instance && Instance.get() != this) {
+        Engine::current().destroy(object());
+        return;
+    }
+    Instance = this;
+    setActive(garage, true);
+    Engine::current().time().vSync = false;
+}
+
+void GarageUI::onDestroy() {
+    if (Instance.get() == this) Instance = {};
+}
+
+void GarageUI::onFirstFrame() {
+    if (Instance.get() != this) return;
+    isStart = true;
+    AudioListener::setPause(false);
+    runFirstRunInitialisation();
+    Time::setTimeScale(1);
+    AppServices::current().setNeverSleep(true);
+    // Menu music plays on while the rest of the audio waits for the main menu.
+    AudioListener::setPause(true);
+    SettingsPanel* s = settings.get();
+    if (s) {
+        if (AudioSource* music = s->musicSource.get()) {
+            music->setIgnoreListenerPause(true);
+            music->setIgnoreListenerVolume(true);
+        }
+        s->loadVolumes();
+    }
+    ShowScoreText();
+    if (s) {
+        s->showHandLayout();
+        s->Music(true);
+        s->Sound(true);
+        s->applyDevicePreset();
+        s->DetailsButtonFn(IsHighEnd());
+        s->QualityButtonFn(GameQualityLevel());
+    }
+}
+
+void GarageUI::onFrame() {
+    if (!isStart) return;
+    setActive(loadingPanel, true);
+    setActive(score, true);
+    UiImage* icon = loadingIcon.get();
+    if (!icon) return;
+    icon->setFillAmount(icon->fillAmount() + 0.5f * Time::deltaTime());
+    if (icon->fillAmount() == 1.0f) {
+        setActive(loadingPanel, false);
+        if (MenuReturn::toGarage) {
+            GotoGaragePanel();
+            // The listener was paused for the loading screen; the garage's buttons need it.
+            AudioListener::setPause(false);
+        } else {
+            MainMenu();
+        }
+        isStart = false;
+    }
+}
+
+// ---------------------------------------------------------------- navigation
+
+void GarageUI::setPanel(const Ref<SceneObject>& panel, bool on) { setActive(panel, on); }
+
+void GarageUI::CloseAllPanels() {
+    for (auto* p : {&mainMenuPanel, &garagepanel, &settingsPanel, &dailyBonusPanel, &exitPanel, &ModeSelectionPanel,
+                    &LevelSelectionPanel, &SpinPanel})
+        setPanel(*p, false);
+}
+
+void GarageUI::MainMenu() {
+    if (BikeHandler* h = BikeHandler::instance.get()) {
+        int stored = readInt("BikeSelect");
+        h->SelectedBike(stored >= 0 && stored < int(h->allBikes.size()) ? stored : 0);
+    }
+    setPanel(mainMenuPanel, true);
+    setPanel(score, true);
+    AudioListener::setPause(false);
+}
+
+void GarageUI::GotoGaragePanel() {
+    if (AutoDisable* fade = FadePanel.get()) {
+        fade->object().setActive(false);
+        fade->TimeToDisable = 1;
+    }
+    CloseAllPanels();
+    if (MenuReturn::toGarage)
+        if (BikeHandler* h = BikeHandler::instance.get()) {
+            int stored = readInt("BikeSelect");
+            h->SelectedBike(stored >= 0 && stored < int(h->allBikes.size()) ? stored : 0);
+        }
+    setPanel(garagepanel, true);
+    refreshGarage();
+    if (AutoDisable* fade = FadePanel.get()) fade->object().setActive(true);
+}
+
+int GarageUI::levelCount(int mode) {
+    switch (mode) {
+        case CareerMode: return CareerModeTotalLevels;
+        case ParkingMode: return ParkingModeTotalLevels;
+        case ImpossibleTracksMode: return ImpossibleTracksModeTotalLevels;
+        default: return 0;
+    }
+}
+
+int GarageUI::progressPercent(int cleared, int count) {
+    if (count <= 0) return 0;
+    cleared = std::clamp(cleared, 0, count - 1);
+    return cleared * 100 / count;
+}
+
+void GarageUI::GotoModeselectionPanel() {
+    CloseAllPanels();
+    setPanel(ModeSelectionPanel, true);
+    struct Row {
+        Ref<UiImage>* bar;
+        Ref<Text>* text;
+        int mode;
+    };
+    const Row rows[] = {{&CareerModeFillBar, &CareerModePercentText, CareerMode},
+                        {&ParkingModeFillBar, &ParkingModePercentText, ParkingMode},
+                        {&ImpossibleTracksModeProgressFillBar, &ImpossibleTracksModeProgressPercentText,
+                         ImpossibleTracksMode}};
+    for (const Row& r : rows) {
+        if (UiImage* bar = r.bar->get()) bar->setFillAmount(0);
+        if (Text* t = r.text->get()) t->text = "0 %";
+    }
+    for (const Row& r : rows) {
+        // Progress follows the stored mode, so each mode is stored in turn to read its own.
+        setCurrentGameMode(r.mode);
+        int percent = progressPercent(TotalLevelCleared(), levelCount(r.mode));
+        Ref<UiImage> bar = *r.bar;
+        Engine::current().tweens().value(this, 0, float(percent) / 100.0f, 0.75f).onUpdate([bar](float v) {
+            if (UiImage* b = bar.get()) b->setFillAmount(v);
+        });
+        if (Text* t = r.text->get()) t->text = std::to_string(percent) + " %";
+    }
+    setCurrentGameMode(CareerMode);
+}
+
+void GarageUI::GotoLevelSelectionPanel(int mode) {
+    if (mode == 4) {
+        Play();
+        return;
+    }
+    if (AutoDisable* fade = LevelSelectionFadePanel.get()) fade->object().setActive(false);
+    if (mode >= 1 && mode <= 3) {
+        CurrentMode = mode - 1;
+        setCurrentGameMode(CurrentMode);
+    }
+    CloseAllPanels();
+    setPanel(LevelSelectionPanel, true);
+    SceneObject* parent = LevelButtonParent.get();
+    if (parent) {
+        // Destruction waits for the frame's end; hidden now, the old buttons take no place in the list.
+        for (Transform* child : std::vector<Transform*>(parent->transform().children())) {
+            child->object().setActive(false);
+            Engine::current().destroy(child->object());
+        }
+    }
+    AllLevelsButtons.clear();
+    int count = levelCount(CurrentMode);
+    if (!parent || count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        SceneObject& o = Engine::current().instantiate(LevelButtonTemplate, parent);
+        MissionButton* b = o.component<MissionButton>();
+        if (!b) continue;
+        b->showLocked(i + 1);
+        AllLevelsButtons.emplace_back(b);
+    }
+    for (int i = 0; i < 3 && MissionComingSoonButton; ++i) Engine::current().instantiate(MissionComingSoonButton, parent);
+    int cleared = std::clamp(TotalLevelCleared(), 0, count - 1);
+    for (int i = 0; i < int(AllLevelsButtons.size()); ++i) {
+        MissionButton* b = AllLevelsButtons[size_t(i)].get();
+        if (!b) continue;
+        b->MissionNo = i;
+        if (Button* button = b->MissionButtonObject.get()) {
+            Ref<MissionButton> self(b);
+            button->onClick.clear();
+            button->onClick.add([this, self] {
+                if (MissionButton* m = self.get()) PlayMission(m->MissionNo);
+            });
+        }
+        if (i < cleared) {
+            b->showDone();
+        } else if (i == cleared) {
+            b->showCurrent();
+            startRoutine(FocusOnCurrentLevel(Ref<SceneObject>(&b->object())));
+        }
+    }
+}
+
+Routine GarageUI::FocusOnCurrentLevel(Ref<SceneObject> target) {
+    if (AutoDisable* fade = LevelSelectionFadePanel.get()) {
+        fade->TimeToDisable = 1;
+        fade->object().setActive(true);
+    }
+    co_await wait::realSeconds(0.5f);
+    SceneObject* t = target.get();
+    ScrollView* view = levelsScollRect.get();
+    if (!t || !view) co_return;
+    if (UiRect* rect = t->component<UiRect>()) view->scrollIntoView(*rect, 1.2f, Ease::OutCubic);
+}
+
+void GarageUI::PlayMission(int missionNo) {
+    CloseAllPanels();
+    setCurrentLevel(missionNo);
+    setCurrentGameMode(CurrentMode);
+    startGameplayLoad();
+}
+
+void GarageUI::Play() {
+    CloseAllPanels();
+    setCurrentGameMode(FreeMode);
+    startGameplayLoad();
+}
+
+void GarageUI::startGameplayLoad() {
+    setActive(garage, false);
+    if (BikeHandler* h = BikeHandler::instance.get())
+        if (h->bikeIndex >= 0 && h->bikeIndex < int(h->allBikes.size()))
+            setActive(h->allBikes[size_t(h->bikeIndex)].bikeObject, false);
+    setPanel(score, false);
+    if (UiImage* icon = loadingIcon.get()) icon->setFillAmount(0);
+    isStart = false;  // the menu's own loading screen must not take over the panel
+    if (loadingStarted_) return;
+    loadingStarted_ = true;
+    startRoutine(LoadLevel());
+}
+
+Routine GarageUI::LoadLevel() {
+    setPanel(loadingPanel, true);
+    setActive(garage, false);
+    asyncLoadLevel = Engine::current().loadSceneAsync("City 1");
+    if (!asyncLoadLevel) co_return;
+    while (!asyncLoadLevel->isDone) {
+        if (UiImage* icon = loadingIcon.get()) icon->setFillAmount(std::clamp(asyncLoadLevel->progress, 0.0f, 1.0f));
+        setPanel(loadingPanel, true);
+        co_await wait::nextFrame();
+    }
+}
+
+void GarageUI::GotoSettingsPanel() {
+    CloseAllPanels();
+    if (SettingsPanel* s = settings.get()) s->showVolumeBlocks();
+    setPanel(settingsPanel, true);
+    if (SettingsPanel* s = settings.get()) s->showHandLayout();
+}
+
+void GarageUI::GotoDailyBonuspanel() {
+    CloseAllPanels();
+    setPanel(dailyBonusPanel, true);
+}
+
+void GarageUI::GoToSpinPanel() {
+    CloseAllPanels();
+    setPanel(SpinPanel, true);
+}
+
+void GarageUI::SpinWheelButtonFn() {
+    ButtonSound();
+    setPanel(SpinPanel, true);
+}
+
+void GarageUI::GotoExitPanel() {
+    CloseAllPanels();
+    setPanel(exitPanel, true);
+}
+
+void GarageUI::YesQuitTheGame() { AppServices::current().quit(); }
+
+void GarageUI::NotQuit() {
+    setPanel(exitPanel, false);
+    setPanel(mainMenuPanel, true);
+}
+
+void GarageUI::BackToMainMenu() {
+    CloseAllPanels();
+    setPanel(mainMenuPanel, true);
+}
+
+void GarageUI::MoreGames() {
+    if (!moreGamesUrl.empty()) AppServices::current().openUrl(moreGamesUrl);
+}
+
+void GarageUI::OnClickFreeCoinsOnWatchVideo() { ShowWarning("No Video Ad Available."); }
+
+void GarageUI::ButtonSound() {
+    if (AudioSource* s = sfxSource.get())
+        if (ButtonClip) s->playOneShot(ButtonClip);
+}
+
+void GarageUI::ShowScoreText() {
+    if (Text* t = scoreText.get()) {
+        t->text = format::money(readInt(Constants::TotalScore));
+        t->object().setActive(true);
+    }
+}
+
+void GarageUI::ShowWarning(const std::string& text) {
+    if (Text* t = WarningText.get()) t->text = text;
+    if (AutoDisable* w = WarningPanel.get()) w->restart();
+}
+
+// ---------------------------------------------------------------- garage
+
+bool GarageUI::isBikeUnlocked(int index) const { return isBikeOwned(index); }
+
+void GarageUI::refreshGarage() {
+    UpdatePurchaseUI();
+    WatchVideoStatus();
+}
+
+void GarageUI::SelectBike(int index) {
+    if (BikeHandler* h = BikeHandler::instance.get()) h->SelectedBike(index);
+    refreshGarage();
+}
+
+void GarageUI::NextBike() {
+    if (BikeHandler* h = BikeHandler::instance.get()) h->NextBike();
+    refreshGarage();
+}
+
+void GarageUI::PreviousBike() {
+    if (BikeHandler* h = BikeHandler::instance.get()) h->PreviousBike();
+    refreshGarage();
+}
+
+void GarageUI::UpdatePurchaseUI() {
+    BikeHandler* h = BikeHandler::instance.get();
+    if (!h) return;
+    bool owned = isBikeUnlocked(h->bikeIndex);
+    setActive(PlayButton, owned);
+    setActive(purchaseButton, !owned);
+}
+
+void GarageUI::WatchVideoStatus() {
+    BikeHandler* h = BikeHandler::instance.get();
+    if (!h) return;
+    setActive(WatchAdToUnlockButton, false);
+    if (isBikeUnlocked(h->bikeIndex)) {
+        setActive(garageBottomBar, false);
+        return;
+    }
+    setActive(garageBottomBar, true);
+    if (h->bikeIndex < 0 || h->bikeIndex >= int(h->allBikes.size())) return;
+    int videos = h->allBikes[size_t(h->bikeIndex)].videosCount;
+    if (Text* t = watchVideoStatus.get()) t->text = "watch " + std::to_string(videos) + " videos to unlock this bike";
+    if (Text* t = watchVideoButtonText.get())
+        t->text = std::to_string(readInt(bikeWatchVideoKey(h->bikeIndex))) + "/" + std::to_string(videos);
+}
+
+void GarageUI::PurchaseBike() {
+    BikeHandler* h = BikeHandler::instance.get();
+    if (!h || h->bikeIndex < 0 || h->bikeIndex >= int(h->allBikes.size())) return;
+    int coins = readInt(Constants::TotalScore);
+    int price = h->allBikes[size_t(h->bikeIndex)].bikePrice;
+    if (coins < price) {
+        ShowWarning("Not Enough Coins.");
+        return;
+    }
+    if (AutoDisable* fade = FadePanel.get()) {
+        fade->object().setActive(false);
+        fade->TimeToDisable = 1;
+    }
+    writeInt(bikePurchasedKey(h->bikeIndex), 1);
+    writeInt(Constants::TotalScore, coins - price);
+    ShowScoreText();
+    UpdatePurchaseUI();
+    int q = GameQualityLevel();
+    if (q == 2 || q == 3) setActive(BikeUpgradeParticle, true);
+    WatchVideoStatus();
+    if (AutoDisable* fade = FadePanel.get()) fade->object().setActive(true);
+}
+
+void GarageUI::OnClickWatchVideoToUnlockBike() { ShowWarning("No Video Ad Available."); }
+
+void GarageUI::OnCompleteBikeRewardAd() { refreshGarage(); }
+
+// ---------------------------------------------------------------- profile
 
 int GarageUI::CurrentGameMode() { return readInt("CurrentGameMode"); }
 void GarageUI::setCurrentGameMode(int mode) { writeInt("CurrentGameMode", mode); }

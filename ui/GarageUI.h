@@ -1,16 +1,122 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 
-// The menu scene's controller. The statics are the player profile: each accessor
-// reads or writes the engine's store at once, nothing is cached.
+namespace qf {
+class AudioClip;
+class AudioSource;
+class ScrollView;
+class Text;
+class UiImage;
+struct AsyncOperation;
+}  // namespace qf
+
+class AutoDisable;
+class MissionButton;
+class SettingsPanel;
+
+// The menu scene's controller: first-run set-up, the loading screen and the panel
+// navigation (main menu, garage, mode and level selection, settings, daily bonus,
+// wheel, exit). Its statics are the player profile: each accessor reads or writes
+// the engine's store at once, nothing is cached.
 class GarageUI : public qf::Component {
 public:
+    static inline qf::Ref<GarageUI> Instance;
+
     static constexpr int CareerModeTotalLevels = 14;
     static constexpr int ParkingModeTotalLevels = 25;
     static constexpr int ImpossibleTracksModeTotalLevels = 10;
+    // Lit blocks of the stepped volume displays; not stored.
+    static inline int currentMusicVolumeBlock = 10;
+    static inline int currentSFXVolumeBlock = 10;
 
+    // ---- scene data
+    qf::Ref<qf::SceneObject> mainMenuPanel, garagepanel, settingsPanel, dailyBonusPanel, exitPanel,
+        ModeSelectionPanel, LevelSelectionPanel, SpinPanel, loadingPanel, RateUsPanel;
+    qf::Ref<qf::SceneObject> score;
+    qf::Ref<qf::Text> scoreText;
+    qf::Ref<qf::UiImage> loadingIcon;
+    std::shared_ptr<qf::AsyncOperation> asyncLoadLevel;
+    bool isStart = true;
+
+    qf::Ref<qf::UiImage> CareerModeFillBar, ParkingModeFillBar, ImpossibleTracksModeProgressFillBar;
+    qf::Ref<qf::Text> CareerModePercentText, ParkingModePercentText, ImpossibleTracksModeProgressPercentText;
+
+    int CurrentMode = 0;
+    qf::Ref<qf::ScrollView> levelsScollRect;
+    qf::Ref<qf::SceneObject> LevelButtonParent;
+    qf::Template LevelButtonTemplate;      // root carries a MissionButton
+    qf::Template MissionComingSoonButton;  // a placeholder button
+    std::vector<qf::Ref<MissionButton>> AllLevelsButtons;
+    qf::Ref<AutoDisable> LevelSelectionFadePanel;
+
+    qf::Ref<qf::SceneObject> garage;  // the 3D garage set
+    qf::Ref<qf::SceneObject> purchaseButton, PlayButton, WatchAdToUnlockButton, garageBottomBar;
+    qf::Ref<AutoDisable> FadePanel;
+    qf::Ref<qf::Text> watchVideoStatus, watchVideoButtonText;
+    qf::Ref<qf::SceneObject> BikeSpawnParticle, BikeUpgradeParticle;
+
+    qf::Ref<SettingsPanel> settings;  // the settings panel's controls
+
+    qf::Ref<qf::AudioSource> sfxSource;
+    std::shared_ptr<const qf::AudioClip> ButtonClip;
+    qf::Ref<AutoDisable> WarningPanel;
+    qf::Ref<qf::Text> WarningText;
+
+    // The maker's page that More Games opens.
+    std::string moreGamesUrl;
+
+    // ---- lifecycle
+    void onWake() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+    // ---- navigation (button actions)
+    void CloseAllPanels();
+    void MainMenu();
+    void GotoGaragePanel();
+    void GotoModeselectionPanel();
+    void GotoLevelSelectionPanel(int mode);
+    void PlayMission(int missionNo);
+    void Play();
+    void GotoSettingsPanel();
+    void GotoDailyBonuspanel();
+    void GoToSpinPanel();
+    void SpinWheelButtonFn();
+    void GotoExitPanel();
+    void YesQuitTheGame();
+    void NotQuit();
+    void BackToMainMenu();
+    void MoreGames();
+    void OnClickFreeCoinsOnWatchVideo();
+    void ButtonSound();
+    void ShowScoreText();
+    void ShowWarning(const std::string& text);
+
+    // ---- garage (button actions)
+    void SelectBike(int index);
+    void NextBike();
+    void PreviousBike();
+    void PurchaseBike();
+    void OnClickWatchVideoToUnlockBike();
+    void OnCompleteBikeRewardAd();
+    void UpdatePurchaseUI();
+    void WatchVideoStatus();
+    bool isBikeUnlocked(int index) const;
+
+    // Progress of a mode for its bar: cleared × 100 / count in whole numbers,
+    // with the cleared index clamped to the mode's levels.
+    static int progressPercent(int cleared, int count);
+    // The level count of mode 0, 1 or 2; 0 for any other mode.
+    static int levelCount(int mode);
+
+    // ---- profile accessors
     static int CurrentGameMode();
     static void setCurrentGameMode(int mode);
     static int CurrentLevel();
@@ -51,4 +157,13 @@ public:
     // Start of the menu scene: the one-time defaults of a fresh install, then
     // music and sound switched back on.
     static void runFirstRunInitialisation();
+
+private:
+    void refreshGarage();
+    void showLevelButton(MissionButton& button, int cleared);
+    qf::Routine FocusOnCurrentLevel(qf::Ref<qf::SceneObject> target);
+    qf::Routine LoadLevel();
+    void startGameplayLoad();
+    void setPanel(const qf::Ref<qf::SceneObject>& panel, bool on);
+    bool loadingStarted_ = false;
 };

@@ -100,6 +100,9 @@ void GLRenderer::updateScreen() {
     if (full && requestedW_ > 0 && requestedH_ > 0) {
         s.width = requestedW_;
         s.height = requestedH_;
+    } else if (drawingW_ > 0 && drawingH_ > 0) {
+        s.width = drawingW_;
+        s.height = drawingH_;
     } else {
         s.width = std::max(1, dw);
         s.height = std::max(1, dh);
@@ -150,6 +153,12 @@ void GLRenderer::setFullScreen(bool on) {
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     updateScreen();
     Engine::current().screen().fullScreen = on;
+}
+
+void GLRenderer::setDrawingSize(int width, int height) {
+    drawingW_ = std::max(0, width);
+    drawingH_ = std::max(0, height);
+    updateScreen();
 }
 
 void GLRenderer::setNeverSleep(bool on) {

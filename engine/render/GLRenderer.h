@@ -36,6 +36,7 @@ public:
     int swapInterval() const { return swapInterval_; }
     void requestResolution(int width, int height, bool fullScreen) override;
     void setFullScreen(bool on) override;
+    void setDrawingSize(int width, int height) override;
     void setNeverSleep(bool on) override;
     int displayWidth() const override;
     int displayHeight() const override;
@@ -81,6 +82,8 @@ private:
 
     // A drawing size asked for in full screen, stretched over the display.
     int requestedW_ = 0, requestedH_ = 0;
+    // A drawing size in either mode (setDrawingSize), stretched over the window.
+    int drawingW_ = 0, drawingH_ = 0;
     long drawnFrames_ = 0;
     int swapInterval_ = 1;
 };

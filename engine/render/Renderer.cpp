@@ -35,6 +35,13 @@ void Renderer::requestResolution(int width, int height, bool fullScreen) {
     s.fullScreen = fullScreen;
 }
 
+void Renderer::setDrawingSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;  // no window: the size stays the screen's
+    ScreenState& s = Engine::current().screen();
+    s.width = width;
+    s.height = height;
+}
+
 void Renderer::setFullScreen(bool on) { Engine::current().screen().fullScreen = on; }
 
 bool Renderer::fullScreen() const { return Engine::current().screen().fullScreen; }

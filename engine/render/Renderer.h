@@ -66,6 +66,10 @@ public:
     // The game asks for a drawing size; in full screen the window fills the display
     // and the frame is drawn at the asked size and stretched to it.
     virtual void requestResolution(int width, int height, bool fullScreen);
+    // The frame is drawn at this size and stretched over the window, windowed or
+    // full screen alike; the window itself does not change. 0 x 0 draws at the
+    // window's own size again.
+    virtual void setDrawingSize(int width, int height);
     virtual void setFullScreen(bool on);
     bool fullScreen() const;
     // Keeps the display awake (on by default).

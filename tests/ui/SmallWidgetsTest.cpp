@@ -14,6 +14,7 @@
 #include "ui/FPSDisplay.h"
 #include "ui/FpsDisplay.h"
 #include "ui/GameplayNotification.h"
+#include "ui/GarageUI.h"
 #include "ui/RandomSpriteChanger.h"
 #include "ui/SetCursor.h"
 #include "ui/canvasEnable.h"
@@ -24,7 +25,6 @@ namespace {
 
 class SmallWidgetsTest : public UiScene {
 protected:
-    void TearDown() override { AutoDisable::menuGaragePanel = nullptr; }
 
     // A panel with its animator and a self-hiding AutoDisable, hidden to begin with.
     AutoDisable& panel(bool warning, SceneObject* parent = nullptr) {
@@ -99,7 +99,9 @@ TEST_F(SmallWidgetsTest, PanelUnderAnInactiveGarageOfTheMenuSkipsItsAnimation) {
     fade.restart();
     EXPECT_EQ(anim.currentState(), "Fade Panel") << "no menu controller: it plays";
 
-    AutoDisable::menuGaragePanel = [&] { return &garage; };
+    SceneObject& menu = qf::createObject("GarageUI");
+    menu.addComponent<GarageUI>().garagepanel = garage;
+    ASSERT_TRUE(GarageUI::Instance);
     garage.setActive(false);
     anim.play("Warning Image");
     fade.restart();
@@ -111,7 +113,9 @@ TEST_F(SmallWidgetsTest, PanelUnderAnInactiveGarageOfTheMenuSkipsItsAnimation) {
     fade.restart();
     EXPECT_EQ(anim.currentState(), "Fade Panel");
 
-    AutoDisable::menuGaragePanel = [] { return nullptr; };  // the menu controller is gone
+    engine.destroy(menu);  // the menu controller is gone
+    frame();
+    ASSERT_FALSE(GarageUI::Instance);
     garage.setActive(false);
     anim.play("Warning Image");
     fade.restart();

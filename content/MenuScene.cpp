@@ -1,0 +1,744 @@
+#include "content/MenuScene.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "bike/BikeControl.h"
+#include "content/BikeBuilder.h"
+#include "content/BikeCatalog.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "ui/AutoDisable.h"
+#include "ui/BikeHandler.h"
+#include "ui/GarageUI.h"
+#include "ui/MissionButton.h"
+#include "ui/SettingsPanel.h"
+
+namespace qf::content {
+namespace {
+
+const Color kInk(0.08f, 0.09f, 0.12f, 0.86f);
+const Color kButton(0.13f, 0.16f, 0.24f, 0.92f);
+const Color kAccent(0.98f, 0.62f, 0.12f, 1);
+const Color kGood(0.2f, 0.72f, 0.35f, 1);
+
+// ---------------------------------------------------------------- UI helpers
+
+SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
+                  Vec2 pivot = {0.5f, 0.5f}) {
+    SceneObject& o = createObject(name, &parent);
+    o.addComponent<UiRect>(anchor, pos, size, pivot);
+    return o;
+}
+
+SceneObject& fill(SceneObject& parent, const std::string& name) {
+    SceneObject& o = createObject(name, &parent);
+    o.addComponent<UiRect>().stretch();
+    return o;
+}
+
+Text& label(SceneObject& parent, const std::string& name, const std::string& text, int size, Vec2 anchor, Vec2 pos,
+            Vec2 box, TextAnchor align = TextAnchor::MiddleCenter, Color color = Color::white()) {
+    SceneObject& o = node(parent, name, anchor, pos, box);
+    Text& t = o.addComponent<Text>(text, size, align);
+    t.color = color;
+    return t;
+}
+
+Text& caption(SceneObject& parent, const std::string& text, int size = 22) {
+    SceneObject& o = fill(parent, "Label");
+    Text& t = o.addComponent<Text>(text, size, TextAnchor::MiddleCenter);
+    t.color = Color::white();
+    t.bold = true;
+    return t;
+}
+
+// A button that plays the click and then does `fn`.
+SceneObject& button(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
+                    Vec2 size, std::function<void()> fn, Color color = kButton, int textSize = 22) {
+    SceneObject& o = node(parent, name, anchor, pos, size);
+    o.addComponent<UiImage>(color);
+    if (!text.empty()) caption(o, text, textSize);
+    Button& b = o.addComponent<Button>();
+    b.onClick.add([] {
+        if (GarageUI* ui = GarageUI::Instance.get()) ui->ButtonSound();
+    });
+    b.onClick.add(std::move(fn));
+    return o;
+}
+
+SceneObject& panel(SceneObject& parent, const std::string& name, Color color = kInk) {
+    SceneObject& o = fill(parent, name);
+    o.addComponent<Panel>(color);
+    return o;
+}
+
+// Runs `fn` on the menu controller while it lives.
+std::function<void()> ui(std::function<void(GarageUI&)> fn) {
+    return [fn = std::move(fn)] {
+        if (GarageUI* g = GarageUI::Instance.get()) fn(*g);
+    };
+}
+
+UiImage& bar(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color color) {
+    SceneObject& back = node(parent, name + " Back", anchor, pos, size);
+    back.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
+    SceneObject& front = fill(back, name);
+    UiImage& img = front.addComponent<UiImage>(color);
+    img.setFilled(UiImage::FillMethod::Horizontal, UiImage::FillOrigin::Left, 0);
+    return img;
+}
+
+// A self-hiding curtain over a panel switch.
+AutoDisable& fadeCurtain(SceneObject& parent, const std::string& name) {
+    SceneObject& o = panel(parent, name, Color(0, 0, 0, 1));
+    o.addComponent<PanelAnimator>();
+    AutoDisable& a = o.addComponent<AutoDisable>();
+    a.TimeToDisable = 1;
+    o.setActive(false);
+    return a;
+}
+
+Sprite iconSprite(bool lock) {
+    constexpr int n = 48;
+    auto img = std::make_shared<Image>(n, n, Color::clear());
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float fx = float(x) + 0.5f - n / 2.0f, fy = float(y) + 0.5f - n / 2.0f;
+            bool on;
+            if (lock) {
+                const bool body = std::abs(fx) < 14 && fy > -2 && fy < 18;
+                const float r = std::hypot(fx, fy + 4);
+                const bool shackle = fy < -2 && r < 11 && r > 6.5f;
+                on = body || shackle;
+            } else {
+                // A play arrow.
+                on = fx > -10 && fx < 14 && std::abs(fy) < (14 - fx) * 0.6f;
+            }
+            if (on) img->setPixel(x, y, lock ? Color(0.9f, 0.9f, 0.95f, 1) : Color(0.25f, 0.95f, 0.35f, 1));
+        }
+    Sprite s;
+    s.image = img;
+    return s;
+}
+
+// ---------------------------------------------------------------- 3D showroom
+
+// The showroom camera circles the bike on show, slowly, and keeps looking at it.
+class ShowroomOrbit : public Component {
+public:
+    Vec3 centre{0, 0.7f, 0};
+    float radius = 4.6f, height = 1.9f, degreesPerSecond = 9;
+
+    void onFrame() override {
+        angle_ += degreesPerSecond * Time::unscaledDeltaTime();
+        const float a = (angle_ + 35) * math::kDeg2Rad;
+        transform().setPosition(centre + Vec3(std::sin(a) * radius, height, std::cos(a) * radius));
+        transform().lookAt(centre);
+    }
+
+private:
+    float angle_ = 0;
+};
+
+// The turntable under the bike turns the other way.
+class Turntable : public Component {
+public:
+    float degreesPerSecond = -6;
+    void onFrame() override {
+        angle_ += degreesPerSecond * Time::unscaledDeltaTime();
+        transform().setLocalRotation(math::euler(0, angle_, 0));
+    }
+
+private:
+    float angle_ = 0;
+};
+
+// Effects that burst each time they are shown.
+class BurstOnShow : public Component {
+public:
+    void onEnable() override {
+        for (ParticleSystem* p : object().componentsInChildren<ParticleSystem>()) {
+            p->stop(true);
+            p->play();
+        }
+    }
+};
+
+MeshRenderer& shape(SceneObject& parent, const char* name, MeshPtr mesh, Vec3 pos, Color color) {
+    SceneObject& o = createObject(name, &parent);
+    o.transform().setLocalPosition(pos);
+    return o.addComponent<MeshRenderer>(std::move(mesh), Material::colored(color));
+}
+
+Light& light(SceneObject& parent, const char* name, LightType type, Vec3 pos, Vec3 lookAt, Color c, float intensity,
+             float range, float angle = 40) {
+    SceneObject& o = createObject(name, &parent);
+    o.transform().setLocalPosition(pos);
+    o.transform().lookAt(lookAt);
+    Light& l = o.addComponent<Light>();
+    l.type = type;
+    l.color = c;
+    l.intensity = intensity;
+    l.range = range;
+    l.spotAngle = angle;
+    return l;
+}
+
+SceneObject& effect(SceneObject& parent, const char* name, Color colour, float speed, float rate) {
+    SceneObject& o = createObject(name, &parent);
+    o.addComponent<BurstOnShow>();
+    SceneObject& emitter = createObject("Burst", &o);
+    emitter.transform().setLocalRotation(math::euler(-90, 0, 0));
+    auto& ps = emitter.addComponent<ParticleSystem>();
+    ps.startColor = colour;
+    ps.startSpeed = speed;
+    ps.startSize = 0.12f;
+    ps.endSize = 0.3f;
+    ps.startLifetime = 1.1f;
+    ps.gravityModifier = 0.35f;
+    ps.coneAngle = 55;
+    ps.shapeRadius = 0.9f;
+    ps.emissionRate = rate;
+    ps.looping = false;
+    ps.duration = 0.35f;
+    ps.playOnAwake = false;
+    ps.maxParticles = 300;
+    ps.material = Material::blended(BlendMode::Additive, true);
+    o.setActive(false);
+    return o;
+}
+
+// A display copy of a bike: the catalogue model without physics, rider, sounds or controller.
+Template displayModel(const BikeEntry& entry, const std::vector<SurfaceEntry>& surfaces) {
+    return [entry, surfaces]() -> SceneObject& {
+        SceneObject& bike = BikeBuilder::build(entry, surfaces);
+        Engine& engine = Engine::current();
+        if (BikeControl* c = bike.component<BikeControl>())
+            if (SceneObject* rider = c->bikeSetting.bikerMan.get()) engine.destroy(*rider);
+        std::vector<SceneObject*> all{&bike};
+        for (size_t i = 0; i < all.size(); ++i)
+            for (Transform* t : all[i]->transform().children()) all.push_back(&t->object());
+        // Only the looks stay; nothing of it wakes to ride.
+        for (SceneObject* o : all)
+            for (Component* c : o->components<Component>())
+                if (!dynamic_cast<MeshRenderer*>(c) && !dynamic_cast<Light*>(c)) engine.destroy(*c);
+        return bike;
+    };
+}
+
+struct Showroom {
+    Ref<SceneObject> root, turntable, spawnEffect, upgradeEffect;
+};
+
+Showroom buildShowroom() {
+    if (Renderer* r = Engine::current().module<Renderer>()) {
+        RenderSettings& rs = r->settings();
+        rs.fog = true;
+        rs.fogColor = Color(0.05f, 0.055f, 0.07f);
+        rs.fogStart = 9;
+        rs.fogDensity = 1;
+        rs.ambient = Color(0.22f, 0.23f, 0.28f);
+        rs.sun = {};
+    }
+    Showroom s;
+    SceneObject& root = createObject("Garage");
+    s.root = root;
+    shape(root, "Floor", Mesh::plane(30, 30, 6), Vec3(0, 0, 0), Color(0.2f, 0.21f, 0.24f));
+    shape(root, "Back Wall", Mesh::box(Vec3(30, 8, 0.4f)), Vec3(0, 4, -7), Color(0.32f, 0.33f, 0.37f));
+    shape(root, "Left Wall", Mesh::box(Vec3(0.4f, 8, 30)), Vec3(-9, 4, 0), Color(0.28f, 0.29f, 0.33f));
+    shape(root, "Right Wall", Mesh::box(Vec3(0.4f, 8, 30)), Vec3(9, 4, 0), Color(0.28f, 0.29f, 0.33f));
+    for (int i = -2; i <= 2; ++i)
+        shape(root, "Wall Stripe", Mesh::box(Vec3(2.6f, 0.12f, 0.05f)), Vec3(float(i) * 3.2f, 2.2f, -6.78f), kAccent)
+            .material.emission = Color(0.5f, 0.3f, 0.05f);
+    shape(root, "Plinth", Mesh::cylinder(2.2f, 0.18f, 48), Vec3(0, 0.09f, 0), Color(0.12f, 0.12f, 0.14f));
+    MeshRenderer& ring = shape(root, "Plinth Ring", Mesh::cylinder(2.3f, 0.06f, 48), Vec3(0, 0.03f, 0), kAccent);
+    ring.material.emission = Color(0.6f, 0.35f, 0.05f);
+    SceneObject& table = createObject("Turntable", &root);
+    table.transform().setLocalPosition(Vec3(0, 0.19f, 0));
+    table.addComponent<Turntable>();
+    s.turntable = table;
+    // Tool chests and a tyre stack along the walls.
+    shape(root, "Tool Chest", Mesh::box(Vec3(1.6f, 1.1f, 0.7f)), Vec3(-6.5f, 0.55f, -6), Color(0.75f, 0.12f, 0.1f));
+    shape(root, "Tool Chest Top", Mesh::box(Vec3(1.6f, 0.7f, 0.6f)), Vec3(-6.5f, 1.45f, -6.05f), Color(0.6f, 0.1f, 0.08f));
+    for (int i = 0; i < 4; ++i)
+        shape(root, "Tyre", Mesh::cylinder(0.42f, 0.22f, 24), Vec3(6.4f, 0.11f + float(i) * 0.23f, -5.8f),
+              Color(0.06f, 0.06f, 0.07f));
+
+    light(root, "Key Light", LightType::Spot, Vec3(2.5f, 5.5f, 3.5f), Vec3(0, 0.5f, 0), Color(1, 0.95f, 0.86f), 3.2f, 16, 50);
+    light(root, "Rim Light", LightType::Spot, Vec3(-3, 4.5f, -4), Vec3(0, 0.7f, 0), Color(0.55f, 0.7f, 1), 2.4f, 14, 45);
+    light(root, "Fill Light", LightType::Point, Vec3(-3.5f, 2.5f, 3), Vec3(0.0f), Color(0.9f, 0.8f, 0.7f), 1.2f, 10);
+    light(root, "Ceiling", LightType::Directional, Vec3(0, 8, 0), Vec3(0.3f, 0, 0.2f), Color(0.8f, 0.82f, 0.9f), 0.35f, 0);
+
+    s.spawnEffect = effect(root, "BikeSpawnParticle", Color(0.4f, 0.75f, 1, 1), 2.5f, 500);
+    s.upgradeEffect = effect(root, "BikeUpgradeParticle", Color(1, 0.8f, 0.25f, 1), 4, 700);
+
+    SceneObject& camObject = createObject("Main Camera");
+    camObject.tag = "MainCamera";
+    Camera& cam = camObject.addComponent<Camera>();
+    cam.fieldOfView = 45;
+    cam.farClip = 60;
+    cam.clearColor = Color(0.05f, 0.055f, 0.07f);
+    cam.postProcessing = false;
+    camObject.addComponent<AudioListener>();
+    camObject.addComponent<ShowroomOrbit>();
+    return s;
+}
+
+// ---------------------------------------------------------------- panels
+
+void topBar(SceneObject& canvas, GarageUI& g) {
+    SceneObject& coins = node(canvas, "Score", {1, 1}, {-20, -20}, {260, 56}, {1, 1});
+    coins.addComponent<UiImage>(kInk);
+    SceneObject& coin = node(coins, "Coin", {0, 0.5f}, {30, 0}, {34, 34});
+    coin.addComponent<UiImage>(Color(1, 0.8f, 0.2f, 1));
+    g.scoreText = label(coins, "Score Text", "", 26, {0, 0.5f}, {60, 0}, {190, 50}, TextAnchor::MiddleLeft);
+    g.scoreText->object().component<UiRect>()->pivot = {0, 0.5f};
+    g.score = coins;
+    coins.setActive(false);
+    button(canvas, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
+}
+
+void mainMenu(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = fill(canvas, "Main Menu Panel");
+    label(p, "Title", "QUILLFARROW", 64, {0.5f, 1}, {0, -120}, {900, 90}).bold = true;
+    label(p, "Subtitle", "motorbike city", 24, {0.5f, 1}, {0, -180}, {600, 40}, TextAnchor::MiddleCenter, kAccent);
+    button(p, "Play Button", "PLAY", {0.5f, 0}, {0, 130}, {320, 90}, ui([](GarageUI& u) { u.GotoGaragePanel(); }),
+           kAccent, 36);
+    const float y = 60;
+    button(p, "Daily Bonus Button", "Daily Bonus", {0, 0}, {130, y + 100}, {220, 64},
+           ui([](GarageUI& u) { u.GotoDailyBonuspanel(); }));
+    button(p, "Spin Button", "Lucky Wheel", {0, 0}, {130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GoToSpinPanel(); }));
+    button(p, "Free Coins Button", "Free Coins", {1, 0}, {-130, y + 180}, {220, 64},
+           ui([](GarageUI& u) { u.OnClickFreeCoinsOnWatchVideo(); }), kGood);
+    button(p, "More Games Button", "More Games", {1, 0}, {-130, y + 100}, {220, 64}, ui([](GarageUI& u) { u.MoreGames(); }));
+    button(p, "Exit Button", "Exit", {1, 0}, {-130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GotoExitPanel(); }));
+    g.mainMenuPanel = p;
+    p.setActive(false);
+}
+
+void garagePanel(SceneObject& canvas, GarageUI& g, BikeHandler& handler, const BikeCatalog& catalog) {
+    SceneObject& p = fill(canvas, "Garage Panel");
+    button(p, "Previous Bike", "<", {0, 0.5f}, {70, 20}, {90, 120}, ui([](GarageUI& u) { u.PreviousBike(); }), kButton, 48);
+    button(p, "Next Bike", ">", {1, 0.5f}, {-70, 20}, {90, 120}, ui([](GarageUI& u) { u.NextBike(); }), kButton, 48);
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
+
+    SceneObject& stats = node(p, "Stats", {0, 0}, {190, 170}, {320, 190});
+    stats.addComponent<UiImage>(kInk);
+    const char* names[] = {"Engine", "Brake", "Fuel"};
+    const Color colours[] = {Color(0.95f, 0.35f, 0.2f, 1), Color(0.3f, 0.65f, 1, 1), Color(0.35f, 0.85f, 0.35f, 1)};
+    Ref<UiImage>* bars[] = {&handler.BikeEngineValueBar, &handler.BikeBrakeValueBar, &handler.BikeFuelValueBar};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -40 - float(i) * 52;
+        label(stats, std::string(names[i]) + " Label", names[i], 20, {0, 1}, {60, y}, {100, 30}, TextAnchor::MiddleLeft);
+        *bars[i] = bar(stats, std::string("Bike") + names[i] + "ValueBar", {0, 1}, {205, y}, {190, 18}, colours[i]);
+    }
+
+    SceneObject& prices = node(p, "Prices", {0.5f, 0}, {0, 215}, {360, 60});
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        Text& t = label(prices, "Price " + std::to_string(i), "", 34, {0.5f, 0.5f}, {0, 0}, {360, 60});
+        t.color = Color(1, 0.85f, 0.3f, 1);
+        t.bold = true;
+        t.object().setActive(false);
+        handler.allBikes[i].priceText = t;
+    }
+    g.purchaseButton = button(p, "Purchase Button", "BUY", {0.5f, 0}, {0, 140}, {280, 80},
+                              ui([](GarageUI& u) { u.PurchaseBike(); }), kAccent, 32);
+    g.PlayButton = button(p, "Play Button", "RIDE", {0.5f, 0}, {0, 140}, {280, 80}, ui([](GarageUI& u) {
+                              if (BikeHandler* h = BikeHandler::instance.get()) u.SelectBike(h->bikeIndex);
+                              u.GotoModeselectionPanel();
+                          }),
+                          kGood, 32);
+
+    SceneObject& bottom = node(p, "Garage Bottom Bar", {0.5f, 0}, {0, 48}, {760, 70});
+    bottom.addComponent<UiImage>(kInk);
+    g.watchVideoStatus = label(bottom, "Watch Video Status", "", 22, {0, 0.5f}, {250, 0}, {480, 60});
+    SceneObject& watch = button(bottom, "Watch Video Button", "", {1, 0.5f}, {-120, 0}, {200, 56},
+                                ui([](GarageUI& u) { u.OnClickWatchVideoToUnlockBike(); }), kGood);
+    g.watchVideoButtonText = caption(watch, "", 24);
+    g.garageBottomBar = bottom;
+    // The video-unlock button proper lives in the bottom bar; this stays hidden.
+    SceneObject& unlock = node(p, "Watch Ad To Unlock Button", {0.5f, 0}, {0, 0}, {10, 10});
+    unlock.setActive(false);
+    g.WatchAdToUnlockButton = unlock;
+    g.FadePanel = fadeCurtain(p, "Fade Panel");
+    g.garagepanel = p;
+    p.setActive(false);
+}
+
+void modeSelection(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = fill(canvas, "Mode Selection Panel");
+    label(p, "Title", "CHOOSE A MODE", 44, {0.5f, 1}, {0, -110}, {800, 70}).bold = true;
+    struct Card {
+        const char* name;
+        const char* text;
+        int arg;
+        Ref<UiImage>* bar;
+        Ref<Text>* percent;
+    };
+    const Card cards[] = {
+        {"Career Mode Button", "CAREER", 1, &g.CareerModeFillBar, &g.CareerModePercentText},
+        {"Parking Mode Button", "PARKING", 2, &g.ParkingModeFillBar, &g.ParkingModePercentText},
+        {"Impossible Tracks Mode Button", "STUNT TRACKS", 3, &g.ImpossibleTracksModeProgressFillBar,
+         &g.ImpossibleTracksModeProgressPercentText},
+        {"Free Mode Button", "FREE RIDE", 4, nullptr, nullptr},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Card& c = cards[i];
+        const int arg = c.arg;
+        SceneObject& b = button(p, c.name, "", {0.5f, 0.5f}, {-450 + float(i) * 300, 0}, {260, 300},
+                                ui([arg](GarageUI& u) { u.GotoLevelSelectionPanel(arg); }));
+        label(b, "Name", c.text, 28, {0.5f, 1}, {0, -50}, {240, 50}).bold = true;
+        if (c.bar) {
+            *c.bar = bar(b, "Fill Bar", {0.5f, 0}, {0, 70}, {200, 20}, kAccent);
+            *c.percent = label(b, "Percent Text", "0 %", 26, {0.5f, 0}, {0, 35}, {200, 40});
+        } else {
+            label(b, "Hint", "the open city", 20, {0.5f, 0}, {0, 50}, {220, 40}, TextAnchor::MiddleCenter, kAccent);
+        }
+    }
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoGaragePanel(); }));
+    g.ModeSelectionPanel = p;
+    p.setActive(false);
+}
+
+Template levelButtonTemplate() {
+    return [] () -> SceneObject& {
+        SceneObject& o = createObject("Level Button");
+        o.addComponent<UiRect>(Vec2(0, 1), Vec2(0, 0), Vec2(130, 130), Vec2(0, 1));
+        o.addComponent<UiImage>(kButton);
+        Button& b = o.addComponent<Button>();
+        b.onClick.add([] {
+            if (GarageUI* g = GarageUI::Instance.get()) g->ButtonSound();
+        });
+        MissionButton& m = o.addComponent<MissionButton>();
+        m.MissionButtonObject = b;
+        SceneObject& sel = fill(o, "Selected");
+        sel.addComponent<UiImage>(Color(0.25f, 0.95f, 0.35f, 0.35f));
+        sel.setActive(false);
+        m.MissionSelectedImage = sel;
+        SceneObject& number = node(o, "Number", {0.5f, 1}, {0, -42}, {120, 60});
+        Text& t = number.addComponent<Text>("", 40, TextAnchor::MiddleCenter);
+        t.bold = true;
+        m.MissionNumber = t;
+        SceneObject& status = node(o, "Status", {0.5f, 0}, {0, 34}, {40, 40});
+        m.StatusImage = status.addComponent<UiImage>(Color::white());
+        m.LockStatus = iconSprite(true);
+        m.SelectedStatus = iconSprite(false);
+        return o;
+    };
+}
+
+Template comingSoonTemplate() {
+    return [] () -> SceneObject& {
+        SceneObject& o = createObject("Coming Soon");
+        o.addComponent<UiRect>(Vec2(0, 1), Vec2(0, 0), Vec2(130, 130), Vec2(0, 1));
+        o.addComponent<UiImage>(Color(0.13f, 0.16f, 0.24f, 0.5f));
+        o.addComponent<Button>().setInteractable(false);
+        caption(o, "Coming\nSoon", 20).color = Color(1, 1, 1, 0.6f);
+        return o;
+    };
+}
+
+void levelSelection(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = fill(canvas, "Level Selection Panel");
+    label(p, "Title", "CHOOSE A LEVEL", 44, {0.5f, 1}, {0, -110}, {800, 70}).bold = true;
+    SceneObject& view = node(p, "Levels", {0.5f, 0.5f}, {0, -40}, {1010, 470});
+    view.addComponent<UiImage>(kInk);
+    ScrollView& scroll = view.addComponent<ScrollView>();
+    SceneObject& content = createObject("Level Buttons", &view);
+    UiRect& rect = content.addComponent<UiRect>();
+    rect.setAnchors({0, 1}, {1, 1});
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = {0, 470};
+    LayoutGroup& grid = content.addComponent<LayoutGroup>(LayoutGroup::Kind::Grid);
+    grid.cellSize = {130, 130};
+    grid.spacing = {34, 24};
+    grid.columns = 6;
+    grid.paddingLeft = 20;
+    grid.paddingTop = 20;
+    grid.paddingBottom = 20;
+    scroll.content = rect;
+    g.levelsScollRect = scroll;
+    g.LevelButtonParent = content;
+    g.LevelButtonTemplate = levelButtonTemplate();
+    g.MissionComingSoonButton = comingSoonTemplate();
+    g.LevelSelectionFadePanel = fadeCurtain(p, "Level Selection Fade Panel");
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoModeselectionPanel(); }));
+    g.LevelSelectionPanel = p;
+    p.setActive(false);
+}
+
+void entryPanel(SceneObject& canvas, const char* name, const char* title, Ref<SceneObject>& field) {
+    SceneObject& p = panel(canvas, name, Color(0.03f, 0.04f, 0.06f, 0.8f));
+    label(p, "Title", title, 44, {0.5f, 0.5f}, {0, 60}, {800, 70}).bold = true;
+    button(p, "Close Button", "Close", {0.5f, 0.5f}, {0, -60}, {200, 64}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
+    field = p;
+    p.setActive(false);
+}
+
+void exitPanel(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = panel(canvas, "Exit Panel", Color(0.03f, 0.04f, 0.06f, 0.8f));
+    SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {560, 260});
+    box.addComponent<UiImage>(kInk);
+    label(box, "Question", "Do you want to quit?", 32, {0.5f, 1}, {0, -70}, {520, 60});
+    button(box, "Yes Button", "Yes", {0.5f, 0}, {-120, 60}, {180, 64}, ui([](GarageUI& u) { u.YesQuitTheGame(); }));
+    button(box, "No Button", "No", {0.5f, 0}, {120, 60}, {180, 64}, ui([](GarageUI& u) { u.NotQuit(); }), kGood);
+    g.exitPanel = p;
+    p.setActive(false);
+}
+
+void loadingPanel(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = panel(canvas, "Loading Panel", Color(0.03f, 0.035f, 0.05f, 1));
+    label(p, "Title", "QUILLFARROW", 54, {0.5f, 0.5f}, {0, 140}, {900, 80}).bold = true;
+    SceneObject& ring = node(p, "Loading Ring", {0.5f, 0.5f}, {0, -20}, {150, 150});
+    ring.addComponent<UiImage>(Color(1, 1, 1, 0.12f));
+    SceneObject& icon = fill(ring, "Loading Icon");
+    UiImage& img = icon.addComponent<UiImage>(kAccent);
+    img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
+    label(p, "Loading Text", "Loading...", 26, {0.5f, 0.5f}, {0, -140}, {400, 40});
+    g.loadingIcon = img;
+    g.loadingPanel = p;
+}
+
+void warningLine(SceneObject& canvas, GarageUI& g) {
+    SceneObject& w = node(canvas, "Warning Panel", {0.5f, 0.5f}, {0, 0}, {620, 90});
+    w.addComponent<UiImage>(Color(0.55f, 0.08f, 0.06f, 0.92f));
+    w.addComponent<PanelAnimator>();
+    AutoDisable& a = w.addComponent<AutoDisable>();
+    a.isWarningImage = true;
+    a.TimeToDisable = 3;
+    g.WarningText = caption(w, "", 30);
+    g.WarningPanel = a;
+    w.setActive(false);
+}
+
+// ---------------------------------------------------------------- settings
+
+SceneObject& toggle(SceneObject& parent, const std::string& name, const std::string& text, Vec2 pos,
+                    std::function<void()> fn, Ref<SceneObject>* mark) {
+    SceneObject& b = button(parent, name, text, {0, 1}, pos, {130, 52}, std::move(fn));
+    if (mark) {
+        SceneObject& m = node(b, "Selected", {0.5f, 0}, {0, 3}, {118, 6});
+        m.addComponent<UiImage>(kAccent);
+        m.setActive(false);
+        *mark = m;
+    }
+    return b;
+}
+
+std::function<void()> on(Ref<SettingsPanel> s, std::function<void(SettingsPanel&)> fn) {
+    return [s, fn = std::move(fn)] {
+        if (SettingsPanel* p = s.get()) fn(*p);
+    };
+}
+
+}  // namespace
+
+SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
+    SettingsPanel& s = host.addComponent<SettingsPanel>();
+    s.inGameplay = inGameplay;
+    Ref<SettingsPanel> ref(&s);
+    SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 560});
+    box.addComponent<UiImage>(kInk);
+    label(box, "Title", "SETTINGS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
+
+    auto row = [&](const char* name, float y) {
+        label(box, std::string(name) + " Label", name, 24, {0, 1}, {120, y}, {200, 50}, TextAnchor::MiddleLeft);
+    };
+    float y = -110;
+    row("Quality", y);
+    Ref<SceneObject>* highlights[] = {inGameplay ? &s.LowButtonUnSelectedImage : &s.LowActiveObject,
+                                      inGameplay ? &s.MediumButtonUnSelectedImage : &s.MediumActiveObject,
+                                      inGameplay ? &s.HighButtonUnSelectedImage : &s.HighActiveObject};
+    const char* qualities[] = {"Low", "Medium", "High"};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& b = toggle(box, std::string(qualities[i]) + " Button", qualities[i], {300 + float(i) * 145, y},
+                                on(ref, [i](SettingsPanel& p) { p.QualityButtonFn(i); }), inGameplay ? nullptr : highlights[i]);
+        if (inGameplay) {
+            // Greyed over the buttons that are not chosen.
+            SceneObject& grey = fill(b, "UnSelected");
+            grey.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+            *highlights[i] = grey;
+        }
+    }
+    y -= 64;
+    row("Detail", y);
+    if (inGameplay) {
+        SceneObject& onB = toggle(box, "Detail On Button", "On", {300, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(true); }), nullptr);
+        SceneObject& offB = toggle(box, "Detail Off Button", "Off", {445, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(false); }), nullptr);
+        SceneObject& g1 = fill(onB, "UnSelected");
+        g1.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+        SceneObject& g2 = fill(offB, "UnSelected");
+        g2.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+        s.OnButtonUnSelectedImage = g1;
+        s.OffButtonUnSelectedImage = g2;
+    } else {
+        toggle(box, "Detail On Button", "On", {300, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(true); }),
+               &s.EnvironmentDetailOnActiveObject);
+        toggle(box, "Detail Off Button", "Off", {445, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(false); }),
+               &s.EnvironmentDetailOffActiveObject);
+    }
+    y -= 64;
+    auto volumeRow = [&](const char* name, Ref<Slider>& slider, std::vector<Ref<SceneObject>>& blocks,
+                         std::function<void(SettingsPanel&, float)> change, std::function<void(SettingsPanel&)> down,
+                         std::function<void(SettingsPanel&)> up, std::function<void(SettingsPanel&, bool)> sw,
+                         Ref<SceneObject>* onMark, Ref<SceneObject>* offMark) {
+        row(name, y);
+        const std::string n = name;
+        if (sw) {
+            toggle(box, n + " On Button", "On", {300, y}, on(ref, [sw](SettingsPanel& p) { sw(p, true); }), onMark);
+            toggle(box, n + " Off Button", "Off", {445, y}, on(ref, [sw](SettingsPanel& p) { sw(p, false); }), offMark);
+        }
+        SceneObject& sl = node(box, n + " Slider", {0, 1}, {680, y}, {260, 24});
+        sl.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
+        SceneObject& area = fill(sl, "Fill Area");
+        SceneObject& f = createObject("Fill", &area);
+        UiRect& fr = f.addComponent<UiRect>();
+        fr.stretch();
+        f.addComponent<UiImage>(kAccent);
+        Slider& slide = sl.addComponent<Slider>();
+        slide.fillRect = fr;
+        slide.onValueChanged.add([ref, change](float v) {
+            if (SettingsPanel* p = ref.get()) change(*p, v);
+        });
+        slider = slide;
+        y -= 52;
+        button(box, n + " Down Button", "-", {0, 1}, {300, y}, {52, 44}, on(ref, down));
+        for (int i = 0; i < 10; ++i) {
+            SceneObject& block = node(box, n + " Block " + std::to_string(i), {0, 1}, {350 + float(i) * 30, y}, {22, 36});
+            block.addComponent<UiImage>(kAccent);
+            blocks.emplace_back(block);
+        }
+        button(box, n + " Up Button", "+", {0, 1}, {670, y}, {52, 44}, on(ref, up));
+        y -= 64;
+    };
+    volumeRow("Music", s.MusicSlider, s.musicVolumeBlocks, [](SettingsPanel& p, float v) { p.ChangeMusic(v); },
+              [](SettingsPanel& p) { p.DecreaseMusicVolume(); }, [](SettingsPanel& p) { p.IncreaseMusicVolume(); },
+              inGameplay ? std::function<void(SettingsPanel&, bool)>() : [](SettingsPanel& p, bool v) { p.Music(v); },
+              &s.MusicOnObject, &s.MusicOffObject);
+    volumeRow("Sound", s.SoundSlider, s.SFXVolumeBlocks, [](SettingsPanel& p, float v) { p.ChangeSound(v); },
+              [](SettingsPanel& p) { p.DecreaseSFXVolume(); }, [](SettingsPanel& p) { p.IncreaseSFXVolume(); },
+              inGameplay ? std::function<void(SettingsPanel&, bool)>() : [](SettingsPanel& p, bool v) { p.Sound(v); },
+              &s.SoundOnObject, &s.SoundOffObject);
+    row("Controls", y);
+    SceneObject& right = toggle(box, "Right Hand Button", "", {300, y}, on(ref, [](SettingsPanel& p) { p.RightHandControlls(); }),
+                                &s.rightControlSelected);
+    SceneObject& left = toggle(box, "Left Hand Button", "", {445, y}, on(ref, [](SettingsPanel& p) { p.LeftHandControlls(); }),
+                               &s.leftControlSelected);
+    if (!inGameplay) {
+        SceneObject& rOn = fill(right, "On Image");
+        rOn.addComponent<UiImage>(Color(1, 1, 1, 0.9f));
+        rOn.setActive(false);
+        SceneObject& lOn = fill(left, "On Image");
+        lOn.addComponent<UiImage>(Color(1, 1, 1, 0.9f));
+        lOn.setActive(false);
+        s.rightOnImage = rOn;
+        s.leftOnImage = lOn;
+    }
+    s.rightText = caption(right, "Right", 22);
+    s.leftText = caption(left, "Left", 22);
+    if (!inGameplay) {
+        toggle(box, "Traffic On Button", "Traffic On", {620, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(true); }), nullptr);
+        toggle(box, "Traffic Off Button", "Traffic Off", {765, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(false); }), nullptr);
+    }
+    return s;
+}
+
+std::string moreGamesUrl() {
+    std::ifstream in(BikeCatalog::assetPath("menu.json"), std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.contains("moreGames") || !j["moreGames"].is_object()) return {};
+    const nlohmann::json& m = j["moreGames"];
+    if (!m.contains("developerPage") || !m["developerPage"].is_string() || !m.contains("developerId") ||
+        !m["developerId"].is_string())
+        return {};
+    std::string id = m["developerId"].get<std::string>();
+    // The id goes into a query: letters, digits and the few marks a query keeps as they are.
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '+') return {};
+    return m["developerPage"].get<std::string>() + id;
+}
+
+void buildMenuScene(Scene&) {
+    const BikeCatalog& catalog = BikeCatalog::standard();
+    Showroom room = buildShowroom();
+
+    SceneObject& controller = createObject("GarageUI");
+    GarageUI& g = controller.addComponent<GarageUI>();
+    g.garage = room.root;
+    g.BikeSpawnParticle = room.spawnEffect;
+    g.BikeUpgradeParticle = room.upgradeEffect;
+    g.moreGamesUrl = moreGamesUrl();
+    AudioSource& sfx = controller.addComponent<AudioSource>();
+    sfx.setPlayOnWake(false);
+    g.sfxSource = sfx;
+    g.ButtonClip = ClipLibrary::get("buttonClick");
+
+    SceneObject& musicObject = createObject("Menu Music", &controller);
+    AudioSource& music = musicObject.addComponent<AudioSource>();
+    music.setClip(ClipLibrary::get("menuMusic"));
+    music.setLoop(true);
+    music.setPlayOnWake(true);
+
+    SceneObject& handlerObject = createObject("BikeHandler");
+    BikeHandler& handler = handlerObject.addComponent<BikeHandler>();
+    handler.showroom = room.turntable;
+    for (const BikeEntry& e : catalog.bikes()) {
+        BikeHandler::Bike b;
+        b.bikeEngineValue = e.garage.engine;
+        b.bikeBrakeValue = e.garage.brake;
+        b.bikeFuelValue = e.garage.fuel;
+        b.bikePrice = e.garage.price;
+        b.videosCount = e.garage.videosCount;
+        handler.allBikes.push_back(b);
+        handler.AllBikesObject.push_back(displayModel(e, catalog.surfaces()));
+    }
+
+    SceneObject& canvas = createObject("Menu Canvas");
+    canvas.addComponent<Canvas>().sortingOrder = 10;
+    mainMenu(canvas, g);
+    garagePanel(canvas, g, handler, catalog);
+    modeSelection(canvas, g);
+    levelSelection(canvas, g);
+    SceneObject& settings = panel(canvas, "Settings Panel", Color(0.03f, 0.04f, 0.06f, 0.55f));
+    SettingsPanel& s = buildSettingsControls(settings, false);
+    s.musicSource = music;
+    button(settings, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
+    settings.setActive(false);
+    g.settingsPanel = settings;
+    g.settings = s;
+    entryPanel(canvas, "Daily Bonus Panel", "DAILY BONUS", g.dailyBonusPanel);
+    entryPanel(canvas, "Spin Panel", "LUCKY WHEEL", g.SpinPanel);
+    exitPanel(canvas, g);
+    loadingPanel(canvas, g);
+    topBar(canvas, g);
+    warningLine(canvas, g);
+}
+
+}  // namespace qf::content

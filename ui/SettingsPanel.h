@@ -1,0 +1,85 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace qf {
+class AudioSource;
+class Slider;
+class Text;
+}  // namespace qf
+
+// The settings controls, shared by the menu's settings panel and the gameplay
+// scene's (reached from pause): quality, environment detail, music and sound
+// switches, volume sliders, the ten-block stepped volumes and the hand layout.
+// Every field is optional; an absent object skips its step. The two scenes
+// differ where `inGameplay` says: the menu scales the render resolution with the
+// quality and plays the music itself, the gameplay panel switches the touch
+// control layouts and marks the quality buttons that are not chosen.
+class SettingsPanel : public qf::Component {
+public:
+    // The device preset the menu applies at each start, by system memory.
+    struct Preset {
+        int quality;
+        bool highEnd;
+        int frameRate;
+        float resolutionScale;
+    };
+    static Preset presetFor(int memoryMB);
+    // Render resolution factor of a quality level; 0 for a level outside 0..3.
+    static float qualityResolutionFactor(int level);
+    // The engine's quality level of a stored level (3 uses the engine's 2).
+    static int engineQualityLevel(int level);
+
+    bool inGameplay = false;
+
+    // Menu.
+    qf::Ref<qf::SceneObject> LowActiveObject, MediumActiveObject, HighActiveObject;
+    qf::Ref<qf::SceneObject> EnvironmentDetailOnActiveObject, EnvironmentDetailOffActiveObject;
+    qf::Ref<qf::SceneObject> MusicOnObject, MusicOffObject, SoundOnObject, SoundOffObject;
+    qf::Ref<qf::AudioSource> musicSource;
+    qf::Ref<qf::SceneObject> rightOnImage, leftOnImage;
+    qf::Ref<qf::Text> rightText, leftText;
+    // Gameplay.
+    qf::Ref<qf::SceneObject> LowButtonUnSelectedImage, MediumButtonUnSelectedImage, HighButtonUnSelectedImage;
+    qf::Ref<qf::SceneObject> OnButtonUnSelectedImage, OffButtonUnSelectedImage;
+    qf::Ref<qf::SceneObject> rightControls, leftControls;
+    // Both.
+    std::vector<qf::Ref<qf::SceneObject>> musicVolumeBlocks, SFXVolumeBlocks;
+    qf::Ref<qf::Slider> MusicSlider, SoundSlider;
+    qf::Ref<qf::SceneObject> rightControlSelected, leftControlSelected;
+
+    // ---- operations of the panel's buttons and sliders
+    void QualityButtonFn(int level);
+    void QualityLevel(int level);
+    void DetailsButtonFn(bool on);
+    void EnvironmentDetail(bool on) { DetailsButtonFn(on); }
+    void ISTraffic(bool on);
+    void Music(bool on);
+    void Sound(bool on);
+    void ChangeMusic(float value);
+    void ChangeSound(float value);
+    void IncreaseMusicVolume();
+    void DecreaseMusicVolume();
+    void IncreaseSFXVolume();
+    void DecreaseSFXVolume();
+    void RightHandControlls();
+    void LeftHandControlls();
+
+    // Lights the first currentMusicVolumeBlock / currentSFXVolumeBlock blocks.
+    void showVolumeBlocks();
+    // The hand layout marks from the stored "Controls" (0 right, 1 left).
+    void showHandLayout();
+    // Sliders and volumes from the stored values (menu start, gameplay start).
+    void loadVolumes();
+
+    // The menu start's device preset: quality, detail, frame rate and resolution.
+    void applyDevicePreset();
+
+private:
+    void setControls(int controls);
+    void applyMusicVolume(float v);
+    void applySoundVolume(float v);
+    void requestScaledResolution(float factor);
+};
