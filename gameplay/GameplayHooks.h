@@ -10,6 +10,8 @@ class SceneObject;
 }
 
 struct GameplayHooks {
+    // The bike shown in the garage (the video-unlock reward pays toward it).
+    static inline std::function<int()> garageBikeIndex;
     // Career start: select mission n, show its text, accept it at once.
     static inline std::function<void(int)> startCareerMission;
     // Countdown: start it with this many seconds.
@@ -22,6 +24,7 @@ struct GameplayHooks {
     static inline std::function<void(qf::SceneObject&, bool)> applyDetail;
 
     static void reset() {
+        garageBikeIndex = nullptr;
         startCareerMission = nullptr;
         startTimer = nullptr;
         showTimerDisplay = nullptr;

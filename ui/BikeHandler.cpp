@@ -6,6 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "gameplay/GameplayHooks.h"
 #include "ui/AutoDisable.h"
 #include "ui/GarageUI.h"
 
@@ -28,6 +29,7 @@ void tweenBar(Component& owner, const Ref<UiImage>& bar, float to) {
 }  // namespace
 
 void BikeHandler::onWake() {
+    GameplayHooks::garageBikeIndex = [] { return shownIndex(); };
     for (size_t i = 0; i < allBikes.size() && i < AllBikesObject.size(); ++i) {
         SceneObject& model = Engine::current().instantiate(AllBikesObject[i], showroom.get());
         model.setActive(false);

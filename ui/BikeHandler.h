@@ -42,6 +42,8 @@ public:
     // The bike the gameplay scene spawns, out of `count` bikes: the one last shown
     // in a garage if it is owned, else the stored "BikeSelect" if owned, else bike 0.
     static int bikeToRide(int count);
+    // The bike last shown in a garage, 0 before any.
+    static int shownIndex() { return lastShown_.value_or(0); }
     // Forgets the last shown bike (a new program run).
     static void resetShown() { lastShown_.reset(); }
 

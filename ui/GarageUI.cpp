@@ -19,6 +19,8 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/Constants.h"
 #include "gameplay/GameMode.h"
+#include "monetisation/AdsHooks.h"
+#include "monetisation/AdsManager.h"
 #include "platform/AppServices.h"
 #include "ui/AutoDisable.h"
 #include "ui/BikeHandler.h"
@@ -52,12 +54,33 @@ void GarageUI::onWake() {
         return;
     }
     Instance = this;
+    // What the ad orchestrator pays into while this menu lives.
+    Ref<GarageUI> self(this);
+    AdsHooks::menuWarning = [self](const std::string& text) {
+        if (GarageUI* g = self.get()) g->ShowWarning(text);
+    };
+    AdsHooks::menuCoinsChanged = [self] {
+        if (GarageUI* g = self.get()) g->ShowScoreText();
+    };
+    AdsHooks::bikeRewardCompleted = [self] {
+        if (GarageUI* g = self.get()) g->OnCompleteBikeRewardAd();
+    };
+    AdsHooks::bikeVideosCount = [](int bike) {
+        BikeHandler* h = BikeHandler::instance.get();
+        if (!h || bike < 0 || bike >= int(h->allBikes.size())) return -1;
+        return h->allBikes[size_t(bike)].videosCount;
+    };
     setActive(garage, true);
     Engine::current().time().vSync = false;
 }
 
 void GarageUI::onDestroy() {
-    if (Instance.get() == this) Instance = {};
+    if (Instance.get() != this) return;
+    Instance = {};
+    AdsHooks::menuWarning = nullptr;
+    AdsHooks::menuCoinsChanged = nullptr;
+    AdsHooks::bikeRewardCompleted = nullptr;
+    AdsHooks::bikeVideosCount = nullptr;
 }
 
 void GarageUI::onFirstFrame() {
@@ -125,6 +148,7 @@ void GarageUI::MainMenu() {
     }
     setPanel(mainMenuPanel, true);
     setPanel(score, true);
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBannerAd();
     AudioListener::setPause(false);
 }
 
@@ -333,7 +357,17 @@ void GarageUI::MoreGames() {
     if (!moreGamesUrl.empty()) AppServices::current().openUrl(moreGamesUrl);
 }
 
-void GarageUI::OnClickFreeCoinsOnWatchVideo() { ShowWarning("No Video Ad Available."); }
+void GarageUI::requestRewardedVideo(int rewardIndex) {
+    AdsManager* ads = AdsManager::instance.get();
+    if (!ads) {
+        ShowWarning(AdsManager::kNoVideoText);
+        return;
+    }
+    ads->rewardIndex = rewardIndex;
+    ads->ShowRewardedVideo();
+}
+
+void GarageUI::OnClickFreeCoinsOnWatchVideo() { requestRewardedVideo(1); }
 
 void GarageUI::ButtonSound() {
     if (AudioSource* s = sfxSource.get())
@@ -423,7 +457,7 @@ void GarageUI::PurchaseBike() {
     if (AutoDisable* fade = FadePanel.get()) fade->object().setActive(true);
 }
 
-void GarageUI::OnClickWatchVideoToUnlockBike() { ShowWarning("No Video Ad Available."); }
+void GarageUI::OnClickWatchVideoToUnlockBike() { requestRewardedVideo(2); }
 
 void GarageUI::OnCompleteBikeRewardAd() { refreshGarage(); }
 

@@ -164,6 +164,8 @@ private:
     qf::Routine FocusOnCurrentLevel(qf::Ref<qf::SceneObject> target);
     qf::Routine LoadLevel();
     void startGameplayLoad();
+    // Through the ad orchestrator, or the warning line when there is none.
+    void requestRewardedVideo(int rewardIndex);
     void setPanel(const qf::Ref<qf::SceneObject>& panel, bool on);
     bool loadingStarted_ = false;
 };

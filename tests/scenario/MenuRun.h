@@ -29,11 +29,12 @@
 
 class MenuRun {
 public:
+    using Seed = std::function<void(qf::KeyValueStore&)>;
     qf::TestAppServices device;
     qf::Engine engine;
 
     // `seed` writes the profile before the menu starts.
-    explicit MenuRun(const std::function<void(qf::KeyValueStore&)>& seed = {}, int memoryMB = 4096) {
+    explicit MenuRun(const Seed& seed = {}, int memoryMB = 4096) {
         device.memoryMB = memoryMB;
         qf::AppServices::setCurrent(&device);
         qf::AudioListener::resetGlobalState();
