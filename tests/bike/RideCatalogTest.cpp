@@ -3,14 +3,17 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "content/BikeCatalog.h"
+#include "content/RideFigures.h"
 
 namespace {
 
 using qf::content::BikeCatalog;
+using qf::content::RideFigures;
 using nlohmann::json;
 
 json shippedJson() {
@@ -37,6 +40,44 @@ TEST(RideCatalog, ShippedCatalogueHoldsTheRewardBikesAndAPoliceBike) {
     EXPECT_TRUE(dusty.count("grass"));
     // Garage order sells the later bikes for more.
     for (size_t i = 1; i < cat.size(); ++i) EXPECT_GT(cat.bike(i).garage.price, cat.bike(i - 1).garage.price) << i;
+}
+
+// Every bike ridden on the flat: dearer bikes pull harder and go faster, nitro is a
+// clear surge on each, and the garage's bars answer to what was measured.
+TEST(RideCatalog, BikesDifferInPriceOrderAndTheGarageBarsFollowTheirFigures) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    std::vector<RideFigures> f;
+    for (const auto& b : cat.bikes()) f.push_back(qf::content::measureRide(b, cat.surfaces()));
+    const size_t n = f.size();
+    ASSERT_GE(n, 8u);
+    EXPECT_NEAR(f.front().zeroToHundred, 8, 1) << "the cheapest bike";
+    EXPECT_NEAR(f.back().zeroToHundred, 4, 0.5f) << "the best bike";
+    EXPECT_GE(f.back().topAfter20 - f.front().topAfter20, 40);
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(cat.bike(i).name);
+        EXPECT_GT(f[i].zeroToHundred, 0);
+        if (i > 0) {
+            EXPECT_LT(f[i].zeroToHundred, f[i - 1].zeroToHundred - 0.2f);
+            EXPECT_GT(f[i].topAfter20, f[i - 1].topAfter20 + 2);
+            EXPECT_GT(cat.bike(i).garage.engine, cat.bike(i - 1).garage.engine);
+        }
+        EXPECT_GE(f[i].nitroGain, 20);
+        EXPECT_GT(f[i].handBrakeStop, 20);
+        EXPECT_LT(f[i].handBrakeStop, 60);
+        EXPECT_GT(f[i].backPedalStop, 20) << "the back pedal stops every bike";
+        EXPECT_LT(f[i].backPedalStop, 60);
+        // The crash speed is within reach of the faster half on a long straight.
+        if (i >= n / 2) EXPECT_GT(f[i].toOneEighty, 0);
+    }
+    // A shorter stop shows a fuller brake bar; as the tank burns by the second, a bike
+    // that covers more ground in the same time shows a fuller fuel bar.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j) {
+            SCOPED_TRACE(cat.bike(i).name + " against " + cat.bike(j).name);
+            if (f[i].handBrakeStop < f[j].handBrakeStop - 1)
+                EXPECT_GT(cat.bike(i).garage.brake, cat.bike(j).garage.brake);
+            if (f[i].distance20 > f[j].distance20 + 10) EXPECT_GT(cat.bike(i).garage.fuel, cat.bike(j).garage.fuel);
+        }
 }
 
 struct BrokenCase {
