@@ -2,8 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <thread>
 
 namespace qf {
 
@@ -17,14 +24,32 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
     " ival INTEGER, fval REAL, sval TEXT)";
 
-enum class OpenResult { Ok, Unreadable, Failed };
+// Saves happen at scene switches; they should not stall long behind another program.
+constexpr int kSaveLockWaitMs = 1000;
 
-// Corruption and foreign files justify moving the file aside; anything else
-// (locked, no permission, disk full) might pass, so the file is left alone.
-OpenResult classify(int rc) {
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Stops any statement that runs past the deadline (a hostile schema cannot hang us).
+int pastDeadline(void* deadline) { return nowNs() > *static_cast<long long*>(deadline) ? 1 : 0; }
+
+void configure(sqlite3* db, long long* deadline, int lockWaitMs) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_progress_handler(db, 1000, pastDeadline, deadline);
+    sqlite3_busy_timeout(db, lockWaitMs);
+}
+
+bool isUnreadable(int rc) {
     int primary = rc & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return OpenResult::Unreadable;
-    return OpenResult::Failed;
+    // An interrupted check means the file made us work past any real profile's size.
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_INTERRUPT;
 }
 
 struct Statement {
@@ -37,7 +62,7 @@ struct Statement {
     explicit operator bool() const { return rc == SQLITE_OK && stmt; }
 };
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 std::string columnText(sqlite3_stmt* s, int col) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
@@ -45,19 +70,97 @@ std::string columnText(sqlite3_stmt* s, int col) {
     return p ? std::string(p, size_t(n)) : std::string();
 }
 
-// Our own table, exactly: a foreign database at our path is not a profile.
-bool schemaMatches(sqlite3* db) {
-    Statement info(db, "PRAGMA table_info(kv)");
-    if (!info) return false;
-    static const char* const expected[] = {"key", "type", "ival", "fval", "sval"};
+// Only the game's own objects: the kv table and its key index. Anything else
+// (triggers, views, other tables or indexes) makes the file foreign.
+// Returns SQLITE_OK and sets `empty`, SQLITE_CORRUPT for a foreign file, or the error.
+int checkSchema(sqlite3* db, bool& empty) {
+    Statement objects(db, "SELECT type, name FROM sqlite_master");
+    if (!objects) return objects.rc;
     int n = 0;
-    bool keyIsPrimary = false;
-    while (sqlite3_step(info.stmt) == SQLITE_ROW) {
-        if (n >= 5 || columnText(info.stmt, 1) != expected[n]) return false;
-        if (n == 0) keyIsPrimary = sqlite3_column_int(info.stmt, 5) == 1;
+    bool table = false;
+    int step;
+    while ((step = sqlite3_step(objects.stmt)) == SQLITE_ROW) {
+        std::string type = columnText(objects.stmt, 0), name = columnText(objects.stmt, 1);
         ++n;
+        if (type == "table" && name == "kv") table = true;
+        else if (!(type == "index" && name == "sqlite_autoindex_kv_1")) return SQLITE_CORRUPT;
     }
-    return n == 5 && keyIsPrimary;
+    if (step != SQLITE_DONE) return step;
+    empty = n == 0;
+    if (empty) return SQLITE_OK;
+    if (!table) return SQLITE_CORRUPT;
+
+    // The known columns, with the key as the only primary key; columns a newer
+    // build added are kept as long as our inserts can leave them out.
+    Statement info(db, "PRAGMA table_info(kv)");
+    if (!info) return info.rc;
+    static const char* const known[] = {"key", "type", "ival", "fval", "sval"};
+    int found = 0;
+    while ((step = sqlite3_step(info.stmt)) == SQLITE_ROW) {
+        std::string name = columnText(info.stmt, 1);
+        int notNull = sqlite3_column_int(info.stmt, 3);
+        bool hasDefault = sqlite3_column_type(info.stmt, 4) != SQLITE_NULL;
+        int pk = sqlite3_column_int(info.stmt, 5);
+        int index = -1;
+        for (int i = 0; i < 5; ++i)
+            if (name == known[i]) index = i;
+        if (index < 0) {
+            if (pk != 0 || (notNull && !hasDefault)) return SQLITE_CORRUPT;
+            continue;
+        }
+        if ((index == 0) != (pk == 1) || (index != 0 && pk != 0)) return SQLITE_CORRUPT;
+        found |= 1 << index;
+    }
+    if (step != SQLITE_DONE) return step;
+    return found == 0x1f ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// Reads kv rows into out (keys already there are kept). Returns the final step
+// code: SQLITE_DONE when the whole table was read.
+int scanRows(sqlite3* db, const char* sql, std::map<std::string, KeyValueStore::Value>& out) {
+    Statement rows(db, sql);
+    if (!rows) return rows.rc;
+    int step;
+    while ((step = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(rows.stmt, 0) == SQLITE_NULL) continue;
+        std::string key = columnText(rows.stmt, 0);
+        if (out.count(key)) continue;
+        switch (sqlite3_column_int(rows.stmt, 1)) {
+            case kInt: out[key] = int(sqlite3_column_int64(rows.stmt, 2)); break;
+            case kFloat: {
+                double d = sqlite3_column_double(rows.stmt, 3);
+                if (std::isfinite(d) && std::abs(d) <= 3.4e38) out[key] = float(d);
+                break;
+            }
+            case kString: out[key] = columnText(rows.stmt, 4); break;
+            default: break;  // a type from a newer build: leave its row untouched
+        }
+    }
+    return step;
+}
+
+// Every row that can still be read: from the front until a damaged page, then
+// from the back up to it.
+bool readAllRows(sqlite3* db, std::map<std::string, KeyValueStore::Value>& out) {
+    if (scanRows(db, "SELECT key, type, ival, fval, sval FROM kv", out) == SQLITE_DONE) return true;
+    scanRows(db, "SELECT key, type, ival, fval, sval FROM kv ORDER BY rowid DESC", out);
+    return false;
+}
+
+// A URI that names exactly this path, whatever characters it holds.
+std::string immutableUri(const std::filesystem::path& p) {
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string timestampNow() {
@@ -80,59 +183,175 @@ bool present(const std::filesystem::path& p) {
     return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
 
+std::string describeFailure(int rc, int err) {
+    int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "the disk is full";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program is using the profile";
+    if (err == EROFS) return "the data folder is on a read-only file system";
+    if (err == EACCES || err == EPERM) return std::string("the data folder is not writable (") + std::strerror(err) + ")";
+    if (primary == SQLITE_READONLY) return "the profile is read-only";
+    std::string why = std::string("the profile cannot be written (") + sqlite3_errstr(rc);
+    if (err) why += std::string(": ") + std::strerror(err);
+    return why + ")";
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::KeyValueStore(const std::filesystem::path& path) : path_(path) {
+KeyValueStore::KeyValueStore(const std::filesystem::path& path) : KeyValueStore(path, OpenOptions{}) {}
+
+KeyValueStore::KeyValueStore(const std::filesystem::path& path, OpenOptions options)
+    : path_(path), options_(std::move(options)) {
     openDatabase();
-    if (db_) load();
 }
 
-KeyValueStore::~KeyValueStore() { sqlite3_close_v2(db_); }
+std::unique_ptr<KeyValueStore> KeyValueStore::unavailable(std::string reason) {
+    auto store = std::make_unique<KeyValueStore>();
+    store->memoryOnly_ = true;
+    store->saveProblem_ = std::move(reason);
+    return store;
+}
+
+KeyValueStore::~KeyValueStore() { closeDatabase(); }
+
+void KeyValueStore::closeDatabase() {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    writable_ = false;
+}
+
+void KeyValueStore::startBudget(int extraMs) {
+    deadlineNs_ = nowNs() + (long long)(options_.statementBudgetMs + extraMs) * 1000000;
+}
+
+void KeyValueStore::noteFailure(int rc) {
+    failedRc_ = rc;
+    failedErrno_ = db_ ? sqlite3_system_errno(db_) : 0;
+    saveProblem_ = describeFailure(failedRc_, failedErrno_);
+}
+
+std::string KeyValueStore::playerMessage() const {
+    if (!saveProblem_.empty()) return "Progress cannot be saved: " + saveProblem_ + ".";
+    return openNotice_;
+}
+
+KeyValueStore::Open KeyValueStore::tryOpenForWriting(int lockWaitMs) {
+    closeDatabase();
+    startBudget(lockWaitMs);
+    // An absolute path is never read as a URI, whatever the folder is called.
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(path_, ec);
+    if (ec) file = path_;
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    auto failed = [&](int code) {
+        noteFailure(code);
+        return isUnreadable(code) ? Open::Unreadable : Open::Failed;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    configure(db_, &deadlineNs_, lockWaitMs);
+    // A file we may read but not write opens read-only without an error.
+    if (sqlite3_db_readonly(db_, "main") == 1) return failed(SQLITE_READONLY);
+
+    // Only reads until the file is known to be ours: a foreign file must be
+    // moved aside exactly as it was. The first read fails on a non-database.
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check) return failed(check.rc);
+        int step = sqlite3_step(check.stmt);
+        if (step != SQLITE_ROW) return failed(step);
+        if (columnText(check.stmt, 0) != "ok") return failed(SQLITE_CORRUPT);
+    }
+    bool empty = false;
+    if (int r = checkSchema(db_, empty); r != SQLITE_OK) return failed(r);
+
+    if ((rc = exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return failed(rc);
+    if ((rc = exec(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+    if (empty && (rc = exec(db_, kCreateSchema)) != SQLITE_OK) return failed(rc);
+    sqlite3_busy_timeout(db_, std::min(lockWaitMs, kSaveLockWaitMs));
+    writable_ = true;
+    return Open::Ok;
+}
+
+bool KeyValueStore::openReadOnly() {
+    closeDatabase();
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(path_, ec);
+    if (ec) file = path_;
+    const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+    // Immutable: no lock to wait for and no journal files to create, so it
+    // reads a profile in a read-only folder or one another program holds.
+    int rc = sqlite3_open_v2(immutableUri(file).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    }
+    configure(db_, &deadlineNs_, 0);
+    return true;
+}
 
 void KeyValueStore::openDatabase() {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
 
-    auto tryOpen = [this]() -> OpenResult {
-        int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return classify(rc);
-        sqlite3_extended_result_codes(db_, 1);
-        sqlite3_busy_timeout(db_, 1000);
-        // Only reads until the file is known to be ours: a foreign file must be
-        // moved aside exactly as it was. The first read fails on a non-database.
-        {
-            Statement check(db_, "PRAGMA quick_check");
-            if (!check) return classify(check.rc);
-            int step = sqlite3_step(check.stmt);
-            if (step != SQLITE_ROW) return classify(step);
-            if (columnText(check.stmt, 0) != "ok") return OpenResult::Unreadable;
-        }
-        int total = 0, ours = 0;
-        {
-            Statement tables(db_, "SELECT count(*), sum(name = 'kv') FROM sqlite_master WHERE type = 'table'");
-            if (!tables) return classify(tables.rc);
-            int step = sqlite3_step(tables.stmt);
-            if (step != SQLITE_ROW) return classify(step);
-            total = sqlite3_column_int(tables.stmt, 0);
-            ours = sqlite3_column_int(tables.stmt, 1);
-        }
-        if (total != 0 && (ours != 1 || !schemaMatches(db_))) return OpenResult::Unreadable;
+    // Another program's lock may last a moment longer than the busy wait covers.
+    const long long lockDeadline = nowNs() + (long long)options_.lockWaitMs * 1000000;
+    Open r;
+    for (;;) {
+        r = tryOpenForWriting(options_.lockWaitMs);
+        int primary = failedRc_ & 0xff;
+        if (r != Open::Failed || (primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || nowNs() >= lockDeadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (r == Open::Ok) {
+        saveProblem_.clear();
+        load();
+        return;
+    }
+    if (r == Open::Unreadable) {
+        salvageAndMoveAside();
+        return;
+    }
+    // Cannot write: keep the player's values for this session and retry at each save.
+    closeDatabase();
+    std::string why = saveProblem_;
+    if (openReadOnly()) load();
+    closeDatabase();
+    saveProblem_ = why;
+}
 
-        if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=FULL"))
-            return classify(sqlite3_extended_errcode(db_));
-        if (total == 0 && !exec(db_, kCreateSchema)) return classify(sqlite3_extended_errcode(db_));
-        return OpenResult::Ok;
-    };
+void KeyValueStore::load() {
+    startBudget();
+    readAllRows(db_, values_);
+}
 
-    OpenResult r = tryOpen();
-    if (r == OpenResult::Ok) return;
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    if (r == OpenResult::Failed) return;
+void KeyValueStore::salvageAndMoveAside() {
+    // What can still be read, first as a normal reader (it sees a journal's
+    // committed rows), then ignoring journals and locks.
+    std::map<std::string, Value> rows;
+    closeDatabase();
+    {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(path_, ec);
+        const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, vfs) == SQLITE_OK) {
+            configure(db_, &deadlineNs_, 0);
+            startBudget();
+            readAllRows(db_, rows);
+        }
+        closeDatabase();
+        if (rows.empty() && openReadOnly()) {
+            startBudget();
+            readAllRows(db_, rows);
+        }
+        closeDatabase();
+    }
 
     // Pick a name that is free for the file and its journal companions.
+    std::error_code ec;
     std::string base = ".unreadable-" + timestampNow();
     std::filesystem::path aside;
     for (int n = 1;; ++n) {
@@ -142,32 +361,29 @@ void KeyValueStore::openDatabase() {
             !present(withSuffix(aside, "-journal")))
             break;
     }
+    values_ = std::move(rows);
+    salvaged_ = values_.size();
     std::filesystem::rename(path_, aside, ec);
-    if (ec) return;  // cannot move it, so never write over it: stay off disk
+    if (ec) {
+        // Cannot move it, so never write over it: keep what was read, off disk.
+        saveProblem_ = std::string("the damaged profile could not be moved aside (") + ec.message() + ")";
+        memoryOnly_ = true;
+        return;
+    }
     movedAside_ = aside;
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
         auto from = withSuffix(path_, companion);
         if (present(from)) std::filesystem::rename(from, withSuffix(aside, companion), ec);
     }
-    if (tryOpen() != OpenResult::Ok) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+    openNotice_ = salvaged_ > 0 ? "The profile was damaged and has been repaired; the old file is kept beside it."
+                                : "The profile could not be read and progress starts afresh; the old file is kept beside it.";
+    for (const auto& [key, value] : values_) dirty_.insert(key);
+    if (tryOpenForWriting(options_.lockWaitMs) != Open::Ok) {
+        closeDatabase();
+        return;
     }
-}
-
-void KeyValueStore::load() {
-    Statement rows(db_, "SELECT key, type, ival, fval, sval FROM kv");
-    if (!rows) return;
-    while (sqlite3_step(rows.stmt) == SQLITE_ROW) {
-        if (sqlite3_column_type(rows.stmt, 0) == SQLITE_NULL) continue;
-        std::string key = columnText(rows.stmt, 0);
-        switch (sqlite3_column_int(rows.stmt, 1)) {
-            case kInt: values_[key] = int(sqlite3_column_int64(rows.stmt, 2)); break;
-            case kFloat: values_[key] = float(sqlite3_column_double(rows.stmt, 3)); break;
-            case kString: values_[key] = columnText(rows.stmt, 4); break;
-            default: break;  // a type from a newer build: leave its row untouched
-        }
-    }
+    saveProblem_.clear();
+    save();
 }
 
 int KeyValueStore::getInt(const std::string& key, int fallback) const {
@@ -226,29 +442,43 @@ void KeyValueStore::deleteKey(const std::string& key) {
 }
 
 bool KeyValueStore::save() {
+    if (memoryOnly_) return false;
     if (path_.empty()) {
         dirty_.clear();
         deleted_.clear();
         return true;
     }
-    if (!db_) return false;
+    if (!writable_) {
+        // The folder may have become writable, the disk freed or the lock released.
+        std::error_code ec;
+        if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+        if (tryOpenForWriting(kSaveLockWaitMs) != Open::Ok) {
+            closeDatabase();
+            return false;
+        }
+        saveProblem_.clear();
+    }
     if (!hasUnsavedChanges()) return true;
-    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    startBudget(kSaveLockWaitMs);
+    if (int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        noteFailure(rc);
+        return false;
+    }
 
-    bool ok = true;
+    int rc = SQLITE_OK;
     {
         Statement del(db_, "DELETE FROM kv WHERE key = ?1");
         Statement put(db_,
                       "INSERT INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)"
                       " ON CONFLICT(key) DO UPDATE SET type = excluded.type, ival = excluded.ival,"
                       " fval = excluded.fval, sval = excluded.sval");
-        ok = del && put;
-        for (auto it = deleted_.begin(); ok && it != deleted_.end(); ++it) {
+        rc = !del ? del.rc : put.rc;
+        for (auto it = deleted_.begin(); rc == SQLITE_OK && it != deleted_.end(); ++it) {
             sqlite3_reset(del.stmt);
             sqlite3_bind_text(del.stmt, 1, it->data(), int(it->size()), SQLITE_TRANSIENT);
-            ok = sqlite3_step(del.stmt) == SQLITE_DONE;
+            if (int step = sqlite3_step(del.stmt); step != SQLITE_DONE) rc = step;
         }
-        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
             const Value& v = values_.at(*it);
             sqlite3_reset(put.stmt);
             sqlite3_clear_bindings(put.stmt);
@@ -263,14 +493,16 @@ bool KeyValueStore::save() {
                 sqlite3_bind_int(put.stmt, 2, kString);
                 sqlite3_bind_text(put.stmt, 5, s->data(), int(s->size()), SQLITE_TRANSIENT);
             }
-            ok = sqlite3_step(put.stmt) == SQLITE_DONE;
+            if (int step = sqlite3_step(put.stmt); step != SQLITE_DONE) rc = step;
         }
     }
-    if (ok) ok = exec(db_, "COMMIT");
-    if (!ok) {
+    if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        noteFailure(rc);
         exec(db_, "ROLLBACK");
         return false;
     }
+    saveProblem_.clear();
     dirty_.clear();
     deleted_.clear();
     return true;
