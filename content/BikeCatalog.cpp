@@ -30,8 +30,6 @@ public:
         : JsonFields(j, std::move(where), known, fail) {}
 };
 
-constexpr float kBig = 1e9f;
-
 BikeTuning readTuning(const json& j, const std::string& where) {
     Fields f(j, where,
              {"bikePower", "shiftPower", "brakePower", "maxSteerAngle", "maxTurn", "maxWheelie", "speedWheelie",
@@ -46,7 +44,7 @@ BikeTuning readTuning(const json& j, const std::string& where) {
     t.maxWheelie = f.number("maxWheelie", t.maxWheelie, 1, 80);
     t.speedWheelie = f.number("speedWheelie", t.speedWheelie, 1, 200);
     t.slipBrake = f.number("slipBrake", t.slipBrake, 1, 20);
-    t.springs = f.number("springs", t.springs, 1, 1e7f);
+    t.springs = f.number("springs", t.springs, 1000, 1e7f);
     t.dampers = f.number("dampers", t.dampers, 0, 1e6f);
     t.idleRPM = f.number("idleRPM", t.idleRPM, 100, 3000);
     t.shiftDownRPM = f.number("shiftDownRPM", t.shiftDownRPM, 100, 5000);
@@ -57,17 +55,20 @@ BikeTuning readTuning(const json& j, const std::string& where) {
     t.stiffness = f.number("stiffness", t.stiffness, 0.05f, 10);
     t.automaticGear = f.flag("automaticGear", t.automaticGear);
     if (f.has("gears")) {
-        t.gears = f.numbers("gears", 2, 12);
+        // Physical ratios: a reverse between -50 and -0.5, forward ones between 0.3 and 50.
+        t.gears = f.numbers("gears", 2, 12, -50, 50);
+        if (t.gears[0] > -0.5f) fail(f.at("gears") + "[0]", "the reverse ratio must be -0.5 or below");
         if (t.gears[0] >= 0) fail(f.at("gears") + "[0]", "the reverse ratio must be negative");
         for (size_t i = 1; i < t.gears.size(); ++i) {
-            if (t.gears[i] <= 0) fail(f.at("gears") + "[" + std::to_string(i) + "]", "forward ratios must be positive");
+            if (t.gears[i] < 0.3f) fail(f.at("gears") + "[" + std::to_string(i) + "]", "forward ratios must be 0.3 or above");
             if (i > 1 && t.gears[i] >= t.gears[i - 1])
                 fail(f.at("gears") + "[" + std::to_string(i) + "]", "forward ratios must fall from gear to gear");
         }
     }
-    t.LimitBackwardSpeed = f.number("LimitBackwardSpeed", t.LimitBackwardSpeed, 1, kBig);
-    t.LimitForwardSpeed = f.number("LimitForwardSpeed", t.LimitForwardSpeed, 1, kBig);
-    t.shiftCentre = f.vec3("shiftCentre", t.shiftCentre);
+    t.LimitBackwardSpeed = f.number("LimitBackwardSpeed", t.LimitBackwardSpeed, 1, 1000);
+    t.LimitForwardSpeed = f.number("LimitForwardSpeed", t.LimitForwardSpeed, 1, 1000);
+    // Within the bike.
+    t.shiftCentre = f.vec3("shiftCentre", t.shiftCentre, false, 3);
     return t;
 }
 
@@ -76,7 +77,7 @@ WheelEntry readWheels(const json& j, const std::string& where) {
     WheelEntry w;
     w.FrontRadius = f.number("FrontRadius", w.FrontRadius, 0.1f, 1);
     w.BackRadius = f.number("BackRadius", w.BackRadius, 0.1f, 1);
-    w.Weight = f.number("Weight", w.Weight, 1, 1e5f);
+    w.Weight = f.number("Weight", w.Weight, 1, 1e4f);
     w.Distance = f.number("Distance", w.Distance, 0.01f, 1);
     return w;
 }
@@ -84,10 +85,9 @@ WheelEntry readWheels(const json& j, const std::string& where) {
 BodyEntry readBody(const json& j, const std::string& where) {
     Fields f(j, where, {"mass", "inertia", "wheelbase", "tyreForceAboveCentre"});
     BodyEntry b;
-    b.mass = f.number("mass", b.mass, 10, 1e5f, true);
-    auto in = f.numbers("inertia", 3, 3);
-    for (size_t i = 0; i < 3; ++i)
-        if (in[i] <= 0) fail(f.at("inertia") + "[" + std::to_string(i) + "]", "must be positive");
+    b.mass = f.number("mass", b.mass, 20, 20000, true);
+    // kg m^2 of something between a light bike and a heavy tourer, with room to spare.
+    auto in = f.numbers("inertia", 3, 3, 1, 1e5f);
     b.inertia = {in[0], in[1], in[2]};
     b.wheelbase = f.number("wheelbase", b.wheelbase, 0.8f, 3, true);
     b.tyreForceAboveCentre = f.number("tyreForceAboveCentre", b.tyreForceAboveCentre, -1, 1);
@@ -116,9 +116,19 @@ BikeCatalog BikeCatalog::parse(const std::string& text) {
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         fail("JSON", e.what());
     }
+    try {
+        return read(root);
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail("JSON", e.what());
+    }
+}
+
+BikeCatalog BikeCatalog::read(const nlohmann::json& root) {
     Fields top(root, "catalogue", {"surfaces", "bikes"});
     BikeCatalog cat;
 

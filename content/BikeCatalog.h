@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 
 namespace qf::content {
@@ -89,6 +91,8 @@ public:
     int policeBike() const;
 
 private:
+    static BikeCatalog read(const nlohmann::json& root);
+
     std::vector<BikeEntry> bikes_;
     std::vector<SurfaceEntry> surfaces_;
 };

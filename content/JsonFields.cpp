@@ -34,18 +34,26 @@ float JsonFields::number(const char* key, float fallback, float lo, float hi, bo
     }
     const json& v = j_.at(key);
     if (!v.is_number()) raise(at(key), "must be a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || d < lo || d > hi) {
-        std::ostringstream s;
-        s << d << " is outside [" << lo << ", " << hi << "]";
-        raise(at(key), s.str());
+    return narrow(v.get<double>(), lo, hi, at(key));
+}
+
+float JsonFields::narrow(double d, float lo, float hi, const std::string& where) const {
+    // Checked again as the float the game uses: a value that only the double
+    // holds (a denormal, an overflow) is as bad as one out of range.
+    if (std::isfinite(d) && d >= lo && d <= hi) {
+        const float f = float(d);
+        if (std::isfinite(f) && (f == 0.0f || std::isnormal(f)) && f >= lo && f <= hi) return f;
     }
-    return float(d);
+    std::ostringstream s;
+    s << d << " is outside [" << lo << ", " << hi << "]";
+    raise(where, s.str());
 }
 
 int JsonFields::integer(const char* key, int lo, int hi) const {
     const json& v = raw(key);
     if (!v.is_number_integer()) raise(at(key), "must be a whole number");
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > (unsigned long long)hi)
+        raise(at(key), v.dump() + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
     const long long n = v.get<long long>();
     if (n < lo || n > hi)
         raise(at(key), std::to_string(n) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
@@ -85,7 +93,11 @@ Color JsonFields::color(const char* key) const {
 
 Color JsonFields::color(const char* key, Color fallback) const { return has(key) ? color(key) : fallback; }
 
-std::vector<float> JsonFields::numbers(const char* key, size_t minCount, size_t maxCount) const {
+int JsonFields::integer(const char* key, int fallback, int lo, int hi) const {
+    return has(key) ? integer(key, lo, hi) : fallback;
+}
+
+std::vector<float> JsonFields::numbers(const char* key, size_t minCount, size_t maxCount, float lo, float hi) const {
     const json& v = raw(key);
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
         const std::string count = minCount == maxCount ? std::to_string(minCount)
@@ -94,14 +106,14 @@ std::vector<float> JsonFields::numbers(const char* key, size_t minCount, size_t 
     }
     std::vector<float> out;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
-            raise(at(key) + "[" + std::to_string(i) + "]", "must be a number");
-        out.push_back(v[i].get<float>());
+        const std::string where = at(key) + "[" + std::to_string(i) + "]";
+        if (!v[i].is_number()) raise(where, "must be a number");
+        out.push_back(narrow(v[i].get<double>(), lo, hi, where));
     }
     return out;
 }
 
-Vec3 JsonFields::vec3(const char* key, Vec3 fallback, bool required) const {
+Vec3 JsonFields::vec3(const char* key, Vec3 fallback, bool required, float limit) const {
     if (!has(key)) {
         if (required) raise(at(key), "missing");
         return fallback;
@@ -111,8 +123,7 @@ Vec3 JsonFields::vec3(const char* key, Vec3 fallback, bool required) const {
     Vec3 out;
     for (int i = 0; i < 3; ++i) {
         if (!v[size_t(i)].is_number()) raise(at(key), "must be [x, y, z]");
-        out[i] = v[size_t(i)].get<float>();
-        if (!std::isfinite(out[i]) || std::abs(out[i]) > 1e5f) raise(at(key), "out of range");
+        out[i] = narrow(v[size_t(i)].get<double>(), -limit, limit, at(key) + "[" + std::to_string(i) + "]");
     }
     return out;
 }

@@ -27,28 +27,36 @@ public:
     const json& raw(const char* key) const;
 
     float number(const char* key, float fallback, float lo, float hi, bool required = false) const;
+    // Whole numbers only: 1.9 is not an integer.
     int integer(const char* key, int lo, int hi) const;
+    int integer(const char* key, int fallback, int lo, int hi) const;
     bool flag(const char* key, bool fallback, bool required = false) const;
     std::string text(const char* key, std::string fallback, bool required = false) const;
     std::string nonEmptyText(const char* key) const;
     Color color(const char* key) const;
     Color color(const char* key, Color fallback) const;
-    std::vector<float> numbers(const char* key, size_t minCount, size_t maxCount) const;
-    // [x, y, z], each finite and within 1e5.
-    Vec3 vec3(const char* key, Vec3 fallback, bool required = false) const;
+    // Each element within [lo, hi].
+    std::vector<float> numbers(const char* key, size_t minCount, size_t maxCount, float lo, float hi) const;
+    // [x, y, z], each within [-limit, limit].
+    Vec3 vec3(const char* key, Vec3 fallback, bool required = false, float limit = 1e5f) const;
 
-    // Calls fn(element, "where.key[i]") for each element of the list under key.
+    // Calls fn(element, "where.key[i]") for each element of the list under key,
+    // which may hold at most maxCount elements.
     template <class F>
-    void each(const char* key, F fn) const {
+    void each(const char* key, size_t maxCount, F fn) const {
         if (!has(key)) return;
         const json& v = j_.at(key);
         if (!v.is_array()) raise(at(key), "must be a list");
+        if (v.size() > maxCount)
+            raise(at(key), "has " + std::to_string(v.size()) + " entries; at most " + std::to_string(maxCount) + " are allowed");
         for (size_t i = 0; i < v.size(); ++i) fn(v[i], at(key) + "[" + std::to_string(i) + "]");
     }
 
-private:
     [[noreturn]] void raise(const std::string& where, const std::string& what) const;
+    // d as a float within [lo, hi], checked before and after narrowing.
+    float narrow(double d, float lo, float hi, const std::string& where) const;
 
+private:
     const json& j_;
     std::string where_;
     Fail fail_;

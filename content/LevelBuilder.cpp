@@ -230,7 +230,7 @@ std::string LevelBuilder::layoutPath(int mode, int index) {
 const std::vector<LevelLayout>& LevelBuilder::layouts(int mode) {
     auto loadAll = [](int m, int count) {
         std::vector<LevelLayout> out;
-        for (int i = 0; i < count; ++i) out.push_back(LevelLayout::load(layoutPath(m, i)));
+        for (int i = 0; i < count; ++i) out.push_back(LevelLayout::load(layoutPath(m, i), m));
         return out;
     };
     if (mode == 2) {

@@ -23,6 +23,12 @@ public:
         : JsonFields(j, std::move(where), known, fail) {}
 };
 
+// Far above any level we ship, far below what would stall the start.
+constexpr size_t kMaxPieces = 2000;
+constexpr size_t kMaxMovers = 100;
+constexpr size_t kMaxVolumes = 200;
+constexpr size_t kMaxWaypoints = 1000;
+
 void positiveSize(const Vec3& s, const std::string& where) {
     if (s.x <= 0 || s.y <= 0 || s.z <= 0) fail(where, "every size must be above 0");
 }
@@ -40,18 +46,31 @@ const char* volumeKindName(VolumeKind k) {
     return "?";
 }
 
-LevelLayout LevelLayout::parse(const std::string& jsonText) {
+LevelLayout LevelLayout::parse(const std::string& jsonText, int expectedMode) {
     json j;
     try {
         j = json::parse(jsonText);
     } catch (const json::exception& e) {
         fail("file", e.what());
     }
+    try {
+        return read(j, expectedMode);
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail("file", e.what());
+    }
+}
+
+LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {
     Fields f(j, "", {"name", "mode", "origin", "yaw", "levelTime", "maxLevelReward", "start", "target", "pieces",
                      "movers", "volumes", "route"});
     LevelLayout L;
     L.name = f.text("name", "", true);
-    L.mode = int(f.number("mode", 1, 1, 2, true));
+    L.mode = f.integer("mode", 1, 2);
+    if (expectedMode && L.mode != expectedMode)
+        fail(f.at("mode"), std::to_string(L.mode) + " does not match the mode " + std::to_string(expectedMode) +
+                               " of the level list it is in");
     L.origin = f.vec3("origin", Vec3(0.0f));
     L.yaw = f.number("yaw", 0, -360, 360);
     L.levelTime = f.number("levelTime", 0, 1, 3600, true);
@@ -69,7 +88,7 @@ LevelLayout LevelLayout::parse(const std::string& jsonText) {
         positiveSize(L.targetSize, "target.size");
     }
     static const std::set<std::string> shapes{"box", "wedge", "cylinder", "cone", "sphere"};
-    f.each("pieces", [&](const json& pj, const std::string& where) {
+    f.each("pieces", kMaxPieces, [&](const json& pj, const std::string& where) {
         Fields p(pj, where, {"kind", "position", "rotation", "size", "color", "surface", "solid"});
         Piece piece;
         piece.kind = p.text("kind", "box");
@@ -84,7 +103,7 @@ LevelLayout LevelLayout::parse(const std::string& jsonText) {
         L.pieces.push_back(piece);
     });
     static const std::set<std::string> movers{"shuttle", "pendulum", "rotator", "rotate", "barrier", "barrels"};
-    f.each("movers", [&](const json& mj, const std::string& where) {
+    f.each("movers", kMaxMovers, [&](const json& mj, const std::string& where) {
         Fields m(mj, where, {"kind", "position", "yaw", "size", "color", "travel", "speed", "length", "limit",
                              "randomStart", "count", "startZone", "startZoneSize", "catchZone", "catchZoneSize"});
         Mover mv;
@@ -100,7 +119,7 @@ LevelLayout LevelLayout::parse(const std::string& jsonText) {
         mv.length = m.number("length", 0, 0, 100);
         mv.limit = m.number("limit", 0, 0, 180);
         mv.randomStart = m.flag("randomStart", false);
-        mv.count = int(m.number("count", 0, 0, 20));
+        mv.count = m.integer("count", 0, 0, 20);
         mv.startZone = m.vec3("startZone", Vec3(0.0f));
         mv.startZoneSize = m.vec3("startZoneSize", Vec3(0.0f));
         mv.catchZone = m.vec3("catchZone", Vec3(0.0f));
@@ -112,7 +131,7 @@ LevelLayout LevelLayout::parse(const std::string& jsonText) {
         }
         L.movers.push_back(mv);
     });
-    f.each("volumes", [&](const json& vj, const std::string& where) {
+    f.each("volumes", kMaxVolumes, [&](const json& vj, const std::string& where) {
         Fields v(vj, where, {"kind", "position", "size"});
         Volume vol;
         const std::string k = v.text("kind", "", true);
@@ -126,22 +145,24 @@ LevelLayout LevelLayout::parse(const std::string& jsonText) {
         positiveSize(vol.size, v.at("size"));
         L.volumes.push_back(vol);
     });
-    f.each("route", [&](const json& wj, const std::string& where) {
+    f.each("route", kMaxWaypoints, [&](const json& wj, const std::string& where) {
         if (!wj.is_array() || wj.size() != 3 || !wj[0].is_number() || !wj[1].is_number() || !wj[2].is_number())
             fail(where, "must be [x, z, speed]");
-        L.route.push_back({wj[0].get<float>(), wj[1].get<float>(), wj[2].get<float>()});
+        L.route.push_back({f.narrow(wj[0].get<double>(), -1e5f, 1e5f, where + "[0]"),
+                           f.narrow(wj[1].get<double>(), -1e5f, 1e5f, where + "[1]"),
+                           f.narrow(wj[2].get<double>(), 0, 1000, where + "[2]")});
     });
     if (L.route.empty()) fail("route", "needs at least one waypoint");
     return L;
 }
 
-LevelLayout LevelLayout::load(const std::string& path) {
+LevelLayout LevelLayout::load(const std::string& path, int expectedMode) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error("level: cannot read " + path);
     std::stringstream s;
     s << in.rdbuf();
     try {
-        return parse(s.str());
+        return parse(s.str(), expectedMode);
     } catch (const Error& e) {
         throw Error(std::string(e.what()) + " (in " + path + ")");
     }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 
 namespace qf::content {
@@ -74,12 +76,16 @@ struct LevelLayout {
     std::vector<Volume> volumes;
     std::vector<Waypoint> route;
 
-    // Throws Error naming the first bad value ("pieces[3].size: ...").
-    static LevelLayout parse(const std::string& jsonText);
-    static LevelLayout load(const std::string& path);
+    // Throws Error naming the first bad value ("pieces[3].size: ..."). A non-zero
+    // expectedMode is the mode of the level list the file belongs to.
+    static LevelLayout parse(const std::string& jsonText, int expectedMode = 0);
+    static LevelLayout load(const std::string& path, int expectedMode = 0);
 
     // Level frame to world.
     Vec3 toWorld(const Vec3& local) const;
+
+private:
+    static LevelLayout read(const nlohmann::json& j, int expectedMode);
 };
 
 }  // namespace qf::content

@@ -124,11 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"/bikes/7", nullptr, "has 7 bikes"},
         BrokenCase{"/surfaces/1/brakeSound", "screech", "surfaces[1].brakeSound: \"screech\" is not a clip"},
         BrokenCase{"/surfaces/0/tag", "road", "needs the \"street\" surface"},
-        BrokenCase{"/bikes/6/wheels/Distance", "far", "wheels.Distance: must be a number"}));
+        BrokenCase{"/bikes/6/wheels/Distance", "far", "wheels.Distance: must be a number"},
+        // Values a double holds but the float the physics uses does not.
+        BrokenCase{"/bikes/0/body/inertia", json::array({600, 1e-44, 195}), "body.inertia[1]: 1e-44 is outside"},
+        BrokenCase{"/bikes/0/setting/gears", json::array({-10, 9, 1e300}), "setting.gears[2]: 1e+300 is outside"},
+        BrokenCase{"/bikes/0/setting/gears", json::array({-10, -10}), "setting.gears[1]: forward ratios must be 0.3"},
+        BrokenCase{"/bikes/0/body/mass", 1e-30, "body.mass: 1e-30 is outside"},
+        BrokenCase{"/bikes/0/setting/dampers", 1e-44, "setting.dampers: 1e-44 is outside"}));
 
 TEST(RideCatalog, BrokenJsonIsAnErrorNotACrash) {
     EXPECT_THROW(BikeCatalog::parse("{\"bikes\": ["), BikeCatalog::Error);
     EXPECT_THROW(BikeCatalog::load("/nonexistent/bikes.json"), BikeCatalog::Error);
+}
+
+TEST(RideCatalog, EveryErrorOfAFileNamesTheFile) {
+    const std::string path = testing::TempDir() + "overflow-bikes.json";
+    std::string text = shippedJson().dump();
+    text.replace(text.find("\"mass\":") + 7, 4, "1e400");
+    std::ofstream(path) << text;
+    try {
+        BikeCatalog::load(path);
+        FAIL() << "accepted 1e400";
+    } catch (const BikeCatalog::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ using namespace qf::content;
 
 bool near(const Vec3& a, const Vec3& b, float tol = 1e-3f) { return glm::length(a - b) < tol; }
 
+std::string repeated(const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + item;
+    return out;
+}
+
 TEST(LevelTemplates, EveryLevelCarriesItsDescriptionStartTargetAndVolumes) {
     Engine engine;
     engine.addModule(std::make_unique<PhysicsWorld>());
@@ -163,6 +169,15 @@ TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
         {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "pieces": [{"position": [0,0,0], "size": [1,0,1]}])",
          "pieces[0].size"},
         {R"("target": {"position": [0, 0, 10]})", R"("target": {"position": [0, 10]})", "target.position"},
+        {R"("mode": 1)", R"("mode": 1.9)", "mode: must be a whole number"},
+        {R"("route": [[0, 10, 5]])", R"("route": [[1e300, 10, 5]])", "route[0][0]: 1e+300 is outside"},
+        {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "movers": [{"kind": "barrels", "position": [0,0,0], "count": 2.5}])",
+         "movers[0].count: must be a whole number"},
+        {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "pieces": [)" + repeated(R"({"position": [0,0,0]})", 2001) + "]",
+         "pieces: has 2001 entries; at most 2000"},
+        {R"("route": [[0, 10, 5]])",
+         R"("route": [[0, 10, 5]], "movers": [)" + repeated(R"({"kind": "rotator", "position": [0,0,0]})", 2000) + "]",
+         "movers: has 2000 entries; at most 100"},
     };
     for (const Case& c : cases) {
         std::string text = good;
@@ -171,7 +186,7 @@ TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
         text.replace(at, c.from.size(), c.to);
         try {
             LevelLayout::parse(text);
-            ADD_FAILURE() << "accepted: " << c.to;
+            ADD_FAILURE() << "accepted: " << c.to.substr(0, 120);
         } catch (const LevelLayout::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
         }
@@ -181,6 +196,18 @@ TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
     stunt.replace(stunt.find(R"("mode": 1)"), 9, R"("mode": 2)");
     stunt.replace(stunt.find(R"("maxLevelReward": 5)"), 19, R"("maxLevelReward": 0)");
     EXPECT_NO_THROW(LevelLayout::parse(stunt));
+}
+
+TEST(LevelLayoutParse, AFileOfAnotherModeListIsRefused) {
+    const std::string parking = R"({"name": "T", "mode": 1, "levelTime": 30, "maxLevelReward": 5,
+        "start": {"position": [0, 0, 0]}, "target": {"position": [0, 0, 10]}, "route": [[0, 10, 5]]})";
+    EXPECT_NO_THROW(LevelLayout::parse(parking, 1));
+    try {
+        LevelLayout::parse(parking, 2);
+        ADD_FAILURE() << "a parking level passed as a stunt track";
+    } catch (const LevelLayout::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("mode: 1 does not match"), std::string::npos) << e.what();
+    }
 }
 
 // "City 1" started in a level mode with the level lists filled from the layouts.
