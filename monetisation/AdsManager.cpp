@@ -7,8 +7,42 @@
 #include "gameplay/Constants.h"
 #include "gameplay/GameplayHooks.h"
 #include "monetisation/AdsHooks.h"
+#include "platform/AdNetworks.h"
 #include "platform/AppServices.h"
 #include "ui/GarageUI.h"
+
+using qf::AdNetworks;
+
+// Hands the secondary network's callbacks to the manager while it lives.
+class AdsManager::Listener : public qf::SecondaryAdListener {
+public:
+    explicit Listener(AdsManager& m) : manager(m) {}
+    qf::Ref<AdsManager> manager;
+    void OnInitializationComplete() override {
+        if (auto* m = manager.get()) m->OnInitializationComplete();
+    }
+    void OnInitializationFailed(const std::string& e) override {
+        if (auto* m = manager.get()) m->OnInitializationFailed(e);
+    }
+    void OnSecondaryAdLoaded(const std::string& p) override {
+        if (auto* m = manager.get()) m->OnSecondaryAdLoaded(p);
+    }
+    void OnSecondaryFailedToLoad(const std::string& p, const std::string& e) override {
+        if (auto* m = manager.get()) m->OnSecondaryFailedToLoad(p, e);
+    }
+    void OnSecondaryShowFailure(const std::string& p, const std::string& e) override {
+        if (auto* m = manager.get()) m->OnSecondaryShowFailure(p, e);
+    }
+    void OnSecondaryShowStart(const std::string& p) override {
+        if (auto* m = manager.get()) m->OnSecondaryShowStart(p);
+    }
+    void OnSecondaryShowClick(const std::string& p) override {
+        if (auto* m = manager.get()) m->OnSecondaryShowClick(p);
+    }
+    void OnSecondaryShowComplete(const std::string& p, qf::ShowCompletionState s) override {
+        if (auto* m = manager.get()) m->OnSecondaryShowComplete(p, s);
+    }
+};
 
 void AdsManager::onWake() {
     if (!instance) {
@@ -19,25 +53,255 @@ void AdsManager::onWake() {
     }
 }
 
-bool AdsManager::online() { return qf::AppServices::current().internetReachable(); }
-
-bool AdsManager::isRewardedVideoAvailable() const { return false; }
-
-void AdsManager::ShowRewardedVideo() {
-    if (!online()) return;
-    tellNoVideo();
+void AdsManager::onDestroy() {
+    // The networks hold the listener weakly: nothing reaches a dead manager.
+    listener_.reset();
 }
 
-void AdsManager::ShowInterstitial() {
+bool AdsManager::online() { return qf::AppServices::current().internetReachable(); }
+
+void AdsManager::onFirstFrame() {
+    listener_ = std::make_shared<Listener>(*this);
+    const qf::AdNetworkSettings& s = AdNetworks::settings();
+    auto fill = [](std::string& field, const std::string& value) {
+        if (field.empty()) field = value;
+    };
+    fill(SecondaryGameId, s.secondaryGameId);
+    fill(_androidIntAdUnitId, s.secondaryInterstitialPlacement);
+    fill(_androidRewAdUnitId, s.secondaryRewardedPlacement);
+    fill(PrimaryInterstitialId, s.primaryInterstitialId);
+    fill(PrimaryRewardedId, s.primaryRewardedId);
+    fill(PrimaryBannerId, s.primaryBannerId);
+    testAds = testAds || s.testAds;
+    TestDeviceIds = s.testDeviceIds;
+
+    if (testAds) {
+        PrimaryInterstitialId = s.primaryTestInterstitialId;
+        PrimaryRewardedId = s.primaryTestRewardedId;
+        PrimaryBannerId = s.primaryTestBannerId;
+        SecondaryGameId = s.secondaryTestGameId;
+    }
+    if (online()) {
+        InitializeSecondaryNetwork();
+        LoadAd();
+    }
+    if (auto* p = AdNetworks::primary()) {
+        p->setPauseWhileCovered(true);
+        p->setEventsOnMainThread(true);
+        p->setTestDeviceIds(TestDeviceIds);
+    }
+    if (online()) InitializePrimaryNetwork();
+}
+
+void AdsManager::onFrame() {
+    // Network events reach the game here, on the main thread, in real time (an ad
+    // loads while the game stands paused).
+    double now = qf::Engine::current().time().realtimeSinceStartup;
+    if (auto* p = AdNetworks::primary()) p->pump(now);
+    if (auto* s = AdNetworks::secondary()) s->pump(now);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void AdsManager::InitializeSecondaryNetwork() {
+    if (auto* s = AdNetworks::secondary()) s->initialize(SecondaryGameId, testAds, listener_);
+}
+
+void AdsManager::InitializePrimaryNetwork() {
+    if (_isInitialized.has_value()) return;
+    qf::PrimaryAdNetwork* p = AdNetworks::primary();
+    if (!p) return;
+    _isInitialized = false;
+    qf::Ref<AdsManager> self(this);
+    p->start([self](std::optional<qf::PrimaryAdNetwork::StartStatus> status) {
+        if (!status) {
+            _isInitialized.reset();
+            return;
+        }
+        if (AdsManager* m = self.get()) {
+            m->RequestBanner();
+            m->ShowBannerAd();
+        }
+        _isInitialized = true;
+    });
+    RequestInterstitial();
+    RequestRewardedAd();
+}
+
+void AdsManager::StartPrimaryNetwork() {
+    if (auto* p = AdNetworks::primary()) p->start([](std::optional<qf::PrimaryAdNetwork::StartStatus>) {});
+}
+
+void AdsManager::LoadAd() {
     if (!online()) return;
+    loadSecondary(_androidIntAdUnitId);
+    loadSecondary(_androidRewAdUnitId);
+}
+
+void AdsManager::loadSecondary(const std::string& placement) {
+    if (auto* s = AdNetworks::secondary()) s->load(placement, listener_);
+}
+
+void AdsManager::showSecondary(const std::string& placement) {
+    secondaryReady_[placement] = false;
+    if (auto* s = AdNetworks::secondary()) s->show(placement, listener_);
+}
+
+bool AdsManager::secondaryPlacementReady(const std::string& placement) const {
+    auto it = secondaryReady_.find(placement);
+    return it != secondaryReady_.end() && it->second;
+}
+
+// ---------------------------------------------------------------- banner
+
+qf::AdRequest AdsManager::adRequestBuild() const {
+    qf::AdRequest r;
+    r.keywords.push_back(AdNetworks::settings().targetingKeyword);
+    r.extras["npa"] = std::to_string(npaValue);
+    return r;
+}
+
+void AdsManager::RequestBanner() {
+    if (!online() || bannerView) return;
+    qf::PrimaryAdNetwork* p = AdNetworks::primary();
+    if (!p) return;
+    bannerView = p->createBanner(PrimaryBannerId);
+    bannerView->load(adRequestBuild());
 }
 
 void AdsManager::ShowBanner() {
     if (!online()) return;
-    bannerShown_ = true;
+    if (bannerView) bannerView->show();
+    else RequestBanner();
 }
 
-void AdsManager::HideBanner() { bannerShown_ = false; }
+void AdsManager::HideBanner() {
+    if (bannerView) bannerView->hide();
+}
+
+// ---------------------------------------------------------------- interstitials
+
+void AdsManager::RequestInterstitial() {
+    if (!online()) return;
+    qf::PrimaryAdNetwork* p = AdNetworks::primary();
+    if (!p) return;
+    qf::AdRequest request;
+    request.keywords.push_back(AdNetworks::settings().targetingKeyword);
+    qf::Ref<AdsManager> self(this);
+    p->loadInterstitial(PrimaryInterstitialId, request,
+                        [self](std::shared_ptr<qf::PrimaryInterstitial> ad, const std::string&) {
+                            if (AdsManager* m = self.get(); m && ad) m->interstitial = std::move(ad);
+                        });
+}
+
+void AdsManager::ShowInterstitial() {
+    if (!online()) return;
+    if (interstitial && interstitial->canShowAd()) {
+        setLoadingScreen(true);
+        startRoutine(ShowPrimaryInterstitialAfterDelay());
+    } else {
+        RequestInterstitial();
+        startRoutine(ShowSecondaryInterstitialAfterDelay());
+    }
+}
+
+void AdsManager::ShowPrimaryInterstitial() {
+    if (!online()) return;
+    if (interstitial && interstitial->canShowAd()) {
+        setLoadingScreen(true);
+        startRoutine(ShowPrimaryInterstitialAfterDelay());
+    }
+}
+
+qf::Routine AdsManager::ShowPrimaryInterstitialAfterDelay() {
+    co_await qf::wait::realSeconds(2.0f);
+    if (interstitial) interstitial->show();
+    startRoutine(HideLoadingPanel());
+}
+
+qf::Routine AdsManager::ShowSecondaryInterstitialAfterDelay() {
+    co_await qf::wait::realSeconds(0.02f);
+    ShowSecondaryInterstitial();
+}
+
+void AdsManager::ShowSecondaryInterstitial() {
+    if (!online()) return;
+    showSecondary(_androidIntAdUnitId);
+    startRoutine(HideLoadingPanel());
+}
+
+void AdsManager::ShowSecondaryAd() { ShowSecondaryInterstitial(); }
+
+void AdsManager::ShowAd() {
+    if (!online()) return;
+    showSecondary(_androidIntAdUnitId);
+}
+
+qf::Routine AdsManager::HideLoadingPanel() {
+    co_await qf::wait::seconds(0.2f);
+    loadSecondary(_androidIntAdUnitId);
+    loadSecondary(_androidRewAdUnitId);
+    setLoadingScreen(false);
+}
+
+void AdsManager::setLoadingScreen(bool on) {
+    if (qf::SceneObject* o = loadingScreen.get()) o->setActive(on);
+}
+
+// ---------------------------------------------------------------- rewarded videos
+
+void AdsManager::RequestRewardedAd() {
+    if (!online()) return;
+    qf::PrimaryAdNetwork* p = AdNetworks::primary();
+    if (!p) return;
+    qf::Ref<AdsManager> self(this);
+    p->loadRewarded(PrimaryRewardedId, adRequestBuild(),
+                    [self](std::shared_ptr<qf::PrimaryRewardedAd> ad, const std::string&) {
+                        AdsManager* m = self.get();
+                        if (!m || !ad) return;
+                        m->rewardedAd = std::move(ad);
+                        m->RegisterEventHandlers(*m->rewardedAd);
+                    });
+}
+
+void AdsManager::RegisterEventHandlers(qf::PrimaryRewardedAd& ad) {
+    qf::Ref<AdsManager> self(this);
+    // The next video is asked for as soon as this one closes.
+    ad.onClosed.add([self] {
+        if (AdsManager* m = self.get()) m->RequestRewardedAd();
+    });
+}
+
+bool AdsManager::isRewardedVideoAvailable() const {
+    if (!online()) return false;
+    return secondaryPlacementReady(_androidRewAdUnitId) || (rewardedAd && rewardedAd->canShowAd());
+}
+
+void AdsManager::ShowRewardedVideo() {
+    if (!online()) return;
+    if (secondaryPlacementReady(_androidRewAdUnitId)) {
+        showSecondary(_androidRewAdUnitId);
+        return;
+    }
+    loadSecondary(_androidRewAdUnitId);
+    if (!ShowRewardedAd()) {
+        RequestRewardedAd();
+        tellNoVideo();
+    }
+}
+
+bool AdsManager::ShowRewardedAd() {
+    if (!rewardedAd || !rewardedAd->canShowAd()) return false;
+    qf::Ref<AdsManager> self(this);
+    rewardedAd->show([self](const qf::AdReward&) {
+        if (AdsManager* m = self.get()) m->GiveReward();
+    });
+    return true;
+}
+
+void AdsManager::ShowPrimaryRewardedAd() {
+    if (online()) ShowRewardedAd();
+}
 
 void AdsManager::tellNoVideo() {
     if (AdsHooks::menuWarning) AdsHooks::menuWarning(kNoVideoText);
@@ -45,6 +309,41 @@ void AdsManager::tellNoVideo() {
     // The speed-capture screen waits on this video: give the game back, unpaid.
     if (rewardIndex == 6 && AdsHooks::speedCaptureClose) AdsHooks::speedCaptureClose(false);
 }
+
+// ---------------------------------------------------------------- secondary callbacks
+
+void AdsManager::OnInitializationComplete() {
+    loadSecondary(_androidIntAdUnitId);
+    loadSecondary(_androidRewAdUnitId);
+}
+
+void AdsManager::OnInitializationFailed(const std::string&) {}
+
+void AdsManager::OnSecondaryAdLoaded(const std::string& placement) {
+    isSecondaryAdReady = true;
+    secondaryReady_[placement] = true;
+}
+
+void AdsManager::OnSecondaryFailedToLoad(const std::string&, const std::string&) {}
+
+void AdsManager::OnSecondaryShowStart(const std::string&) { startRoutine(HideLoadingPanel()); }
+
+void AdsManager::OnSecondaryShowFailure(const std::string&, const std::string&) {
+    loadSecondary(_androidIntAdUnitId);
+    loadSecondary(_androidRewAdUnitId);
+    startRoutine(HideLoadingPanel());
+}
+
+void AdsManager::OnSecondaryShowClick(const std::string&) {}
+
+void AdsManager::OnSecondaryShowComplete(const std::string& placement, qf::ShowCompletionState state) {
+    if (placement != _androidRewAdUnitId || state != qf::ShowCompletionState::Completed) return;
+    GiveReward();
+    loadSecondary(_androidRewAdUnitId);
+    loadSecondary(_androidIntAdUnitId);
+}
+
+// ---------------------------------------------------------------- rewards
 
 void AdsManager::GiveReward() {
     try {
