@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <thread>
 
+#include "content/AdRuntime.h"
+#include "content/ConsentScene.h"
 #include "content/RideTestScene.h"
 #include "content/Scenes.h"
 #include "content/UiReport.h"
@@ -14,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiPressScript.h"
+#include "platform/AdNetworkSettings.h"
 #include "platform/AppServices.h"
 #include "platform/DesktopAppServices.h"
 
@@ -63,6 +67,20 @@ int runGame(const Options& o) {
         std::fprintf(stderr, "quillfarrow: the player profile could not be read; it was kept as %s\n",
                      engine.store().movedAsidePath().c_str());
 
+    if (o.offline) services.setReachabilityOverride(false);
+    if (!o.urlLog.empty()) services.setUrlLog(o.urlLog);
+    AdNetworkSettings adSettings;
+    try {
+        adSettings = content::AdRuntime::standardSettings();
+    } catch (const AdNetworkSettings::Error& e) {
+        std::fprintf(stderr, "quillfarrow: the ad settings could not be read: %s\n", e.what());
+        AppServices::setCurrent(nullptr);
+        return 1;
+    }
+    adSettings.forcedOutcome = AdNetworkSettings::outcomeNamed(o.adOutcome);
+    // The fill draws follow --seed; otherwise each launch draws its own.
+    adSettings.seed = o.seed ? unsigned(*o.seed) : std::random_device{}();
+
     bool headless = o.headless;
     content::installModules(engine, headless);
     if (auto* renderer = engine.module<Renderer>()) {
@@ -95,6 +113,8 @@ int runGame(const Options& o) {
         AppServices::setCurrent(nullptr);
         return 2;
     }
+    content::AdRuntime ads(adSettings);
+    content::buildPersistentServices();
     engine.loadSceneNow(scene);
 
     long frames = 0;

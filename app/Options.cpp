@@ -44,7 +44,10 @@ std::string usage() {
            "  --set KEY=VALUE     write a profile key before the first scene (repeatable);\n"
            "                      VALUE is stored as an int, else a float, else text\n"
            "  --memory-mb N       take the machine's memory as N MB (the menu picks the graphics\n"
-           "                      preset by it)\n";
+           "                      preset by it)\n"
+           "  --ad-outcome WHAT   every ad ends at once: complete, skip or nofill\n"
+           "  --offline           the game sees no internet connection (no ads)\n"
+           "  --url-log FILE      append every address the game would open to FILE instead\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -138,6 +141,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--ad-outcome") {
+            if (!value(o.adOutcome)) return r;
+            if (o.adOutcome != "complete" && o.adOutcome != "skip" && o.adOutcome != "nofill") {
+                r.error = "--ad-outcome needs complete, skip or nofill, not '" + o.adOutcome + "'";
+                return r;
+            }
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--url-log") {
+            if (!value(o.urlLog)) return r;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -30,6 +30,9 @@ struct Options {
     std::vector<std::string> presses;  // buttons to press, in order
     std::vector<std::pair<std::string, std::string>> sets;  // profile keys written before the first scene
     std::optional<int> memoryMB;    // system memory the menu's device preset reads
+    std::string adOutcome;          // complete, skip or nofill: every ad ends that way at once
+    bool offline = false;           // the connectivity check reports no connection
+    std::string urlLog;             // addresses the game would open are appended here instead
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "content/ConsentScene.h"
 #include "content/GalleryScene.h"
 #include "content/GameplayScene.h"
 #include "content/MenuScene.h"
@@ -34,6 +35,7 @@ void installModules(Engine& engine, bool& headless) {
 }
 
 void registerScenes(Engine& engine) {
+    engine.registerScene(0, "Consent", buildConsentScene);
     engine.registerScene(1, "Garage 1", buildMenuScene);
     engine.registerScene(2, "City 1", buildGameplayScene);
     // A scene with nothing in it: engine smoke runs and benchmarks.
@@ -43,7 +45,8 @@ void registerScenes(Engine& engine) {
     engine.registerScene(103, "ui-test", buildUiTestScene);
 }
 
-std::string defaultScene() { return "Garage 1"; }
+// A plain launch asks for consent (once), then goes on to the menu.
+std::string defaultScene() { return "Consent"; }
 
 std::string sceneList(const Engine& engine) {
     std::string out;

@@ -56,6 +56,8 @@ void AdsManager::onWake() {
 void AdsManager::onDestroy() {
     // The networks hold the listener weakly: nothing reaches a dead manager.
     listener_.reset();
+    // The run is over for the live manager (the engine is going away).
+    if (instance.get() == this) _isInitialized.reset();
 }
 
 bool AdsManager::online() { return qf::AppServices::current().internetReachable(); }

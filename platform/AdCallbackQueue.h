@@ -20,6 +20,8 @@ public:
         std::sort(due.begin(), due.end(), [](const Item& a, const Item& b) { return a.seq < b.seq; });
         for (Item& i : due) i.fn();
     }
+    // Drops what is still owed (the network is going away).
+    void clear() { items_.clear(); }
     double now() const { return now_; }
     size_t pending() const { return items_.size(); }
 

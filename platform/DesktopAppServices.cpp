@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -167,6 +168,12 @@ void DesktopAppServices::setNeverSleep(bool on) {
 int64_t DesktopAppServices::localClockTicks() const { return localClockTicksNow(); }
 
 bool DesktopAppServices::launchUrl(const std::string& url) {
+    if (!urlLog_.empty()) {
+        std::FILE* f = std::fopen(urlLog_.c_str(), "a");
+        if (!f) return false;
+        bool ok = std::fprintf(f, "%s\n", url.c_str()) > 0;
+        return std::fclose(f) == 0 && ok;
+    }
     return launcher_ && launcher_({"xdg-open", url});
 }
 

@@ -31,6 +31,10 @@ public:
     // True when either routing table holds a usable default route. Reads no network.
     static bool hasDefaultRoute(std::string_view ipv4Routes, std::string_view ipv6Routes);
 
+    // Addresses are appended to this file, one a line, instead of being opened
+    // (scripts and tests); empty opens them.
+    void setUrlLog(std::filesystem::path file) { urlLog_ = std::move(file); }
+
     // Overrides for trying the game as another device would behave.
     void setMemoryOverrideMB(std::optional<int> mb) { memoryOverride_ = mb; }
     void setReachabilityOverride(std::optional<bool> reachable) { reachableOverride_ = reachable; }
@@ -63,6 +67,7 @@ protected:
 
 private:
     std::filesystem::path dataDir_;
+    std::filesystem::path urlLog_;
     Launcher launcher_;
     std::optional<int> memoryOverride_;
     std::optional<bool> reachableOverride_;

@@ -157,6 +157,7 @@ SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(const AdNetworkSettings& settin
 SimulatedPrimaryNetwork::~SimulatedPrimaryNetwork() {
     // Ads the game still holds outlive the network; they show nothing more.
     core_->presenter = nullptr;
+    core_->queue.clear();  // owed callbacks hold the core and the ads
     core_->cover.uncover();
 }
 

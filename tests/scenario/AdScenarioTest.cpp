@@ -1,0 +1,158 @@
+// The ads as a player meets them: the consent scene in front of the menu, and the
+// house ads the simulated networks show, driven through their on-screen controls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/AdRuntime.h"
+#include "content/ConsentScene.h"
+#include "content/HouseAds.h"
+#include "content/Scenes.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRect.h"
+#include "monetisation/AdsHooks.h"
+#include "monetisation/AdsManager.h"
+#include "platform/TestAppServices.h"
+#include "services/PolicyGDRP.h"
+
+namespace {
+
+using namespace qf;
+
+class AdScene {
+public:
+    Engine engine;
+    TestAppServices device;
+    std::unique_ptr<content::AdRuntime> ads;
+
+    explicit AdScene(AdNetworkSettings settings) {
+        AppServices::setCurrent(&device);
+        bool headless = true;
+        content::installModules(engine, headless);
+        content::registerScenes(engine);
+        if (!engine.hasScene("Garage 1")) engine.registerScene(1, "Garage 1", [](Scene&) { createObject("Menu"); });
+        ads = std::make_unique<content::AdRuntime>(settings);
+        content::buildPersistentServices();
+    }
+    ~AdScene() {
+        ads.reset();
+        AdsHooks::reset();
+        PolicyGDRP::Instance.reset();
+        AppServices::setCurrent(nullptr);
+        AudioListener::setPause(false);
+    }
+    static AdNetworkSettings settings() {
+        AdNetworkSettings s = content::AdRuntime::standardSettings();
+        s.primary.fillRate = s.secondary.fillRate = 1;
+        return s;
+    }
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60) engine.advanceFrame(1.0f / 60);
+    }
+    Button* button(const std::string& name) {
+        SceneObject* o = engine.find(name);
+        return o && o->activeInHierarchy() ? o->component<Button>() : nullptr;
+    }
+};
+
+TEST(AdScenario, AFreshLaunchGoesFromConsentToTheMenu) {
+    AdScene s(AdScene::settings());
+    s.engine.loadSceneNow("0");
+    s.run(0.5);
+    EXPECT_EQ(s.engine.activeScene()->name(), "Consent");
+    Button* accept = s.button("Accept");
+    ASSERT_TRUE(accept);
+    EXPECT_EQ(s.engine.time().timeScale, 0.0f);
+    accept->click();
+    s.run(0.5);
+    EXPECT_EQ(s.engine.activeScene()->name(), "Garage 1");
+    EXPECT_EQ(s.engine.store().getInt("npa"), 1);
+    // The run-long services came along, one of each.
+    EXPECT_EQ(s.engine.findObjectsOfType<AdsManager>().size(), 1u);
+    EXPECT_TRUE(PolicyGDRP::Instance);
+}
+
+// Every rewarded video is a house ad that pays when watched to the end and closed,
+// and nothing when skipped; under it the game stands still and silent.
+TEST(AdScenario, AHouseAdVideoPaysOnlyWhenWatchedToTheEnd) {
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "watched" : "skipped");
+        AdScene s(AdScene::settings());
+        s.engine.loadSceneNow("ride-test");
+        s.run(3);
+        content::HouseAds& house = s.ads->houseAds();
+        s.engine.store().setInt("TotalScore", 0);
+        AdsManager::instance->rewardIndex = 1;
+        AdsManager::instance->ShowRewardedVideo();
+        s.run(0.1);
+        ASSERT_TRUE(house.showing());
+        EXPECT_FALSE(house.headline().empty());
+        EXPECT_EQ(s.engine.time().timeScale, 0.0f);
+        EXPECT_TRUE(AudioListener::paused());
+        ASSERT_TRUE(house.skipButton());
+        EXPECT_TRUE(house.skipButton()->object().activeInHierarchy());
+        EXPECT_FALSE(house.closeButton()->object().activeInHierarchy());
+        if (watch) {
+            s.run(s.ads->settings().videoSeconds + 0.1);
+            EXPECT_FALSE(house.skipButton()->object().activeInHierarchy());
+            ASSERT_TRUE(house.closeButton()->object().activeInHierarchy());
+            EXPECT_EQ(s.engine.store().getInt("TotalScore"), 0);
+            house.closeButton()->click();
+        } else {
+            s.run(2);
+            house.skipButton()->click();
+        }
+        s.run(0.1);
+        EXPECT_FALSE(house.showing());
+        EXPECT_EQ(s.engine.store().getInt("TotalScore"), watch ? 1000 : 0);
+        EXPECT_EQ(s.engine.time().timeScale, 1.0f);
+        EXPECT_FALSE(AudioListener::paused());
+    }
+}
+
+TEST(AdScenario, AnInterstitialIsAShortHouseAdWithOnlyAClose) {
+    AdScene s(AdScene::settings());
+    s.engine.loadSceneNow("ride-test");
+    s.run(3);
+    content::HouseAds& house = s.ads->houseAds();
+    AdsManager::instance->ShowInterstitial();
+    s.run(2.2);
+    ASSERT_TRUE(house.showing());
+    EXPECT_FALSE(house.skipButton()->object().activeInHierarchy());
+    EXPECT_LT(house.secondsLeft(), s.ads->settings().videoSeconds);
+    s.run(s.ads->settings().interstitialSeconds);
+    ASSERT_TRUE(house.closeButton()->object().activeInHierarchy());
+    house.closeButton()->click();
+    s.run(0.5);
+    EXPECT_FALSE(house.showing());
+    EXPECT_FALSE(AdsManager::instance->loadingScreen->activeSelf());
+}
+
+TEST(AdScenario, TheBannerIsAThinStripAtTheTopClearOfEveryControl) {
+    AdScene s(AdScene::settings());
+    s.engine.loadSceneNow("ride-test");
+    s.run(3);
+    ASSERT_TRUE(s.ads->houseAds().bannerShown());
+    Ref<SceneObject> strip = s.ads->houseAds().bannerStrip();
+    ASSERT_TRUE(strip);
+    Rectangle r = strip->component<UiRect>()->screenRect();
+    EXPECT_LE(r.height, 40);
+    EXPECT_GE(r.yMax(), 719);
+    int buttons = 0;
+    for (Button* b : s.engine.findObjectsOfType<Button>()) {
+        auto* rect = b->object().component<UiRect>();
+        if (!rect || b->object().name == "Close" || b->object().name == "Skip") continue;
+        ++buttons;
+        EXPECT_EQ(Rectangle::intersect(r, rect->screenRect()).area(), 0) << b->object().name;
+    }
+    EXPECT_GT(buttons, 5);
+    AdsManager::instance->HideBanner();
+    EXPECT_FALSE(s.ads->houseAds().bannerShown());
+}
+
+}  // namespace
