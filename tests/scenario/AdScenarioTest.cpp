@@ -135,7 +135,7 @@ TEST(AdScenario, AnInterstitialIsAShortHouseAdWithOnlyAClose) {
 
 TEST(AdScenario, TheBannerIsAThinStripAtTheTopClearOfEveryControl) {
     AdScene s(AdScene::settings());
-    s.engine.loadSceneNow("ride-test");
+    s.engine.loadSceneNow("City 1");
     s.run(3);
     ASSERT_TRUE(s.ads->houseAds().bannerShown());
     Ref<SceneObject> strip = s.ads->houseAds().bannerStrip();
