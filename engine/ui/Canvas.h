@@ -15,7 +15,9 @@ namespace qf {
 // With the default match of 0.5 a 1280x720 window has scale 1 and 2560x1440 has 2.
 // Canvases draw in ascending sortingOrder (among equals, the one created later on
 // top); pointers reach the topmost first. A disabled canvas neither draws nor receives.
-// A canvas inside another one is laid out by its parents but sorted on its own.
+// A canvas inside another one is laid out, faded, shielded and clipped by its
+// parents and drawn in its parent's turn: after the parent's own graphics,
+// sorted by sortingOrder among the canvases nested beside it.
 class Canvas : public Component {
 public:
     int sortingOrder = 0;

@@ -8,6 +8,18 @@
 
 namespace qf {
 
+void LayoutGroup::applyAll() {
+    std::vector<std::pair<int, LayoutGroup*>> live;
+    for (LayoutGroup* g : all()) {
+        if (!g->isActiveAndEnabled()) continue;
+        int depth = 0;
+        for (SceneObject* p = g->object().parent(); p; p = p->parent()) ++depth;
+        live.push_back({depth, g});
+    }
+    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [depth, g] : live) g->apply();
+}
+
 void LayoutGroup::apply() {
     UiRect* self = object().component<UiRect>();
     std::vector<UiRect*> items;

@@ -29,6 +29,8 @@ public:
     explicit LayoutGroup(Kind k) : kind(k) {}
 
     void apply();
+    // Applies every live group, deepest first.
+    static void applyAll();
 
     static const std::vector<LayoutGroup*>& all() { return ComponentRegistry<LayoutGroup>::all(); }
 

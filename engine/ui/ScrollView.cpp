@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace qf {
 namespace {
@@ -48,6 +49,8 @@ void ScrollView::drag(const PointerEvent& e) {
 Vec2 ScrollView::positionShowing(const UiRect& target) const {
     UiRect* c = content.get();
     if (!c) return {0, 0};
+    // A list built in this same step has not been laid out yet.
+    LayoutGroup::applyAll();
     Rectangle t = target.screenRect();
     Rectangle v = viewportRect();
     Vec2 want{0, 0};

@@ -66,7 +66,8 @@ UiObjectInfo describe(SceneObject& o) {
 
 void walk(SceneObject& o, const Canvas& root, std::vector<UiObjectInfo>& out) {
     if (!o.activeSelf()) return;
-    if (const Canvas* own = o.component<Canvas>(); own && own != &root) return;  // listed in its own turn
+    // A nested canvas is listed with its root (canvases() gives roots only); a disabled one shows nothing.
+    if (const Canvas* own = o.component<Canvas>(); own && own != &root && !own->enabled()) return;
     out.push_back(describe(o));
     for (Transform* c : o.transform().children()) walk(c->object(), root, out);
 }

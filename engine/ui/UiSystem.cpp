@@ -39,33 +39,68 @@ void append(DrawList2D& dst, const DrawList2D& src) {
     }
 }
 
+// Lays out one root canvas: its own graphics in hierarchy order, then the
+// canvases nested in it by their sortingOrder, each under the fade, pointer
+// blocking and clipping of everything above it.
 struct Walker {
     Vec2 screen;
     std::vector<UiSystem::Item>& out;
 
-    void walk(SceneObject& o, const UiFrame& parent, float alpha, bool blocks, std::optional<Rectangle> clip,
-              const Canvas* root) {
+    struct State {
+        UiFrame frame;
+        float alpha;
+        bool blocks;
+        std::optional<Rectangle> clip;
+    };
+    struct Nested {
+        SceneObject* object;
+        const Canvas* canvas;
+        State state;
+    };
+
+    void canvas(SceneObject& o, const Canvas* c, const State& st) {
+        std::vector<Nested> nested;
+        walk(o, st, c, nested);
+        std::stable_sort(nested.begin(), nested.end(), [](const Nested& a, const Nested& b) {
+            return a.canvas->sortingOrder != b.canvas->sortingOrder ? a.canvas->sortingOrder < b.canvas->sortingOrder
+                                                                    : a.canvas->serial() < b.canvas->serial();
+        });
+        for (const Nested& n : nested) canvas(*n.object, n.canvas, n.state);
+    }
+
+    void walk(SceneObject& o, State st, const Canvas* root, std::vector<Nested>& nested) {
         if (!o.activeSelf()) return;
         const Canvas* own = o.component<Canvas>();
-        if (own && own != root) return;  // a nested canvas draws in its own turn
-        UiFrame frame = parent;
-        if (!own) {
-            if (const UiRect* r = o.component<UiRect>()) frame = r->resolve(parent);
+        if (own && own != root) {
+            // Drawn after its parent canvas's own graphics, from where it sits.
+            if (own->isActiveAndEnabled()) {
+                if (const UiRect* r = o.component<UiRect>()) st.frame = r->resolve(st.frame);
+                nested.push_back({&o, own, st});
+            }
+            return;
         }
+        if (!own)
+            if (const UiRect* r = o.component<UiRect>()) st.frame = r->resolve(st.frame);
         if (const CanvasGroup* g = o.component<CanvasGroup>(); g && g->enabled()) {
-            alpha *= g->alpha;
-            blocks = blocks && g->blocksRaycasts;
+            st.alpha *= g->alpha;
+            st.blocks = st.blocks && g->blocksRaycasts;
         }
         for (Graphic* g : o.components<Graphic>())
             if (g->isActiveAndEnabled())
-                out.push_back({g, frame.rect, frame.scale, clip, alpha, blocks && g->raycastTarget});
+                out.push_back({g, st.frame.rect, st.frame.scale, st.clip, st.alpha, st.blocks && g->raycastTarget});
         if (const ScrollView* sv = o.component<ScrollView>(); sv && sv->isActiveAndEnabled()) {
-            Rectangle v = sv->viewport ? UiRect::frameOf(sv->viewport->object(), screen).rect : frame.rect;
-            clip = clip ? Rectangle::intersect(*clip, v) : v;
+            Rectangle v = sv->viewport ? UiRect::frameOf(sv->viewport->object(), screen).rect : st.frame.rect;
+            st.clip = st.clip ? Rectangle::intersect(*st.clip, v) : v;
         }
-        for (Transform* c : o.transform().children()) walk(c->object(), frame, alpha, blocks, clip, root);
+        for (Transform* c : o.transform().children()) walk(c->object(), st, root, nested);
     }
 };
+
+bool within(const SceneObject& o, const SceneObject& ancestor) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -86,7 +121,7 @@ void UiSystem::sceneUnloading() { pointers_.clear(); }
 std::vector<Canvas*> UiSystem::canvases() const {
     std::vector<Canvas*> live;
     for (Canvas* c : Canvas::all())
-        if (c->isActiveAndEnabled()) live.push_back(c);
+        if (c->isActiveAndEnabled() && c->isRoot()) live.push_back(c);
     std::sort(live.begin(), live.end(), [](const Canvas* a, const Canvas* b) {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->serial() < b->serial();
     });
@@ -96,22 +131,15 @@ std::vector<Canvas*> UiSystem::canvases() const {
 std::vector<UiSystem::Item> UiSystem::layout(const Canvas& canvas, Vec2 screen) const {
     std::vector<Item> items;
     Walker w{screen, items};
-    SceneObject& o = canvas.object();
-    w.walk(o, UiRect::frameOf(o, screen), 1.0f, true, std::nullopt, &canvas);
+    const Canvas& root = canvas.rootCanvas();
+    SceneObject& o = root.object();
+    w.canvas(o, &root, {UiRect::frameOf(o, screen), 1.0f, true, std::nullopt});
+    if (&root != &canvas)
+        std::erase_if(items, [&](const Item& it) { return !within(it.graphic->object(), canvas.object()); });
     return items;
 }
 
-void UiSystem::applyLayouts() const {
-    std::vector<std::pair<int, LayoutGroup*>> live;
-    for (LayoutGroup* g : LayoutGroup::all()) {
-        if (!g->isActiveAndEnabled()) continue;
-        int depth = 0;
-        for (SceneObject* p = g->object().parent(); p; p = p->parent()) ++depth;
-        live.push_back({depth, g});
-    }
-    std::stable_sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [depth, g] : live) g->apply();
-}
+void UiSystem::applyLayouts() const { LayoutGroup::applyAll(); }
 
 Graphic* UiSystem::raycast(Vec2 p) const {
     const Vec2 screen = screenSize();
@@ -128,7 +156,9 @@ UiSystem::Handlers UiSystem::handlersAt(Vec2 p) const {
     Handlers h;
     Graphic* g = raycast(p);
     if (!g) return h;
-    const Canvas* stop = g->object().componentInParent<Canvas>();
+    // Handlers above a nested canvas count too: a row with its own canvas still scrolls its list.
+    const Canvas* nearest = g->object().componentInParent<Canvas>();
+    const Canvas* stop = nearest ? &nearest->rootCanvas() : nullptr;
     for (SceneObject* o = &g->object(); o; o = o->parent()) {
         for (const auto& c : o->allComponents()) {
             if (!c->isActiveAndEnabled()) continue;

@@ -23,6 +23,11 @@ class SceneObject;
 // when the frame renders (through the renderer's overlay hook when there is a
 // renderer; the list is built either way, so headless runs can inspect it).
 //
+// Drawing: root canvases by sortingOrder; inside one, its graphics in hierarchy
+// order, then the canvases nested in it by their own sortingOrder, each under
+// the fade (CanvasGroup alpha), pointer blocking and scroll clipping of its
+// ancestors. Only blocksRaycasts lets pointers through: a group faded to alpha 0
+// that still blocks keeps catching them.
 // Routing: a pointer press is tested against the canvases from the highest
 // sortingOrder down and, inside one, from the last-drawn graphic back; the
 // first raycast target under the pointer takes it and nothing below sees it.
@@ -56,13 +61,16 @@ public:
     void render() override;
     void sceneUnloading() override;
 
-    // Live canvases in drawing order (lowest sortingOrder first, then creation order).
+    // Live root canvases in drawing order (lowest sortingOrder first, then
+    // creation order). A canvas nested in another draws in its root's turn.
     std::vector<Canvas*> canvases() const;
     // The graphic a pointer at p would hit, or null.
     Graphic* raycast(Vec2 p) const;
     // The widget a press at p would go to, or null.
     Component* pressHandlerAt(Vec2 p) const { return handlersAt(p).press; }
-    // The items of one canvas in drawing order for a window of the given size.
+    // The items of one canvas in drawing order for a window of the given size,
+    // with the canvases nested in it; a nested canvas's items carry the fade,
+    // pointer blocking and clip of its ancestors.
     std::vector<Item> layout(const Canvas& canvas, Vec2 screen) const;
     // Lays out every layout group (the UI does this before routing and drawing).
     void applyLayouts() const;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
@@ -69,6 +70,34 @@ TEST(UiPixels, TextLightsSomePixelsInItsColour) {
     EXPECT_LT(lit, 160 * 144 / 2) << "glyphs, not a filled box";
     t.color = Color::red();
     EXPECT_GT(test::countPixels(ui.scene.frame(), test::isRed), lit / 2);
+}
+
+TEST(UiPixels, ARowWithItsOwnCanvasIsCutToTheScrollViewport) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    SceneObject& view = ui.middle("view");
+    UiRect& vr = *view.component<UiRect>();
+    vr.setAnchors({0.25f, 0.25f}, {0.75f, 0.75f});  // x 80..240, y 45..135
+    ScrollView& sv = view.addComponent<ScrollView>();
+    SceneObject& content = createObject("content", &view);
+    UiRect& cr = content.addComponent<UiRect>();
+    cr.setAnchors({0, 1}, {1, 1});
+    cr.pivot = {0.5f, 1};
+    cr.sizeDelta = {0, 800};
+    sv.content = cr;
+    SceneObject& row = createObject("row", &content);
+    UiRect& rr = row.addComponent<UiRect>();
+    rr.setAnchors({0, 1}, {1, 1});
+    rr.pivot = {0.5f, 1};
+    rr.anchoredPosition = {0, -200};  // 50 px below the viewport's top, 100 px tall: past its bottom
+    rr.sizeDelta = {0, 400};
+    row.addComponent<Canvas>();
+    row.addComponent<UiImage>(Color::white());
+
+    Image frame = ui.scene.frame();
+    EXPECT_TRUE(isWhite(test::pixelFromBottom(frame, 160, 60))) << "inside the viewport";
+    EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 160, 30))) << "below the viewport";
+    EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 160, 5)));
 }
 
 }  // namespace

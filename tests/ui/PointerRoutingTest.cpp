@@ -4,6 +4,7 @@
 
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiInspector.h"
 #include "tests/ui/UiScene.h"
 
 using namespace qf;
@@ -76,6 +77,58 @@ TEST_F(PointerRoutingTest, AmongCanvasesOfEqualOrderTheLaterOneIsOnTop) {
     std::vector<Canvas*> order = ui.canvases();
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order.back(), later.component<Canvas>()) << "drawn last";
+}
+
+TEST_F(PointerRoutingTest, NestedCanvasesObeyTheirParentsAndSortInsideThem) {
+    Button& under = button(root, "under", {300, 300}, {100, 100});
+    SceneObject& hidden = box(root, "hidden", {300, 300}, {100, 100});
+    CanvasGroup& fade = hidden.addComponent<CanvasGroup>();
+    fade.alpha = 0;
+    fade.blocksRaycasts = false;
+    SceneObject& inner = box(hidden, "inner", {50, 50}, {100, 100});
+    inner.addComponent<Canvas>().sortingOrder = 10;
+    Button& onInner = button(inner, "onInner", {50, 50}, {100, 100});
+    Counts u, i;
+    u.watch(under);
+    i.watch(onInner);
+
+    tap({300, 300});
+    EXPECT_EQ(u.clicks, 1) << "the faded group lets pointers through its nested canvas";
+    EXPECT_EQ(i.presses, 0);
+    for (const UiSystem::Item& it : ui.layout(*inner.component<Canvas>(), {1280, 720})) {
+        EXPECT_FLOAT_EQ(it.alpha, 0);
+        EXPECT_FALSE(it.hits);
+    }
+
+    fade.alpha = 1;
+    fade.blocksRaycasts = true;
+    tap({300, 300});
+    EXPECT_EQ(i.clicks, 1) << "above its parent canvas's own graphics";
+    EXPECT_EQ(UiInspector::findButton("onInner"), &onInner) << "listed with its root canvas";
+
+    // Its sortingOrder of 10 counts among its siblings only, not against other roots.
+    SceneObject& front = makeCanvas("front", 1);
+    Button& onFront = button(front, "onFront", {300, 300}, {100, 100});
+    Counts f;
+    f.watch(onFront);
+    tap({300, 300});
+    EXPECT_EQ(f.clicks, 1);
+    EXPECT_EQ(i.clicks, 1);
+}
+
+TEST_F(PointerRoutingTest, AFadedPanelBlocksPointersUntilItStopsBlockingRaycasts) {
+    Button& below = button(root, "below", {300, 300}, {100, 100});
+    SceneObject& panel = box(root, "panel", {300, 300}, {400, 400});
+    panel.addComponent<UiImage>(Color::black());
+    CanvasGroup& group = panel.addComponent<CanvasGroup>();
+    group.alpha = 0;
+    Counts b;
+    b.watch(below);
+    tap({300, 300});
+    EXPECT_EQ(b.clicks, 0) << "alpha alone does not let pointers through";
+    group.blocksRaycasts = false;
+    tap({300, 300});
+    EXPECT_EQ(b.clicks, 1);
 }
 
 TEST_F(PointerRoutingTest, NonInteractableButtonBlocksButDoesNotFire) {

@@ -229,16 +229,61 @@ TEST_F(ScrollViewTest, DraggingScrollsWithinTheContentAndCancelsAButtonClick) {
 }
 
 TEST_F(ScrollViewTest, ContentOutsideTheViewportIsCutAndCannotBeHit) {
-    Button& hidden = rows[5]->object().addComponent<Button>();
-    rows[5]->object().addComponent<UiImage>();
     int clicks = 0;
-    hidden.onClick.add([&] { ++clicks; });
-    Rectangle r5 = rows[5]->screenRect();
-    ASSERT_LT(r5.yMax(), viewport().y);
-    tap(r5.center());
+    for (int i : {5, 6}) {
+        SceneObject& row = rows[i]->object();
+        if (i == 6) row.addComponent<Canvas>();  // a row with a canvas of its own obeys the viewport too
+        row.addComponent<UiImage>();
+        row.addComponent<Button>().onClick.add([&] { ++clicks; });
+        Rectangle r = rows[i]->screenRect();
+        ASSERT_LT(r.yMax(), viewport().y);
+        tap(r.center());
+    }
     EXPECT_EQ(clicks, 0);
     const DrawList2D& list = ui.drawList();
     for (const Vertex2D& v : list.vertices) EXPECT_GE(v.position.y, viewport().y - 0.01f);
+
+    // Dragging on a row with its own canvas still scrolls the list.
+    SceneObject& row2 = rows[2]->object();
+    row2.addComponent<Canvas>();
+    row2.addComponent<UiImage>();
+    const float before = content->anchoredPosition.y;
+    Vec2 on = rows[2]->screenRect().center();
+    ASSERT_TRUE(viewport().contains(on));
+    press(on);
+    moveTo(on + Vec2(0, 80));
+    release(on + Vec2(0, 80));
+    EXPECT_NEAR(content->anchoredPosition.y - before, 80, 0.01f);
+}
+
+TEST_F(ScrollViewTest, ScrollIntoViewInTheStepThatBuildsTheListReachesTheTarget) {
+    UiRect* target = nullptr;
+    for (int i = 20; i < 30; ++i) {
+        SceneObject& row = box(content->object(), "row" + std::to_string(i), {0, 0}, {300, 100});
+        if (i == 25) target = row.component<UiRect>();
+    }
+    view->scrollIntoView(*target, 2.0f);
+    frames(15, 0.05f);
+    Rectangle t = target->screenRect();
+    EXPECT_NEAR(t.y, viewport().y, 0.01f) << "row 25 sits on the viewport's bottom edge";
+}
+
+TEST_F(WidgetTest, NestedLayoutGroupsApplyDeepestFirst) {
+    SceneObject& outer = box(root, "outer", {640, 360}, {300, 0});
+    outer.addComponent<LayoutGroup>(LayoutGroup::Kind::Vertical);
+    std::vector<SceneObject*> inner;
+    for (int g = 0; g < 2; ++g) {
+        SceneObject& group = box(outer, "inner", {0, 0}, {300, 100});
+        group.addComponent<LayoutGroup>(LayoutGroup::Kind::Vertical);
+        for (int i = 0; i < 3; ++i) box(group, "row", {0, 0}, {300, 50});
+        inner.push_back(&group);
+    }
+    ui.applyLayouts();  // once: the inner groups must have their size before the outer one stacks them
+    Rectangle top = outer.component<UiRect>()->screenRect();
+    Rectangle second = inner[1]->component<UiRect>()->screenRect();
+    EXPECT_FLOAT_EQ(second.height, 150);
+    EXPECT_FLOAT_EQ(top.yMax() - second.yMax(), 150);
+    EXPECT_FLOAT_EQ(top.height, 300);
 }
 
 TEST_F(WidgetTest, CanvasScalesLayoutToTheWindow) {
