@@ -69,6 +69,9 @@ bool GLRenderer::init(std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    maxTextureSize_ = std::max(0, int(maxTexture));
     gpu_ = std::make_unique<Gpu>();
     if (!gpu_->drawer.init(error) || !gpu_->overlay.init(error) || !gpu_->post.init(error)) return false;
     SDL_DisableScreenSaver();

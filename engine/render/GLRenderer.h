@@ -40,6 +40,7 @@ public:
     void setNeverSleep(bool on) override;
     int displayWidth() const override;
     int displayHeight() const override;
+    int maxTextureSize() const override { return maxTextureSize_; }
 
     void rumble(float strength, int milliseconds) { events_.rumble(strength, milliseconds); }
     SDL_Window* window() const { return window_; }
@@ -63,6 +64,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    int maxTextureSize_ = 0;
     SDL_Cursor* sdlCursor_ = nullptr;
     bool sdlStarted_ = false;
 

@@ -78,6 +78,8 @@ public:
     // The display's full size in pixels.
     virtual int displayWidth() const { return options_.width; }
     virtual int displayHeight() const { return options_.height; }
+    // The largest side a texture may have; 0 when there is no limit (no GPU).
+    virtual int maxTextureSize() const { return 0; }
 
     // ---- pictures
     // The camera alone drawn into a width x height image (0 x 0: the camera's part

@@ -39,15 +39,19 @@ ImagePtr Text::rendered(float scale, float wrapWidthPx) {
 void Text::populate(UiPainter& painter, const Rectangle& rect, Color c, float scale) {
     ImagePtr img = rendered(scale, rect.width);
     if (!img) return;
+    if (img != tiledFrom_ || painter.maxTextureSize() != tileLimit_) {
+        tiles_ = UiPainter::cut(img, painter.maxTextureSize());
+        tiledFrom_ = img;
+        tileLimit_ = painter.maxTextureSize();
+    }
     const float w = float(img->width), h = float(img->height);
     const float hx = horizontalFraction(alignment), vy = verticalFraction(alignment);
     // Whole pixels keep the glyphs sharp.
     float x = std::round(rect.x + (rect.width - w) * hx);
     float y = std::round(rect.yMax() - h - (rect.height - h) * vy);
-    // The picture holds the colour; the vertex colour adds alpha and tint only.
-    Color v{c.r / std::max(color.r, 1e-6f), c.g / std::max(color.g, 1e-6f), c.b / std::max(color.b, 1e-6f), c.a};
-    v = {std::min(v.r, 1.0f), std::min(v.g, 1.0f), std::min(v.b, 1.0f), v.a};
-    painter.quad({x, y, w, h}, v, img);
+    // The picture holds every colour, the base one and the tagged ones; the
+    // vertex colour adds the tint and the alpha only.
+    painter.tiles(tiles_, {x, y}, img->height, Color(tint.r, tint.g, tint.b, c.a));
 }
 
 }  // namespace qf

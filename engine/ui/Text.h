@@ -1,17 +1,22 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/render/Image.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiPainter.h"
 
 namespace qf {
 
-// A text label in DejaVu Sans. fontSize is in layout units; the text is
+// A text label in DejaVu Sans (glyphs it lacks come from a fallback font, or
+// show as a replacement mark). fontSize is in layout units; the text is
 // rasterised at the canvas scale into one picture that is kept until the text,
-// style or wrap width changes. With richText on, <b>, <color=#rrggbb> and
-// <size=n> tags style parts of it (see RichText). The colour's alpha and the
-// button tint are applied when drawing, so fades do not rasterise again.
+// style or wrap width changes, and drawn in tiles when it is larger than a
+// texture may be. With richText on, <b>, <color=#rrggbb> and
+// <size=n> tags style parts of it (see RichText); tagged parts keep their own
+// colour whatever the base colour. The colour's alpha and the button tint are
+// applied when drawing, so fades do not rasterise again.
 // Text is not a pointer target unless raycastTarget is set.
 class Text : public Graphic {
 public:
@@ -50,6 +55,10 @@ private:
     bool hasKey_ = false;
     ImagePtr cache_;
     int rasterCount_ = 0;
+    // cache_ cut for the renderer's texture limit.
+    std::vector<UiPainter::Tile> tiles_;
+    ImagePtr tiledFrom_;
+    int tileLimit_ = -1;
 };
 
 }  // namespace qf

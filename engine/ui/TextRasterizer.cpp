@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/ui/FontCache.h"
@@ -33,7 +34,70 @@ int textWidth(TTF_Font* f, const std::string& s) {
     return w;
 }
 
-// Splits the runs into words, spaces and line breaks, then fills lines greedily.
+constexpr uint32_t kReplacement = 0xFFFD;
+
+// The next code point of UTF-8 text; a broken sequence reads as one U+FFFD.
+uint32_t nextCodePoint(const std::string& t, size_t& i) {
+    const auto b = [&](size_t k) { return uint8_t(t[k]); };
+    const uint8_t c = b(i);
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
+    const int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= t.size()) {
+        ++i;
+        return kReplacement;
+    }
+    uint32_t cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k <= extra; ++k) {
+        if ((b(i + size_t(k)) & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b(i + size_t(k)) & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    i += size_t(extra) + 1;
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    return cp;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Marks that only shape their neighbours (variation selectors, joiners) and
+// control characters draw nothing when no font has them.
+bool invisible(uint32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0x200B && cp <= 0x200F) ||
+           cp == 0x2060 || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
+bool provides(TTF_Font* f, uint32_t cp) { return f && TTF_GlyphIsProvided32(f, cp); }
+
+// One code point to draw: the font that has it, or a replacement mark.
+struct Glyph {
+    uint32_t cp;
+    TTF_Font* font;
+};
+
+// Splits the runs into words, spaces and line breaks, then fills lines greedily;
+// a word wider than the wrap width breaks between its characters.
 std::vector<Line> layout(const std::vector<TextRun>& runs, float wrapWidth) {
     std::vector<Line> lines(1);
     FontCache& fonts = FontCache::instance();
@@ -52,51 +116,101 @@ std::vector<Line> layout(const std::vector<TextRun>& runs, float wrapWidth) {
         lines.emplace_back();
         fitLine(lines.back(), f);
     };
+    auto flushSpaces = [&] {
+        Line& line = lines.back();
+        for (Piece& sp : pendingSpaces) {
+            line.width += sp.width;
+            line.pieces.push_back(std::move(sp));
+        }
+        pendingSpaces.clear();
+        pendingWidth = 0;
+    };
+    auto put = [&](Piece p) {
+        Line& line = lines.back();
+        line.width += p.width;
+        fitLine(line, p.font);
+        line.pieces.push_back(std::move(p));
+    };
     fitLine(lines.back(), firstFont);
 
     for (const TextRun& run : runs) {
         TTF_Font* f = fonts.font(run.bold, run.size);
-        size_t i = 0;
         const std::string& t = run.text;
+        size_t i = 0;
         while (i < t.size()) {
-            if (t[i] == '\n') {
-                newLine(f);
+            if (t[i] == '\n' || t[i] == '\r') {
+                // \r\n, \r and \n each end a line.
+                if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
                 ++i;
+                newLine(f);
                 continue;
             }
-            bool space = t[i] == ' ' || t[i] == '\t';
-            size_t j = i;
-            while (j < t.size() && t[j] != '\n' && ((t[j] == ' ' || t[j] == '\t') == space)) ++j;
-            Piece p{t.substr(i, j - i), &run, f, 0, space};
-            std::replace(p.text.begin(), p.text.end(), '\t', ' ');
-            p.width = textWidth(f, p.text);
-            i = j;
-            Line& line = lines.back();
-            if (space) {
+            if (t[i] == ' ' || t[i] == '\t') {
+                size_t j = i;
+                while (j < t.size() && (t[j] == ' ' || t[j] == '\t')) ++j;
+                Piece p{std::string(j - i, ' '), &run, f, 0, true};
+                p.width = textWidth(f, p.text);
                 pendingWidth += p.width;
                 pendingSpaces.push_back(std::move(p));
+                i = j;
                 continue;
             }
-            if (wrapWidth > 0 && !line.pieces.empty() && line.width + pendingWidth + p.width > wrapWidth) {
+            // A word: every code point up to the next space or break, each in a font that has it.
+            std::vector<Glyph> word;
+            const size_t wordStart = i;
+            while (i < t.size() && (i == wordStart || (t[i] != ' ' && t[i] != '\t' && t[i] != '\n' && t[i] != '\r'))) {
+                uint32_t cp = nextCodePoint(t, i);
+                TTF_Font* use = f;
+                if (!provides(f, cp)) {
+                    TTF_Font* fb = fonts.fallback(run.size);
+                    if (provides(fb, cp)) use = fb;
+                    else if (invisible(cp)) continue;
+                    else cp = provides(f, kReplacement) ? kReplacement : uint32_t('?');
+                }
+                word.push_back({cp, use});
+            }
+            // Pieces of one font each.
+            std::vector<Piece> parts;
+            for (const Glyph& g : word) {
+                if (parts.empty() || parts.back().font != g.font) parts.push_back({"", &run, g.font, 0, false});
+                appendUtf8(parts.back().text, g.cp);
+            }
+            int width = 0;
+            for (Piece& p : parts) width += p.width = textWidth(p.font, p.text);
+            if (parts.empty()) continue;
+            if (wrapWidth > 0 && !lines.back().pieces.empty() && lines.back().width + pendingWidth + width > wrapWidth)
                 newLine(f);
+            flushSpaces();
+            if (wrapWidth <= 0 || lines.back().width + width <= wrapWidth) {
+                for (Piece& p : parts) put(std::move(p));
+                continue;
             }
-            Line& target = lines.back();
-            for (Piece& s : pendingSpaces) {
-                target.width += s.width;
-                target.pieces.push_back(std::move(s));
+            // Too wide for a line of its own: as many characters as fit, then the next line.
+            for (const Piece& p : parts) {
+                std::string chunk;
+                size_t k = 0;
+                while (k < p.text.size()) {
+                    size_t from = k;
+                    nextCodePoint(p.text, k);
+                    std::string more = chunk + p.text.substr(from, k - from);
+                    if (!chunk.empty() && lines.back().width + textWidth(p.font, more) > wrapWidth) {
+                        put({chunk, &run, p.font, textWidth(p.font, chunk), false});
+                        newLine(f);
+                        chunk = p.text.substr(from, k - from);
+                    } else if (chunk.empty() && !lines.back().pieces.empty() &&
+                               lines.back().width + textWidth(p.font, more) > wrapWidth) {
+                        newLine(f);
+                        chunk = std::move(more);
+                    } else {
+                        chunk = std::move(more);
+                    }
+                }
+                if (!chunk.empty()) put({chunk, &run, p.font, textWidth(p.font, chunk), false});
             }
-            pendingSpaces.clear();
-            pendingWidth = 0;
-            target.width += p.width;
-            fitLine(target, f);
-            target.pieces.push_back(std::move(p));
         }
     }
     // Spaces a line ends with still count (a line of spaces keeps its width).
-    for (Piece& s : pendingSpaces) {
-        lines.back().width += s.width;
-        lines.back().pieces.push_back(std::move(s));
-    }
+    flushSpaces();
     return lines;
 }
 

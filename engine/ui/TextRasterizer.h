@@ -8,8 +8,9 @@
 namespace qf {
 
 // Lays styled runs out in lines and rasterises them into one RGBA picture with
-// a transparent background. Lines break at '\n' and, with a wrap width above 0,
-// between words that would pass it. lineAlign places each line across the
+// a transparent background. Lines break at '\n', '\r\n' and '\r' and, with a
+// wrap width above 0, between words that would pass it, and inside a word that
+// is wider than the wrap width on its own. lineAlign places each line across the
 // block: 0 left, 0.5 centred, 1 right.
 class TextRasterizer {
 public:

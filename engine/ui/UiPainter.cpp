@@ -1,6 +1,8 @@
 #include "engine/ui/UiPainter.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace qf {
 namespace {
@@ -30,6 +32,32 @@ std::vector<Vertex2D> clipAgainst(const std::vector<Vertex2D>& in, Dist dist) {
 }
 
 }  // namespace
+
+std::vector<UiPainter::Tile> UiPainter::cut(const ImagePtr& image, int maxSide) {
+    if (!image) return {};
+    if (maxSide <= 0 || (image->width <= maxSide && image->height <= maxSide)) return {{0, 0, image}};
+    std::vector<Tile> out;
+    for (int y = 0; y < image->height; y += maxSide)
+        for (int x = 0; x < image->width; x += maxSide) {
+            auto t = std::make_shared<Image>();
+            t->width = std::min(maxSide, image->width - x);
+            t->height = std::min(maxSide, image->height - y);
+            t->rgba.resize(size_t(t->width) * size_t(t->height) * 4);
+            for (int row = 0; row < t->height; ++row) {
+                const uint8_t* src = &image->rgba[(size_t(y + row) * size_t(image->width) + size_t(x)) * 4];
+                std::copy(src, src + size_t(t->width) * 4, &t->rgba[size_t(row) * size_t(t->width) * 4]);
+            }
+            out.push_back({x, y, std::move(t)});
+        }
+    return out;
+}
+
+void UiPainter::tiles(const std::vector<Tile>& tiles, Vec2 origin, int height, Color c) {
+    for (const Tile& t : tiles) {
+        const float w = float(t.image->width), h = float(t.image->height);
+        quad({origin.x + float(t.x), origin.y + float(height - t.y) - h, w, h}, c, t.image);
+    }
+}
 
 void UiPainter::quad(const Rectangle& r, Color c, const ImagePtr& texture, Vec2 uvMin, Vec2 uvMax) {
     if (r.width <= 0 || r.height <= 0) return;

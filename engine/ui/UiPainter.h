@@ -11,7 +11,20 @@ namespace qf {
 // (scroll view viewports) so nothing needs a scissor state in the renderer.
 class UiPainter {
 public:
-    explicit UiPainter(DrawList2D& list) : list_(list) {}
+    // A part of a larger picture: its top-left corner in the picture's pixels.
+    struct Tile {
+        int x = 0, y = 0;
+        ImagePtr image;
+    };
+
+    explicit UiPainter(DrawList2D& list, int maxTextureSize = 0) : list_(list), maxTexture_(maxTextureSize) {}
+
+    // The largest texture side the renderer takes; 0: no limit.
+    int maxTextureSize() const { return maxTexture_; }
+    // The picture cut into tiles no side of which passes maxSide (0: whole).
+    static std::vector<Tile> cut(const ImagePtr& image, int maxSide);
+    // Draws tiles of a w x h picture (pixel for pixel) with its bottom-left corner at origin.
+    void tiles(const std::vector<Tile>& tiles, Vec2 origin, int height, Color c);
 
     void setClip(std::optional<Rectangle> clip) { clip_ = clip; }
     const std::optional<Rectangle>& clip() const { return clip_; }
@@ -28,6 +41,7 @@ public:
 
 private:
     DrawList2D& list_;
+    int maxTexture_ = 0;
     std::optional<Rectangle> clip_;
 };
 

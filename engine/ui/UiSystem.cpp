@@ -237,10 +237,16 @@ void UiSystem::routePointers() {
     }
 }
 
+int UiSystem::maxTextureSize() const {
+    if (textureLimit > 0) return textureLimit;
+    Renderer* renderer = Engine::current().module<Renderer>();
+    return renderer ? renderer->maxTextureSize() : 0;
+}
+
 void UiSystem::build(DrawList2D& out, Vec2 screen) {
     applyLayouts();
     out.clear();
-    UiPainter painter(out);
+    UiPainter painter(out, maxTextureSize());
     for (Canvas* canvas : canvases()) {
         for (const Item& it : layout(*canvas, screen)) {
             Graphic& g = *it.graphic;
@@ -259,7 +265,8 @@ void UiSystem::addLabel(const Rectangle& rect, const std::string& text, const Gu
 
 void UiSystem::drawLabels(DrawList2D& out, Vec2 screen) {
     const long frame = Engine::current().time().frameCount;
-    UiPainter painter(out);
+    const int limit = maxTextureSize();
+    UiPainter painter(out, limit);
     for (const Label& l : labels_) {
         const GuiStyle& s = l.style;
         const int px = std::max(1, s.fontSize);
@@ -280,6 +287,7 @@ void UiSystem::drawLabels(DrawList2D& out, Vec2 screen) {
                 runs.push_back(base);
             }
             cached.image = TextRasterizer::render(runs, wrap, align);
+            cached.tiles = UiPainter::cut(cached.image, limit);
         }
         cached.lastUsed = frame;
         if (!cached.image || s.textColor.a <= 0) continue;
@@ -288,7 +296,7 @@ void UiSystem::drawLabels(DrawList2D& out, Vec2 screen) {
         Rectangle r{l.rect.x, screen.y - l.rect.y - l.rect.height, l.rect.width, l.rect.height};
         float x = std::round(r.x + (r.width - w) * align);
         float y = std::round(r.yMax() - h - (r.height - h) * verticalFraction(s.alignment));
-        painter.quad({x, y, w, h}, Color(1, 1, 1, s.textColor.a), cached.image);
+        painter.tiles(cached.tiles, {x, y}, cached.image->height, Color(1, 1, 1, s.textColor.a));
     }
     // Labels not drawn for a while (an FPS text that moved on) are let go.
     std::erase_if(labelImages_, [frame](const auto& kv) { return frame - kv.second.lastUsed > 30; });

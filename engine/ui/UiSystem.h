@@ -10,6 +10,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/GuiStyle.h"
 #include "engine/ui/Rectangle.h"
+#include "engine/ui/UiPainter.h"
 
 namespace qf {
 
@@ -55,6 +56,9 @@ public:
 
     // Pixels a pointer must travel before a press turns into a drag.
     float dragThreshold = 10;
+    // The largest texture side text pictures are cut to; 0 asks the renderer
+    // (no limit without one).
+    int textureLimit = 0;
 
     void beginFrame() override;
     void afterInput() override;
@@ -95,6 +99,7 @@ private:
     };
     struct LabelImage {
         ImagePtr image;
+        std::vector<UiPainter::Tile> tiles;
         long lastUsed = 0;
     };
     struct Handlers {
@@ -103,6 +108,7 @@ private:
     };
 
     Handlers handlersAt(Vec2 p) const;
+    int maxTextureSize() const;
     void routePointers();
     void drawLabels(DrawList2D& out, Vec2 screen);
     void hookRenderer();

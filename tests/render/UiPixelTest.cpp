@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollView.h"
@@ -70,6 +71,37 @@ TEST(UiPixels, TextLightsSomePixelsInItsColour) {
     EXPECT_LT(lit, 160 * 144 / 2) << "glyphs, not a filled box";
     t.color = Color::red();
     EXPECT_GT(test::countPixels(ui.scene.frame(), test::isRed), lit / 2);
+}
+
+bool isGreen(Color c) { return c.g > 0.6f && c.r < 0.25f && c.b < 0.25f; }
+
+TEST(UiPixels, ColourTagsDrawInTheirOwnColourWhateverTheBaseColour) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    Text& t = ui.middle("label").addComponent<Text>("<color=#00ff00>IIII</color>", 120, TextAnchor::MiddleCenter);
+    for (Color base : {Color::white(), Color::black(), Color::red()}) {
+        t.color = base;
+        EXPECT_GT(test::countPixels(ui.scene.frame(), isGreen), 100) << base.r << " " << base.g << " " << base.b;
+    }
+}
+
+TEST(UiPixels, TextWiderThanTheLargestTextureStillDraws) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    const int limit = ui.scene.renderer->maxTextureSize();
+    ASSERT_GT(limit, 0);
+    SceneObject& o = createObject("label", ui.canvas);
+    o.addComponent<UiRect>().stretch();
+    Text& t = o.addComponent<Text>("", 120, TextAnchor::UpperLeft);
+    t.wrap = false;
+    std::string line;
+    while (int(line.size()) * 8 < limit * 2) line += "Quill ";  // 30 px glyphs at this canvas scale
+    t.text = line;
+    Image frame = ui.scene.frame();
+    ImagePtr picture = t.rendered(UiRect::frameOf(o).scale, 0);
+    ASSERT_TRUE(picture);
+    ASSERT_GT(picture->width, limit);
+    EXPECT_GT(test::countPixels(frame, isWhite), 200) << "glyphs, not a black bar";
 }
 
 TEST(UiPixels, ARowWithItsOwnCanvasIsCutToTheScrollViewport) {

@@ -1,3 +1,4 @@
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FontCache.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -377,6 +379,95 @@ TEST_F(WidgetTest, ColourTagsAreBakedIntoThePicture) {
             }
         }
     EXPECT_TRUE(green);
+}
+
+bool samePicture(const ImagePtr& a, const ImagePtr& b) {
+    return a && b && a->width == b->width && a->height == b->height && a->rgba == b->rgba;
+}
+
+TEST_F(WidgetTest, CarriageReturnsBreakLinesAndLongWordsBreakAtTheWrapWidth) {
+    SceneObject& o = box(root, "label", {640, 360}, {600, 100});
+    Text& t = o.addComponent<Text>("", 20);
+    auto picture = [&](const char* text, float wrap = 0) {
+        t.text = text;
+        return t.rendered(1, wrap);
+    };
+    ImagePtr lf = picture("Coins\n500");
+    EXPECT_TRUE(samePicture(picture("Coins\r\n500"), lf)) << "CRLF is one break";
+    EXPECT_TRUE(samePicture(picture("Coins\r500"), lf)) << "a lone CR is a break";
+
+    const int line = picture("Coins")->height;
+    ImagePtr word = picture("Supercalifragilisticexpialidocious", 100);
+    EXPECT_LE(word->width, 100);
+    EXPECT_GE(word->height, 3 * line);
+    ImagePtr mixed = picture("Go Supercalifragilisticexpialidocious go", 100);
+    EXPECT_LE(mixed->width, 100);
+}
+
+TEST_F(WidgetTest, GlyphsDejaVuLacksComeFromTheFallbackOrShowAsAReplacementMark) {
+    SceneObject& o = box(root, "label", {640, 360}, {600, 100});
+    Text& t = o.addComponent<Text>("", 40);
+    TTF_Font* dejavu = FontCache::instance().font(false, 40);
+    TTF_Font* symbola = FontCache::instance().fallback(40);
+    ASSERT_TRUE(dejavu);
+    ASSERT_TRUE(symbola) << "fonts-symbola is installed by tools/install-deps";
+    const char* trophy = "\xF0\x9F\x8F\x86";  // U+1F3C6
+    ASSERT_FALSE(TTF_GlyphIsProvided32(dejavu, 0x1F3C6));
+    ASSERT_TRUE(TTF_GlyphIsProvided32(symbola, 0x1F3C6));
+    int fromFallback = 0, box = 0, h = 0;
+    TTF_SizeUTF8(symbola, trophy, &fromFallback, &h);
+    TTF_SizeUTF8(dejavu, trophy, &box, &h);
+    ASSERT_NE(fromFallback, box);
+    t.text = trophy;
+    EXPECT_EQ(t.rendered(1, 0)->width, fromFallback);
+
+    // No font has a private-use code point from plane 16, nor a broken byte: both show U+FFFD.
+    t.text = "\xEF\xBF\xBD";
+    ImagePtr mark = t.rendered(1, 0);
+    t.text = "\xF4\x8F\xBF\xBD";
+    EXPECT_TRUE(samePicture(t.rendered(1, 0), mark));
+    t.text = "\xC3";
+    EXPECT_TRUE(samePicture(t.rendered(1, 0), mark));
+    // A variation selector alone shapes nothing and draws nothing.
+    t.text = "A\xEF\xB8\x8F";
+    ImagePtr withSelector = t.rendered(1, 0);
+    t.text = "A";
+    EXPECT_TRUE(samePicture(t.rendered(1, 0), withSelector));
+}
+
+TEST_F(WidgetTest, TextLargerThanATextureIsDrawnInTilesThatFitIt) {
+    ui.textureLimit = 64;
+    SceneObject& o = box(root, "label", {640, 360}, {1000, 200});
+    Text& t = o.addComponent<Text>("Quillfarrow garage", 40);
+    frame();
+    ImagePtr whole = t.rendered(1, 1000);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->width, 64);
+    const DrawList2D& list = ui.drawList();
+    float area = 0;
+    for (const DrawCommand2D& c : list.commands) {
+        ASSERT_TRUE(c.texture);
+        EXPECT_LE(c.texture->width, 64);
+        EXPECT_LE(c.texture->height, 64);
+        // Each tile holds the part of the picture under its quad.
+        Vec2 lo = list.vertices[list.indices[c.firstIndex]].position, hi = lo;
+        for (uint32_t k = 0; k < c.indexCount; ++k) {
+            Vec2 p = list.vertices[list.indices[c.firstIndex + k]].position;
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        area += (hi.x - lo.x) * (hi.y - lo.y);
+        EXPECT_EQ(hi.x - lo.x, float(c.texture->width));
+        EXPECT_EQ(hi.y - lo.y, float(c.texture->height));
+    }
+    EXPECT_GT(list.commands.size(), 1u);
+    EXPECT_FLOAT_EQ(area, float(whole->width * whole->height));
+    // The tiles put side by side are the picture.
+    std::vector<UiPainter::Tile> tiles = UiPainter::cut(whole, 64);
+    for (const UiPainter::Tile& tile : tiles)
+        for (int y = 0; y < tile.image->height; ++y)
+            for (int x = 0; x < tile.image->width; ++x)
+                ASSERT_EQ(tile.image->pixel(x, y), whole->pixel(tile.x + x, tile.y + y));
 }
 
 TEST_F(WidgetTest, LayoutGroupStacksChildrenAndFitsItsContent) {
