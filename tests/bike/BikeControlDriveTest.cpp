@@ -85,18 +85,35 @@ TEST(BikeControlDrive, SteerInputEasesTowardsTheTarget) {
     EXPECT_FLOAT_EQ(rig.bike->steer, -1.0f);
 }
 
+// A body velocity along z (negative backwards) that the controller, reckoning
+// |v| x 2.7 in floats, reads as the smallest speed at or above |speed|, or with
+// `below` as the largest speed under it.
+Vec3 velocityAtSpeed(float speed, bool below = false) {
+    const float target = std::fabs(speed);
+    float m = target / kSpeedUnit;
+    while (m * kSpeedUnit < target) m = std::nextafter(m, 1e9f);
+    while (std::nextafter(m, 0.0f) * kSpeedUnit >= target) m = std::nextafter(m, 0.0f);
+    if (below) m = std::nextafter(m, 0.0f);
+    return Vec3(0, 0, speed < 0 ? -m : m);
+}
+
 TEST(BikeControlDrive, DriveStopsAtTheSpeedLimits) {
     struct Case {
         const char* name;
         int gear;
         float speed;  // along the bike's forward; negative backwards
+        bool below;   // the float speed just under it
         bool drives;
     };
+    // No float velocity reads as exactly 220 (the nearest read 219.999985 and
+    // 220.000015); 60 is read exactly.
     const Case cases[] = {
-        {"forward below 220", 2, 210, true},
-        {"forward above 220", 2, 230, false},
-        {"reverse below 60", 0, -55, true},
-        {"reverse above 60", 0, -65, false},
+        {"forward just below 220", 2, 220, true, true},
+        {"forward at 220", 2, 220, false, false},
+        {"forward above 220", 2, 230, false, false},
+        {"reverse just below 60", 0, -60, true, true},
+        {"reverse at 60", 0, -60, false, false},
+        {"reverse above 60", 0, -65, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +127,17 @@ TEST(BikeControlDrive, DriveStopsAtTheSpeedLimits) {
         } else {
             bike.accelFwd = 1;
         }
-        rig.frames(30, [&] { rig.holdSpeed(c.speed); });
+        const Vec3 held = velocityAtSpeed(c.speed, c.below);
+        rig.frames(30, [&] {
+            rig.body->setVelocity(held);
+            rig.body->setAngularVelocity(Vec3(0.0f));
+        });
+        if (c.below)
+            ASSERT_LT(bike.speed, std::fabs(c.speed));
+        else
+            ASSERT_GE(bike.speed, std::fabs(c.speed));
+        ASSERT_NEAR(bike.speed, std::fabs(c.speed), 1e-4f);
+        if (c.speed == -60 && !c.below) ASSERT_EQ(bike.speed, 60.0f);
         if (c.drives) {
             EXPECT_NE(rig.rear().motorTorque, 0.0f);
             EXPECT_EQ(rig.rear().motorTorque > 0, c.gear > 0) << "reverse torque turns the wheel backwards";

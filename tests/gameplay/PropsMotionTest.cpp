@@ -1,6 +1,7 @@
 // The moving props of the levels: shuttle, pendulum, spinners and the barrel dropper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -91,19 +92,34 @@ TEST_F(PropsMotionTest, PendulumSwingsWithATwoPiPeriodAndARandomPhase) {
     engine.random().seed(7);
     SceneObject& plain = createObject("Pendulum");
     plain.addComponent<Pendulum>();
-    SceneObject& shifted = createObject("Shifted");
-    shifted.addComponent<Pendulum>().randomStart = true;
-    auto& p = *shifted.component<Pendulum>();
+    std::vector<SceneObject*> shifted;
+    for (int i = 0; i < 3; ++i) {
+        // Set up as scene data is: before the pendulum wakes.
+        SceneObject& o = createObject("Shifted");
+        o.setActive(false);
+        o.addComponent<Pendulum>().randomStart = true;
+        o.setActive(true);
+        shifted.push_back(&o);
+    }
+    auto phase = [](SceneObject& o) { return o.component<Pendulum>()->random; };
     run(1.0f);
-    EXPECT_GE(p.random, 0.0f);
-    EXPECT_LE(p.random, 1.0f);
+    EXPECT_EQ(phase(plain), 0.0f);
+    // Each random start draws its own phase, so they do not swing in step.
+    for (size_t i = 0; i < shifted.size(); ++i) {
+        EXPECT_GE(phase(*shifted[i]), 0.0f);
+        EXPECT_LE(phase(*shifted[i]), 1.0f);
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(phase(*shifted[i]), phase(*shifted[j]));
+    }
+    float largest = 0;
+    for (SceneObject* o : shifted) largest = std::max(largest, phase(*o));
+    EXPECT_GT(largest, 0.1f);
     for (int i = 0; i < 90; ++i) {
         engine.advanceFrame(kDt);
         const float t = float(engine.time().time);
         // z angle read back in (-180, 180]
         auto z = [](SceneObject& o) { return math::wrapAngle180(o.transform().localEulerAngles().z); };
         EXPECT_NEAR(z(plain), 75 * std::sin(t), 0.05f);
-        EXPECT_NEAR(z(shifted), 75 * std::sin(t + p.random * 1.5f), 0.05f);
+        for (SceneObject* o : shifted) EXPECT_NEAR(z(*o), 75 * std::sin(t + phase(*o) * 1.5f), 0.05f);
     }
 }
 
@@ -204,6 +220,7 @@ TEST_F(BarrelDropperTest, BarrelReachingTheZoneGoesBackToTheDropperStillLive) {
     run(1.0f);  // falls into the zone and is sent up
     EXPECT_GT(b.transform().position().y, 10.0f);
     EXPECT_LT(std::abs(b.transform().position().x), 0.5f);
+    EXPECT_LT(math::angle(b.transform().rotation(), Quat(1, 0, 0, 0)), 1.0f) << "it goes back upright";
     EXPECT_FALSE(b.isKinematic());
     EXPECT_FALSE(dropper->StartDrop);  // a barrel is not the bike
 }

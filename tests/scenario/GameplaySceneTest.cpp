@@ -14,9 +14,11 @@
 #include "content/BikeBuilder.h"
 #include "content/GameplayScene.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -30,6 +32,7 @@
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/TrafficSystem.h"
+#include "platform/TestAppServices.h"
 #include "ui/GarageUI.h"
 
 namespace {
@@ -198,6 +201,45 @@ TEST(GameplayScene, EveryStartTurnsTheSirenOnAndItsButtonTogglesIt) {
         EXPECT_EQ(face->sprite.image, gm.sirenbuttonspritesimple.image);
         b->onClick.invoke();
         EXPECT_TRUE(siren->isPlaying());
+    }
+}
+
+TEST(GameplayScene, StartUpSetsTimeAndFrameRateKeepsTheScreenOnClearsRewardsAndWiresTheCamera) {
+    for (int mode : {CareerMode, ParkingMode, ImpossibleTracksMode, FreeMode}) {
+        SCOPED_TRACE(mode);
+        TestAppServices device;
+        AppServices::setCurrent(&device);
+        // Left over from the last scene, and a camera aimed at something else.
+        GameManager::levelCompleteReward = 500;
+        GameManager::speedCaptureReward = 70;
+        SceneObject* decoy = nullptr;
+        CityRun run({mode, 0}, false, [&] {
+            Time::setTimeScale(0.25f);
+            Time::setTargetFrameRate(60);
+            decoy = &createObject("Decoy");
+            BikeCamera* cam = Engine::current().findObjectOfType<BikeCamera>();
+            ASSERT_NE(cam, nullptr);
+            cam->target = cam->vehicleRoot = cam->BikerMan = *decoy;
+            cam->cameraSwitchView.clear();
+        });
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(Time::targetFrameRate(), 30);
+        EXPECT_TRUE(!device.neverSleepRequests.empty() && device.neverSleepRequests.back()) << "the screen stays on";
+        EXPECT_EQ(GameManager::levelCompleteReward, 0);
+        EXPECT_EQ(GameManager::speedCaptureReward, 0);
+
+        BikeControl* bike = run.bike();
+        ASSERT_NE(bike, nullptr);
+        BikeCamera* cam = run.gm().bikeCam.get();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(cam->target.get(), &bike->object());
+        EXPECT_EQ(cam->vehicleRoot.get(), &bike->object());
+        Animator* rider = bike->object().componentInChildren<Animator>();
+        ASSERT_NE(rider, nullptr);
+        EXPECT_EQ(cam->BikerMan.get(), &rider->object());
+        EXPECT_FALSE(cam->cameraSwitchView.empty());
+        EXPECT_EQ(cam->cameraSwitchView, bike->bikeSetting.cameraSwitchView);
+        AppServices::setCurrent(nullptr);
     }
 }
 

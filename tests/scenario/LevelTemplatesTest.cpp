@@ -243,9 +243,8 @@ TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
     ASSERT_NE(bike, nullptr);
     EXPECT_TRUE(near(bike->transform().position(), desc->PlayerPos->transform().position(), 0.05f));
     EXPECT_LT(math::angle(bike->transform().rotation(), desc->PlayerPos->transform().rotation()), 1.0f);
-    if (mode == ParkingMode) {
-        EXPECT_EQ(gm->currentLevelPlayerPos.get(), desc->PlayerPos.get());
-    }
+    // Only a parking level keeps its start pose; a stunt track leaves it unset.
+    EXPECT_EQ(gm->currentLevelPlayerPos.get(), mode == ParkingMode ? desc->PlayerPos.get() : nullptr);
     // The city hides for a stunt track; its sun still shines on the track.
     ASSERT_NE(gm->city.get(), nullptr);
     EXPECT_EQ(gm->city->activeSelf(), mode == ParkingMode);

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SmallWidgetsTest, WarningHidesAfterItsTimeAndARestartStartsTheTimeAgain) {
     AutoDisable& w = panel(true);
-    w.TimeToDisable = 3;
+    w.TimeToDisable = 2.5f;
     w.restart();
     SceneObject& o = w.object();
     EXPECT_TRUE(o.activeSelf());
@@ -50,11 +50,11 @@ TEST_F(SmallWidgetsTest, WarningHidesAfterItsTimeAndARestartStartsTheTimeAgain) 
     seconds(2);
     w.restart();  // shown again while it is showing
     EXPECT_FLOAT_EQ(o.component<PanelAnimator>()->stateTime(), 0) << "the animation starts over too";
-    seconds(2.5f);
-    EXPECT_TRUE(o.activeSelf()) << "4.5 s after the first show, 2.5 s after the restart";
-    seconds(0.7f);
+    seconds(2.3f);
+    EXPECT_TRUE(o.activeSelf()) << "4.3 s after the first show, 2.3 s after the restart";
+    seconds(0.4f);
     EXPECT_FALSE(o.activeSelf());
-    EXPECT_FLOAT_EQ(w.TimeToDisable, 3);
+    EXPECT_FLOAT_EQ(w.TimeToDisable, 3) << "a hidden warning goes back to 3 s";
 }
 
 TEST_F(SmallWidgetsTest, WarningShownDuringAPauseWaitsForPlay) {
