@@ -270,11 +270,21 @@ Vec2 TextRasterizer::measure(const std::vector<TextRun>& runs, float wrapWidth) 
     return blockSize(layout(runs, wrapWidth));
 }
 
-std::shared_ptr<Image> TextRasterizer::render(const std::vector<TextRun>& runs, float wrapWidth, float lineAlign) {
+std::shared_ptr<Image> TextRasterizer::render(const std::vector<TextRun>& runs, float wrapWidth, float lineAlign,
+                                              double maxPixels) {
     if (runs.empty()) return nullptr;
     std::vector<Line> lines = layout(runs, wrapWidth);
     Vec2 size = blockSize(lines);
-    if (size.x < 1 || size.y < 1) return nullptr;
+    // A text too big for any screen is drawn smaller rather than filling memory.
+    std::vector<TextRun> smaller;
+    for (int tries = 0; tries < 4 && double(size.x) * double(size.y) > maxPixels; ++tries) {
+        const double k = std::sqrt(maxPixels / (double(size.x) * double(size.y))) * 0.95;
+        smaller = smaller.empty() ? runs : smaller;
+        for (TextRun& r : smaller) r.size = std::max(1, int(std::floor(r.size * k)));
+        lines = layout(smaller, wrapWidth);
+        size = blockSize(lines);
+    }
+    if (size.x < 1 || size.y < 1 || double(size.x) * double(size.y) > maxPixels) return nullptr;
     auto img = std::make_shared<Image>();
     img->width = int(size.x);
     img->height = int(size.y);

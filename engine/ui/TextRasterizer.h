@@ -14,8 +14,13 @@ namespace qf {
 // block: 0 left, 0.5 centred, 1 right.
 class TextRasterizer {
 public:
-    // Null for text that draws nothing (empty, or no font).
-    static std::shared_ptr<Image> render(const std::vector<TextRun>& runs, float wrapWidth, float lineAlign);
+    // Most pixels a picture may have (64 MB of RGBA).
+    static constexpr double kMaxPixels = 16.0 * 1024 * 1024;
+
+    // Null for text that draws nothing (empty, or no font). A picture that
+    // would pass maxPixels is drawn at smaller font sizes until it fits.
+    static std::shared_ptr<Image> render(const std::vector<TextRun>& runs, float wrapWidth, float lineAlign,
+                                         double maxPixels = kMaxPixels);
     // The size render would give, without drawing.
     static Vec2 measure(const std::vector<TextRun>& runs, float wrapWidth);
 };

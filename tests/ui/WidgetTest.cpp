@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiPainter.h"
 #include "tests/ui/UiScene.h"
 
@@ -468,6 +469,17 @@ TEST_F(WidgetTest, TextLargerThanATextureIsDrawnInTilesThatFitIt) {
         for (int y = 0; y < tile.image->height; ++y)
             for (int x = 0; x < tile.image->width; ++x)
                 ASSERT_EQ(tile.image->pixel(x, y), whole->pixel(tile.x + x, tile.y + y));
+}
+
+TEST_F(WidgetTest, TextTooBigForMemoryIsDrawnSmallerNotSkippedOrHuge) {
+    std::vector<TextRun> runs{{"Quillfarrow garage and HUD", false, Color::white(), 40}};
+    ImagePtr full = TextRasterizer::render(runs, 0, 0);
+    ASSERT_TRUE(full);
+    const double budget = double(full->width) * full->height / 4;
+    ImagePtr capped = TextRasterizer::render(runs, 0, 0, budget);
+    ASSERT_TRUE(capped);
+    EXPECT_LE(double(capped->width) * capped->height, budget);
+    EXPECT_GT(double(capped->width) * capped->height, budget / 3) << "about as large as allowed";
 }
 
 TEST_F(WidgetTest, LayoutGroupStacksChildrenAndFitsItsContent) {
