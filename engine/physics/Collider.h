@@ -73,7 +73,6 @@ private:
     Quat placedRot_{1, 0, 0, 0};
     Vec3 relPos_{0.0f};                              // pose in its body's object frame
     Quat relRot_{1, 0, 0, 0};
-    int placedLayer_ = 0;
     int childIndex_ = -1;                            // place in its body's compound shape
 };
 

@@ -130,9 +130,53 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
         layerMatrix_[a] |= Layers::bit(b);
         layerMatrix_[b] |= Layers::bit(a);
     }
-    // Existing pairs are filtered again only when their objects re-enter the broadphase.
-    for (Collider* c : standalone_) c->placedLayer_ = -1;
-    for (Rigidbody* b : bodies_) b->body_->setUserIndex2(-1);
+    if (ignore) {
+        dropRefusedPairs(nullptr);
+        return;
+    }
+    // Pairs the filter refused before: the objects filed on one of the two layers look again.
+    for (Rigidbody* r : bodies_)
+        if (r->body_->getUserIndex2() == a) addAllowedPairs(*r->body_);
+    for (Collider* c : standalone_)
+        if (c->standalone_->getUserIndex2() == a) addAllowedPairs(*c->standalone_);
+}
+
+// Bullet drops a pair's contact points when an object leaves the broadphase, and two
+// sleeping objects never look for them again: so a changed filter is applied to the
+// pairs in place, and the pairs it keeps keep their contacts.
+void PhysicsWorld::refile(btCollisionObject& o, int layer) {
+    o.setUserIndex2(layer);
+    if (!o.getBroadphaseHandle()) return;
+    dropRefusedPairs(o.getBroadphaseHandle());
+    addAllowedPairs(o);
+}
+
+void PhysicsWorld::dropRefusedPairs(const btBroadphaseProxy* only) {
+    btOverlappingPairCache& cache = *world_->getPairCache();
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> refused;
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& p = pairs[i];
+        if (only && p.m_pProxy0 != only && p.m_pProxy1 != only) continue;
+        if (!cache.needsBroadphaseCollision(p.m_pProxy0, p.m_pProxy1)) refused.emplace_back(p.m_pProxy0, p.m_pProxy1);
+    }
+    for (auto& [a, b] : refused) cache.removeOverlappingPair(a, b, world_->getDispatcher());
+}
+
+void PhysicsWorld::addAllowedPairs(btCollisionObject& o) {
+    struct Overlaps : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self;
+        btOverlappingPairCache* cache;
+        bool process(const btBroadphaseProxy* other) override {
+            // An existing pair stays as it is; the filter has the last word on new ones.
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } overlaps;
+    overlaps.self = o.getBroadphaseHandle();
+    overlaps.cache = world_->getPairCache();
+    if (!overlaps.self) return;
+    world_->getBroadphase()->aabbTest(overlaps.self->m_aabbMin, overlaps.self->m_aabbMax, overlaps);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -328,7 +372,6 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     // Static things never wake up on their own; triggers riding on a body are always awake.
     o->forceActivationState(c.body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.standalone_ = std::move(o);
-    c.placedLayer_ = c.object().layer;
     standalone_.push_back(&c);
     placeStandalone(c, true);
     world_->addCollisionObject(c.standalone_.get());
@@ -411,16 +454,8 @@ void PhysicsWorld::syncTransforms(float dt) {
     for (Rigidbody* b : bodies_) b->syncIn(dt);
     for (size_t i = 0; i < standalone_.size(); ++i) {
         Collider& c = *standalone_[i];
-        if (c.object().layer != c.placedLayer_) {
-            // Back into the broadphase, so the pair filter sees the new layer.
-            c.placedLayer_ = c.object().layer;
-            c.standalone_->setUserIndex2(c.placedLayer_);
-            world_->removeCollisionObject(c.standalone_.get());
-            world_->addCollisionObject(c.standalone_.get());
-            placeStandalone(c, true);
-        } else {
-            placeStandalone(c, false);
-        }
+        if (c.object().layer != c.standalone_->getUserIndex2()) refile(*c.standalone_, c.object().layer);
+        placeStandalone(c, false);
         if (c.object().transform().lossyScale() != c.shapeScale_) {
             c.resolvePending_ = true;
             dirty_ = true;

@@ -13,6 +13,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btBroadphaseInterface;
+struct btBroadphaseProxy;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
@@ -109,6 +110,11 @@ private:
     void detachStandalone(Collider& c);
     void placeStandalone(Collider& c, bool force);
     void markSubtreeColliders(Rigidbody& b);
+    // The object is now on `layer` (or the layer matrix changed): its broadphase pairs
+    // are filtered again in place.
+    void refile(btCollisionObject& o, int layer);
+    void dropRefusedPairs(const btBroadphaseProxy* only);  // null: every pair
+    void addAllowedPairs(btCollisionObject& o);
 
     // Closest solid hit from a to b skipping `skip`, on layers of mask; false if none.
     bool castRay(const Vec3& from, const Vec3& to, uint32_t mask, bool hitTriggers, const btCollisionObject* skip,

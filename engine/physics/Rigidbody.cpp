@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -20,6 +21,17 @@ using namespace RigidbodyConstraints;
 
 btVector3 linearFactor(uint32_t c) {
     return {c & FreezePositionX ? 0.0f : 1.0f, c & FreezePositionY ? 0.0f : 1.0f, c & FreezePositionZ ? 0.0f : 1.0f};
+}
+
+// A NaN or infinite input would spread through the body and everything it touches.
+// Debug builds stop at the caller; release builds drop the input.
+bool acceptable(float v) {
+    assert(std::isfinite(v) && "non-finite input to a rigid body");
+    return std::isfinite(v);
+}
+bool acceptable(const Vec3& v) {
+    assert(math::finite(v) && "non-finite input to a rigid body");
+    return math::finite(v);
 }
 
 bool isIdentity(const btTransform& t) {
@@ -57,6 +69,7 @@ void Rigidbody::markMassDirty() {
 }
 
 void Rigidbody::setMass(float kg) {
+    if (!acceptable(kg)) return;
     kg = std::max(kg, 1e-6f);
     if (kg == mass_) return;
     mass_ = kg;
@@ -257,6 +270,7 @@ Vec3 Rigidbody::inertiaTimes(const Vec3& w) const {
 }
 
 void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
+    if (!acceptable(f)) return;
     switch (mode) {
         case ForceMode::Force: force_ += f; break;
         case ForceMode::Acceleration: force_ += f * mass_; break;
@@ -269,6 +283,7 @@ void Rigidbody::addForce(const Vec3& f, ForceMode mode) {
 void Rigidbody::addRelativeForce(const Vec3& f, ForceMode mode) { addForce(rotation() * f, mode); }
 
 void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
+    if (!acceptable(t)) return;
     switch (mode) {
         case ForceMode::Force: torque_ += t; break;
         case ForceMode::Acceleration: torque_ += inertiaTimes(t); break;
@@ -281,6 +296,7 @@ void Rigidbody::addTorque(const Vec3& t, ForceMode mode) {
 void Rigidbody::addRelativeTorque(const Vec3& t, ForceMode mode) { addTorque(rotation() * t, mode); }
 
 void Rigidbody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode) {
+    if (!acceptable(f) || !acceptable(p)) return;
     addForce(f, mode);
     bool massless = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
     Vec3 arm = glm::cross(p - worldCenterOfMass(), massless ? f * mass_ : f);
@@ -500,12 +516,6 @@ void Rigidbody::updateMassFrame() {
     if (rb.getBroadphaseHandle()) world_->bullet().updateSingleAabb(&rb);
 }
 
-void Rigidbody::readd() {
-    btDiscreteDynamicsWorld& w = world_->bullet();
-    w.removeRigidBody(body_.get());
-    w.addRigidBody(body_.get());
-}
-
 void Rigidbody::syncPose() {
     if (!inWorld_) return;
     Vec3 p = transform().position();
@@ -526,10 +536,7 @@ void Rigidbody::syncPose() {
 void Rigidbody::syncIn(float dt) {
     if (!inWorld_) return;
     btRigidBody& rb = *body_;
-    if (rb.getUserIndex2() != object().layer) {
-        rb.setUserIndex2(object().layer);
-        readd();
-    }
+    if (rb.getUserIndex2() != object().layer) world_->refile(rb, object().layer);
     syncPose();
     if (hasChildColliders_ && usingCompound()) {
         // Children that moved inside the body (animated parts) move their shapes.

@@ -132,7 +132,6 @@ private:
     btTransform childTransform(const Collider& c) const;
     bool usingCompound() const;
     Vec3 inertiaTimes(const Vec3& w) const;
-    void readd();
     // A transform moved by hand moves the body.
     void syncPose();
     // Shape, mass, centre of mass and inertia from the attached colliders.

@@ -97,6 +97,20 @@ TEST_F(ContactTest, LeavingTheWorldInsideATriggerEndsThePairSilently) {
     EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball", "enter:Ball"}));
 }
 
+TEST_F(ContactTest, LeavingAndRejoiningWithinOneStepStartsAFreshPair) {
+    BoxCollider& zone = trigger();
+    Listener& zoneEars = zone.object().addComponent<Listener>();
+    Rigidbody& b = ball({0, 0, 0});
+    b.setUseGravity(false);
+    run(0.2f);
+    ASSERT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball"}));
+    SphereCollider& shape = *b.object().component<SphereCollider>();
+    shape.setEnabled(false);
+    shape.setEnabled(true);
+    run(0.2f);
+    EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball", "enter:Ball"}));
+}
+
 TEST_F(ContactTest, CollisionEnterFiresOncePerNewTouch) {
     SceneObject& floor = ground();
     Listener& floorEars = floor.addComponent<Listener>();
@@ -181,6 +195,61 @@ TEST_F(ContactTest, AReactionMayDisableTheOtherCollider) {
     EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball"}));  // and no exit
     EXPECT_FALSE(b.object().activeInHierarchy());
     EXPECT_NEAR(b.transform().position().y, 1.0f, 0.5f);  // stopped where it was eaten
+}
+
+}  // namespace
+
+namespace {
+
+class RefileTest : public ContactTest {};
+
+// A ball asleep on the ground inside a trigger: changes to how the world files it
+// or what it sits in must not make it lose its contacts.
+TEST_F(RefileTest, SleepingContactsOutliveLayerChangesThatKeepThePairs) {
+    using Objects = std::function<void(PhysicsWorld&, SceneObject& zone, SceneObject& floor, SceneObject& ball)>;
+    struct Case {
+        const char* what;
+        Objects change;
+    } cases[] = {
+        {"an unrelated layer pair ignored",
+         [](PhysicsWorld& w, SceneObject&, SceneObject&, SceneObject&) { w.ignoreLayerCollision(8, 9); }},
+        {"the trigger moved to a colliding layer", [](PhysicsWorld&, SceneObject& z, SceneObject&, SceneObject&) { z.layer = 3; }},
+        {"the ground moved to a colliding layer", [](PhysicsWorld&, SceneObject&, SceneObject& g, SceneObject&) { g.layer = 3; }},
+        {"the ball moved to a colliding layer", [](PhysicsWorld&, SceneObject&, SceneObject&, SceneObject& b) { b.layer = 3; }},
+    };
+    for (const Case& c : cases) {
+        SceneObject& floor = ground(-0.5f);
+        BoxCollider& zone = trigger();
+        Rigidbody& b = ball({0, 0, 0});
+        Listener& ears = b.object().addComponent<Listener>();
+        run(4.0f);
+        ASSERT_TRUE(b.isSleeping()) << c.what;
+        ASSERT_EQ(ears.heard.size(), 2u) << c.what;  // the zone and the ground, once each
+        c.change(world, zone.object(), floor, b.object());
+        step();
+        b.wakeUp();
+        run(0.5f);
+        EXPECT_EQ(ears.heard.size(), 2u) << c.what << ": " << ::testing::PrintToString(ears.heard);
+        for (SceneObject* o : engine.activeScene()->roots()) destroy(*o);
+        step();
+    }
+}
+
+TEST_F(RefileTest, IgnoringALayerPairEndsItsTouchAndAllowingItStartsItAgain) {
+    constexpr int kBallLayer = 8;
+    BoxCollider& zone = trigger();
+    Listener& zoneEars = zone.object().addComponent<Listener>();
+    Rigidbody& b = ball({0, 0, 0});
+    b.setUseGravity(false);
+    b.object().layer = kBallLayer;
+    run(0.2f);
+    ASSERT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball"}));
+    world.ignoreLayerCollision(kBallLayer, 0);
+    run(0.2f);
+    EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball", "exit:Ball"}));
+    world.ignoreLayerCollision(kBallLayer, 0, false);
+    run(0.2f);
+    EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball", "exit:Ball", "enter:Ball"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "tests/physics/PhysicsScene.h"
 
@@ -199,6 +201,38 @@ TEST_F(RigidbodyTest, AngularSpeedIsCappedByMaxAngularVelocity) {
     b.setAngularVelocity({0, 50, 0});
     step();
     EXPECT_NEAR(glm::length(b.angularVelocity()), 50, 1e-2f);
+}
+
+// Debug builds stop at the call that brings in a NaN or an infinity; release builds
+// drop it, and the body carries on as before.
+TEST_F(RigidbodyTest, NonFiniteInputIsStoppedAtTheCall) {
+    ground();
+    Rigidbody& b = box({0, 0.5f, 0}, 2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&)> call;
+    } cases[] = {
+        {"mass", [=](Rigidbody& r) { r.setMass(nan); }},
+        {"force", [=](Rigidbody& r) { r.addForce(Vec3(nan, 0, 0)); }},
+        {"relative force", [=](Rigidbody& r) { r.addRelativeForce(Vec3(0, inf, 0), ForceMode::Impulse); }},
+        {"torque", [=](Rigidbody& r) { r.addTorque(Vec3(0, 0, -inf), ForceMode::VelocityChange); }},
+        {"force at a point", [=](Rigidbody& r) { r.addForceAtPosition(Vec3(0, 1, 0), Vec3(nan)); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEBUG_DEATH(
+            {
+                c.call(b);
+                run(0.1f);
+            },
+            "non-finite")
+            << c.what;
+        run(0.1f);
+        EXPECT_EQ(b.mass(), 2.0f) << c.what;
+        EXPECT_TRUE(math::finite(b.transform().position())) << c.what;
+        EXPECT_TRUE(math::finite(b.velocity())) << c.what;
+    }
 }
 
 }  // namespace
