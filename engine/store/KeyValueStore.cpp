@@ -425,8 +425,10 @@ void KeyValueStore::setInt(const std::string& key, int value) {
     if (assign(values_, key, value)) dirty_.insert(key), deleted_.erase(key);
 }
 
-void KeyValueStore::setFloat(const std::string& key, float value) {
+bool KeyValueStore::setFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) return false;  // SQLite would keep it as NULL
     if (assign(values_, key, value)) dirty_.insert(key), deleted_.erase(key);
+    return true;
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {

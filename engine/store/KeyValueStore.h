@@ -49,7 +49,8 @@ public:
     float getFloat(const std::string& key, float fallback = 0.0f) const;
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     void setInt(const std::string& key, int value);
-    void setFloat(const std::string& key, float value);
+    // A NaN or infinite value is refused (false) and the key keeps what it held.
+    bool setFloat(const std::string& key, float value);
     void setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

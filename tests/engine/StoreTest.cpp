@@ -10,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 
 using namespace qf;
@@ -170,6 +172,68 @@ TEST_F(StoreTest, FailedSaveKeepsChangesPendingUntilItSucceeds) {
     EXPECT_TRUE(s.save());
     KeyValueStore again(file);
     EXPECT_EQ(again.getInt("k"), 2);
+}
+
+TEST_F(StoreTest, AWriteFailingInsideTheTransactionFailsTheWholeSave) {
+    // A table that refuses one key: the change saved before it in the same round must go too.
+    makeDatabase(file,
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval REAL,"
+                 " sval TEXT, CHECK (key <> 'b'));"
+                 "INSERT INTO kv(key, type, ival) VALUES('a', 0, 1)");
+    KeyValueStore s(file);
+    ASSERT_EQ(s.getInt("a"), 1);
+    s.setInt("a", 2);
+    s.setInt("b", 3);
+    EXPECT_FALSE(s.save());
+    EXPECT_TRUE(s.hasUnsavedChanges());
+    {
+        KeyValueStore reader(file);
+        EXPECT_EQ(reader.getInt("a"), 1);
+        EXPECT_FALSE(reader.hasKey("b"));
+    }
+    s.deleteKey("b");
+    EXPECT_TRUE(s.save());
+    KeyValueStore again(file);
+    EXPECT_EQ(again.getInt("a"), 2);
+    EXPECT_FALSE(again.hasKey("b"));
+}
+
+TEST_F(StoreTest, NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue) {
+    KeyValueStore s(file);
+    s.setFloat("best", 12.5f);
+    ASSERT_TRUE(s.save());
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        EXPECT_FALSE(s.setFloat("best", bad)) << bad;
+        EXPECT_FALSE(s.setFloat("fresh", bad)) << bad;
+        EXPECT_FALSE(s.hasUnsavedChanges()) << bad;
+    }
+    EXPECT_FALSE(s.hasKey("fresh"));
+    EXPECT_TRUE(s.setFloat("best", 11.0f));
+    ASSERT_TRUE(s.save());
+    KeyValueStore again(file);
+    EXPECT_EQ(again.getFloat("best"), 11.0f);
+}
+
+TEST_F(StoreTest, TheEngineReportsAFailedSaveOnASceneSwitch) {
+    Engine engine;
+    engine.setStore(std::make_unique<KeyValueStore>(file));
+    engine.registerScene(1, "Garage 1", [](Scene&) {});
+    int failures = 0;
+    engine.onSaveFailed.add([&] { ++failures; });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine.store().setInt("CurrentLevel", 4);
+    EXPECT_FALSE(engine.saveStore());
+    EXPECT_EQ(failures, 1);
+    ASSERT_TRUE(engine.loadScene("Garage 1"));
+    engine.advanceFrame(0.016f);
+    EXPECT_EQ(failures, 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(engine.saveStore());
+    EXPECT_EQ(failures, 2);
 }
 
 // A process killed in the middle of saving leaves either the whole previous
