@@ -24,12 +24,9 @@ Engine::Engine() {
 Engine::~Engine() {
     shuttingDown_ = true;
     // Every live object gets its disable and destroy steps, as on quit.
-    for (Scene* s : {active_, persistent_.get()}) {
-        if (!s) continue;
-        auto roots = s->roots_;
-        for (SceneObject* r : roots) destroyNow(*r);
-    }
-    if (pending_) pending_.reset();
+    cancelPendingLoad();
+    for (Scene* s : {active_, persistent_.get()})
+        if (s) destroyScene(*s);
     routines_.clear();
     tweens_.clear();
     delayed_.clear();
@@ -49,7 +46,11 @@ void Engine::setStore(std::unique_ptr<KeyValueStore> store) {
     if (store) store_ = std::move(store);
 }
 
-void Engine::saveStore() { store_->save(); }
+bool Engine::saveStore() {
+    if (store_->save()) return true;
+    onSaveFailed.invoke();
+    return false;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -144,7 +145,7 @@ void Engine::activate(SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (!o.activeInHierarchy()) return;
         Component& c = *o.components_[i];
-        if (c.destroyPending_) continue;
+        if (c.destroyPending_ || c.destroyed_) continue;
         if (!c.woken_) {
             c.woken_ = true;
             c.onWake();
@@ -252,24 +253,51 @@ void collect(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+namespace {
+bool under(const SceneObject& s, const SceneObject& root) {
+    for (const SceneObject* p = &s; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+}  // namespace
+
 void Engine::destroyNow(SceneObject& o) {
-    std::vector<SceneObject*> subtree;
-    collect(o, subtree);
-    for (SceneObject* s : subtree) s->destroyPending_ = true;
+    o.destroyPending_ = true;
     if (o.activeInHierarchy()) {
         o.activeSelf_ = false;
         deactivate(o);
     }
-    for (SceneObject* s : subtree)
-        for (size_t i = 0; i < s->components_.size(); ++i) {
-            Component& c = *s->components_[i];
-            routines_.stopAll(&c);
-            if (c.woken_ && !c.destroyed_) {
-                c.destroyed_ = true;
-                c.onDestroy();
+    // onDestroy may detach children, add new ones or move others under the dying
+    // object: the subtree is read again until every object in it has had its turn.
+    std::vector<SceneObject*> finished;
+    for (bool ran = true; ran;) {
+        ran = false;
+        std::vector<SceneObject*> subtree;
+        collect(o, subtree);
+        for (SceneObject* s : subtree) {
+            if (s->destroyed_ || !under(*s, o)) continue;  // moved out by an earlier callback
+            s->destroyed_ = true;
+            s->destroyPending_ = true;
+            finished.push_back(s);
+            ran = true;
+            Ref<SceneObject> alive(s);
+            for (size_t i = 0; alive && i < s->components_.size(); ++i) {
+                Component& c = *s->components_[i];
+                routines_.stopAll(&c);
+                if (c.woken_ && !c.destroyed_) {
+                    c.destroyed_ = true;
+                    c.onDestroy();
+                }
             }
         }
+    }
+    // What had its onDestroy and was moved out afterwards dies where it is now.
+    std::vector<Ref<SceneObject>> strays;
+    for (SceneObject* s : finished)
+        if (!under(*s, o)) strays.emplace_back(s);
     // Unlink the subtree from its parent or scene, then free it.
+    std::vector<SceneObject*> subtree;
+    collect(o, subtree);
     Transform& t = o.transform_;
     if (t.parent_) {
         t.parent_->detachChild(&t);
@@ -280,6 +308,8 @@ void Engine::destroyNow(SceneObject& o) {
         o.scene_ = nullptr;
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) freeObject(**it);
+    for (auto& r : strays)
+        if (SceneObject* s = r.get()) destroyNow(*s);
 }
 
 void Engine::freeObject(SceneObject& o) {
@@ -457,6 +487,7 @@ bool Engine::hasScene(std::string_view key) const { return lookupScene(key) != n
 bool Engine::loadScene(std::string_view name) {
     const RegisteredScene* rs = lookupScene(name);
     if (!rs) return false;
+    cancelPendingLoad();
     pending_ = PendingLoad{rs, nullptr, nullptr};
     return true;
 }
@@ -465,6 +496,7 @@ bool Engine::loadScene(int buildIndex) { return loadScene(std::to_string(buildIn
 
 std::shared_ptr<AsyncOperation> Engine::startAsync(const RegisteredScene* rs) {
     if (!rs) return nullptr;
+    cancelPendingLoad();
     auto op = std::make_shared<AsyncOperation>();
     pending_ = PendingLoad{rs, op, nullptr};
     return op;
@@ -479,6 +511,7 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(int buildIndex) {
 bool Engine::loadSceneNow(std::string_view key) {
     const RegisteredScene* rs = lookupScene(key);
     if (!rs) return false;
+    cancelPendingLoad();
     switchTo(buildScene(*rs));
     return true;
 }
@@ -502,8 +535,23 @@ std::unique_ptr<Scene> Engine::buildScene(const RegisteredScene& rs) {
 }
 
 void Engine::destroyScene(Scene& s) {
-    auto roots = s.roots_;
-    for (SceneObject* r : roots) destroyNow(*r);
+    // onDestroy may add roots to the dying scene; they go with it.
+    while (!s.roots_.empty()) {
+        std::vector<Ref<SceneObject>> roots(s.roots_.begin(), s.roots_.end());
+        for (auto& r : roots)
+            if (SceneObject* o = r.get()) destroyNow(*o);
+    }
+}
+
+void Engine::cancelPendingLoad() {
+    if (!pending_) return;
+    PendingLoad load = std::move(*pending_);
+    pending_.reset();
+    if (load.built) destroyScene(*load.built);
+    if (load.op) {
+        load.op->cancelled = true;
+        load.op->isDone = true;
+    }
 }
 
 void Engine::switchTo(std::unique_ptr<Scene> next) {
@@ -573,8 +621,14 @@ void Engine::advanceFrame(float dt) {
     // 2. a finished asynchronous load: built one frame, activated the next
     if (pending_ && pending_->op) {
         if (!pending_->built) {
-            pending_->built = buildScene(*pending_->scene);
-            pending_->op->progress = 0.9f;
+            auto op = pending_->op;
+            auto built = buildScene(*pending_->scene);
+            if (pending_ && pending_->op == op) {
+                pending_->built = std::move(built);
+                op->progress = 0.9f;
+            } else {
+                destroyScene(*built);  // its builder asked for another scene
+            }
         } else if (pending_->op->allowSceneActivation) {
             auto op = pending_->op;
             auto built = std::move(pending_->built);
@@ -642,6 +696,7 @@ void Engine::advanceFrame(float dt) {
         onQuit.invoke();
         saveStore();
     }
+    routines_.rethrowError();
 }
 
 // ---------------------------------------------------------------- Time

@@ -83,8 +83,10 @@ public:
     // ---- store
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> store);
-    // Flushes the store (scene switch, quit, focus loss, minimise).
-    void saveStore();
+    // Flushes the store (scene switch, quit, focus loss, minimise). False when the
+    // write failed; onSaveFailed hears of it too, whoever asked for the save.
+    bool saveStore();
+    EventList<> onSaveFailed;
 
     // ---- quitting
     void quit() { quitRequested_ = true; }
@@ -183,6 +185,9 @@ private:
     std::unique_ptr<Scene> buildScene(const RegisteredScene& rs);
     void switchTo(std::unique_ptr<Scene> next);
     void destroyScene(Scene& s);
+    // A newer load request replaces the pending one: what it built is destroyed and
+    // its operation ends as cancelled.
+    void cancelPendingLoad();
     void destroyNow(SceneObject& o);
     void destroyComponentNow(Component& c);
     void freeObject(SceneObject& o);

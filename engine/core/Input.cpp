@@ -1,6 +1,7 @@
 #include "engine/core/Input.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace qf {
@@ -59,7 +60,11 @@ void Input::setKey(Key k, bool pressed) {
     (pressed ? pressedSinceUpdate_ : releasedSinceUpdate_)[i] = true;
 }
 
-void Input::setPadAxis(PadAxis a, float value) { pad_[size_t(a)] = std::clamp(value, -1.0f, 1.0f); }
+void Input::setPadAxis(PadAxis a, float value) {
+    // A NaN would stick in the axis for good; a broken reading counts as a centred stick.
+    assert(std::isfinite(value) && "non-finite pad axis");
+    pad_[size_t(a)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
 
 void Input::setPadButton(PadButton b, bool pressed) { padButtons_[size_t(b)] = pressed; }
 

@@ -63,7 +63,10 @@ public:
         Routine& child;
         bool await_ready() const noexcept { return child.done(); }
         std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-        void await_resume() const {}
+        // What the child threw goes on in the awaiting routine.
+        void await_resume() const {
+            if (child.handle() && child.handle().promise().error) std::rethrow_exception(child.handle().promise().error);
+        }
     };
     ChildAwaiter operator co_await() & { return {*this}; }
     ChildAwaiter operator co_await() && { return {*this}; }

@@ -95,6 +95,10 @@ bool RoutineScheduler::ready(const Task& t, const TimeState& time, bool endOfFra
     }
 }
 
+void RoutineScheduler::rethrowError() {
+    if (auto err = std::exchange(error_, nullptr)) std::rethrow_exception(err);
+}
+
 void RoutineScheduler::resumeFrame(const TimeState& time) {
     size_t n = tasks_.size();
     ++depth_;
@@ -105,7 +109,12 @@ void RoutineScheduler::resumeFrame(const TimeState& time) {
             t->stopped = true;
             continue;
         }
-        if (ready(*t, time, false)) run(*t, time.frameCount);
+        if (!ready(*t, time, false)) continue;
+        try {
+            run(*t, time.frameCount);
+        } catch (...) {
+            if (!error_) error_ = std::current_exception();
+        }
     }
     --depth_;
     sweep();
@@ -117,7 +126,12 @@ void RoutineScheduler::resumeEndOfFrame(const TimeState& time) {
     for (size_t i = 0; i < n; ++i) {
         Task* t = tasks_[i];
         if (t->stopped || !t->owner) continue;
-        if (ready(*t, time, true)) run(*t, time.frameCount);
+        if (!ready(*t, time, true)) continue;
+        try {
+            run(*t, time.frameCount);
+        } catch (...) {
+            if (!error_) error_ = std::current_exception();
+        }
     }
     --depth_;
     sweep();

@@ -26,6 +26,9 @@ public:
     void resumeFrame(const TimeState& time);
     // After rendering: end-of-frame waits.
     void resumeEndOfFrame(const TimeState& time);
+    // What a routine resumed by the frame threw is kept until the frame's work is
+    // done; this throws the first of it.
+    void rethrowError();
 
     // Called from the coroutine machinery while a routine runs.
     static void childStarted(Routine::Handle child);
@@ -48,6 +51,7 @@ private:
 
     std::vector<Task*> tasks_;
     uint64_t nextId_ = 0;
+    std::exception_ptr error_;
     int depth_ = 0;
     static Task* current_;
 };

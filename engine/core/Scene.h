@@ -28,10 +28,12 @@ private:
 using SceneBuilder = std::function<void(Scene&)>;
 
 // Progress of an asynchronous scene load: climbs to 0.9 while the scene is built,
-// reads 1 with isDone once it is active.
+// reads 1 with isDone once it is active. A later load request cancels it: isDone
+// then reads true with `cancelled`, and the progress stays where it was.
 struct AsyncOperation {
     float progress = 0;
     bool isDone = false;
+    bool cancelled = false;
     bool allowSceneActivation = true;
 };
 

@@ -28,6 +28,12 @@ bool SceneObject::activeInHierarchy() const {
     }
 }
 
+bool SceneObject::destroyPending() const {
+    for (const SceneObject* o = this; o; o = o->parent())
+        if (o->destroyPending_) return true;
+    return false;
+}
+
 void SceneObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();

@@ -80,7 +80,8 @@ public:
 
     // Child object by name (or path "a/b").
     SceneObject* findChild(std::string_view path) const;
-    bool destroyPending() const { return destroyPending_; }
+    // Destroy was asked for this object or one of its parents.
+    bool destroyPending() const;
 
 private:
     friend class Engine;
@@ -100,6 +101,7 @@ private:
     bool activeSelf_ = true;
     bool born_ = false;        // false while a template or scene is still being built
     bool destroyPending_ = false;
+    bool destroyed_ = false;   // its components had onDestroy
     size_t poolIndex_ = 0;     // place in the engine's object list
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Input.h"
 
 using namespace qf;
@@ -79,6 +81,18 @@ TEST(InputTest, PointersGoThroughTheirPhases) {
     EXPECT_EQ(in.pointers()[0].phase, PointerPhase::Began);
     in.update(0.016f);
     EXPECT_EQ(in.pointers()[0].phase, PointerPhase::Ended);
+}
+
+TEST(InputTest, ANonFinitePadAxisIsStoppedAndTheAxisComesBackToRest) {
+    Input in;
+    in.setPadAxis(PadAxis::LeftX, 0.8f);
+    in.update(0.1f);
+    ASSERT_FLOAT_EQ(in.axis("Horizontal"), 0.8f);
+    // Debug builds stop at the call; release builds read it as a centred stick.
+    EXPECT_DEBUG_DEATH(in.setPadAxis(PadAxis::LeftX, std::numeric_limits<float>::quiet_NaN()), "non-finite");
+    in.setPadAxis(PadAxis::LeftX, 0);
+    for (int i = 0; i < 10; ++i) in.update(0.1f);
+    EXPECT_EQ(in.axis("Horizontal"), 0.0f);
 }
 
 }  // namespace

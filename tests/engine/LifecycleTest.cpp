@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,75 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndEmptiesHandles) 
     EXPECT_FALSE(compHandle);
     EXPECT_EQ(log, (std::vector<std::string>{"a:physics", "a:frame", "a:late", "a:disable", "a:destroy"}));
     EXPECT_EQ(engine.find("a"), nullptr);
+}
+
+// Runs a callback when its object is destroyed.
+struct OnDestroy : Component {
+    std::function<void()> fn;
+    void onDestroy() override {
+        if (fn) fn();
+    }
+};
+
+TEST_F(LifecycleTest, WhatOnDestroyDoesToTheHierarchyDecidesWhatDiesWithIt) {
+    struct Case {
+        const char* what;
+        std::function<SceneObject&(SceneObject& dying, SceneObject& child, SceneObject& outsider)> act;
+        bool survives;
+    } cases[] = {
+        {"a child detached lives on as a root",
+         [](SceneObject&, SceneObject& child, SceneObject&) -> SceneObject& {
+             child.transform().setParent(nullptr);
+             return child;
+         },
+         true},
+        {"a child made under the dying object dies with it",
+         [](SceneObject& dying, SceneObject&, SceneObject&) -> SceneObject& { return createObject("late", &dying); },
+         false},
+        {"an object moved under the dying object dies with it",
+         [](SceneObject& dying, SceneObject&, SceneObject& outsider) -> SceneObject& {
+             outsider.transform().setParent(&dying.transform());
+             return outsider;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SceneObject& dying = createObject("dying");
+        SceneObject& child = createObject("child", &dying);
+        SceneObject& outsider = createObject("outsider");
+        Ref<SceneObject> target;
+        std::string name;
+        dying.addComponent<OnDestroy>().fn = [&] {
+            target = &c.act(dying, child, outsider);
+            name = target->name;
+        };
+        engine.advanceFrame(0.02f);
+        destroy(dying);
+        engine.advanceFrame(0.02f);
+        ASSERT_FALSE(name.empty()) << c.what;
+        EXPECT_EQ(bool(target), c.survives) << c.what;
+        EXPECT_EQ(engine.find(name), target.get()) << c.what;
+        if (target) {
+            EXPECT_TRUE(target->activeInHierarchy()) << c.what;
+        }
+        for (SceneObject* r : engine.activeScene()->roots()) destroy(*r);
+        engine.advanceFrame(0.02f);
+        EXPECT_TRUE(engine.activeScene()->roots().empty()) << c.what;
+    }
+}
+
+TEST_F(LifecycleTest, ADestroyAskedForInOnDestroyHappensInTheSameFrame) {
+    SceneObject& a = createObject("a");
+    SceneObject& b = createObject("b");
+    SceneObject& c = createObject("c");
+    a.addComponent<OnDestroy>().fn = [&] { destroy(b); };
+    b.addComponent<OnDestroy>().fn = [&] { destroy(c); };
+    Ref<SceneObject> hb(&b), hc(&c);
+    engine.advanceFrame(0.02f);
+    destroy(a);
+    engine.advanceFrame(0.02f);
+    EXPECT_FALSE(hb);
+    EXPECT_FALSE(hc);
 }
 
 TEST_F(LifecycleTest, DestroyWithDelayWaitsScaledTime) {

@@ -93,6 +93,44 @@ TEST_F(SceneLoadTest, SyncLoadSwitchesAtTheEndOfTheFrameAndSavesTheStore) {
     EXPECT_FALSE(engine.store().hasUnsavedChanges());
 }
 
+TEST_F(SceneLoadTest, ALaterLoadCancelsAPendingOneAndFreesWhatItBuilt) {
+    Ref<SceneObject> lot;
+    engine.registerScene(3, "Parking", [&](Scene&) { lot = &createObject("lot"); });
+    struct Case {
+        const char* what;
+        bool firstBuilt;  // the first load has built its scene when the second comes
+        bool async;
+    } cases[] = {
+        {"async after the first was built", true, true},
+        {"sync after the first was built", true, false},
+        {"async in the same frame", false, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine.loadSceneNow("City 1"));
+        lot.reset();
+        auto first = engine.loadSceneAsync("Parking");
+        first->allowSceneActivation = false;
+        if (c.firstBuilt) {
+            engine.advanceFrame(0.016f);
+            ASSERT_TRUE(lot) << c.what;
+        }
+        std::shared_ptr<AsyncOperation> second;
+        if (c.async) second = engine.loadSceneAsync("Garage 1");
+        else ASSERT_TRUE(engine.loadScene("Garage 1"));
+        EXPECT_TRUE(first->isDone) << c.what;
+        EXPECT_TRUE(first->cancelled) << c.what;
+        EXPECT_FALSE(lot) << c.what;
+        for (int i = 0; i < 3; ++i) engine.advanceFrame(0.016f);
+        EXPECT_EQ(engine.activeScene()->name(), "Garage 1") << c.what;
+        EXPECT_FALSE(lot) << c.what;
+        EXPECT_LT(first->progress, 1.0f) << c.what;
+        if (second) {
+            EXPECT_TRUE(second->isDone) << c.what;
+            EXPECT_FALSE(second->cancelled) << c.what;
+        }
+    }
+}
+
 TEST_F(SceneLoadTest, UnknownScenesAreRefused) {
     EXPECT_FALSE(engine.loadScene("Nowhere"));
     EXPECT_FALSE(engine.loadScene(9));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,62 @@ TEST_F(TimingTest, NextFrameResumesOncePerFrame) {
     host.startRoutine(frames(seen));
     run(5);
     EXPECT_EQ(seen, (std::vector<long>{0, 1, 2}));
+}
+
+TEST_F(TimingTest, ARoutineStartedInOnFirstFrameResumesInTheNextFrame) {
+    struct Starter : Component {
+        std::vector<long>* seen;
+        void onFirstFrame() override { startRoutine(frames(*seen)); }
+    };
+    std::vector<long> seen;
+    createObject("starter").addComponent<Starter>().seen = &seen;
+    run(4);
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 3}));
+}
+
+Routine failing() {
+    co_await wait::nextFrame();
+    throw std::runtime_error("flat tyre");
+}
+
+Routine catching(std::string& caught) {
+    try {
+        co_await failing();
+    } catch (const std::runtime_error& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TimingTest, AnAwaitedRoutineThrowsIntoItsCaller) {
+    std::string caught;
+    host.startRoutine(catching(caught));
+    run(2);
+    EXPECT_EQ(caught, "flat tyre");
+}
+
+struct SetsOnExit {
+    bool& flag;
+    ~SetsOnExit() { flag = true; }
+};
+
+Routine holding(bool& freed) {
+    SetsOnExit guard{freed};
+    co_await wait::seconds(100);
+}
+
+TEST_F(TimingTest, ARoutineThrowingFromTheFrameStillLetsTheFrameFinish) {
+    host.startRoutine(failing());
+    SceneObject& junk = createObject("junk");
+    Ref<SceneObject> junkRef(&junk);
+    destroy(junk);
+    EXPECT_THROW(run(1), std::runtime_error);
+    EXPECT_FALSE(junkRef);  // the frame's destruction still ran
+    // And the scheduler is not left inside a frame: a stopped routine is freed at once.
+    bool freed = false;
+    RoutineHandle h = host.startRoutine(holding(freed));
+    host.stopRoutine(h);
+    EXPECT_TRUE(freed);
+    run(1);
 }
 
 Routine inner(std::vector<std::string>& log) {
