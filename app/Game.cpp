@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,8 @@
 
 #include "content/AdRuntime.h"
 #include "content/ConsentScene.h"
+#include "content/BikeCatalog.h"
+#include "content/GameplayScene.h"
 #include "content/RideTestScene.h"
 #include "content/Scenes.h"
 #include "content/UiReport.h"
@@ -96,23 +99,33 @@ int runGame(const Options& o) {
     for (const auto& [key, value] : o.sets) setProfileValue(engine.store(), key, value);
     if (o.mode) engine.store().setInt("CurrentGameMode", *o.mode);
     if (o.level) engine.store().setInt("CurrentLevel", *o.level);
-    if (!o.autopilot.empty() || !o.report.empty() || o.bike || o.keyboard) {
-        if (!content::setRideTestOptions(o.autopilot, o.report, o.bike.value_or(0), o.keyboard)) {
-            std::fprintf(stderr, "quillfarrow: unknown autopilot '%s' or bike %d (autopilots: %s)\n",
-                         o.autopilot.c_str(), o.bike.value_or(0), content::autopilotNames().c_str());
-            AppServices::setCurrent(nullptr);
-            return 2;
-        }
-    }
 
     // A chosen mode or level is a ride: straight into the city, past the menu.
-    std::string scene = !o.scene.empty() ? o.scene : (o.mode || o.level) ? "City 1" : content::defaultScene();
-    if (!engine.hasScene(scene)) {
-        std::fprintf(stderr, "quillfarrow: unknown scene '%s' (known: %s)\n", scene.c_str(),
-                     content::sceneList(engine).c_str());
+    const std::string asked = !o.scene.empty() ? o.scene : (o.mode || o.level) ? "City 1" : content::defaultScene();
+    const std::string scene = content::sceneName(engine, asked);
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "quillfarrow: %s\n", why.c_str());
         AppServices::setCurrent(nullptr);
         return 2;
+    };
+    if (scene.empty()) return fail("unknown scene '" + asked + "' (known: " + content::sceneList(engine) + ")");
+    if (!o.autopilot.empty()) {
+        const std::vector<std::string> names = content::sceneAutopilots(scene);
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+        if (names.empty()) return fail("the scene '" + scene + "' has no autopilots; City 1 and ride-test have");
+        if (std::find(names.begin(), names.end(), o.autopilot) == names.end())
+            return fail("unknown autopilot '" + o.autopilot + "' for the scene '" + scene + "' (its autopilots: " + list + ")");
     }
+    const size_t bikes = content::BikeCatalog::standard().size();
+    if (o.bike && size_t(*o.bike) >= bikes)
+        return fail("--bike " + std::to_string(*o.bike) + ": the catalogue has " + std::to_string(bikes) +
+                    " bikes (0 to " + std::to_string(bikes - 1) + ")");
+    const std::string rideTestPilot = scene == "ride-test" ? o.autopilot : "";
+    if (!rideTestPilot.empty() || !o.report.empty() || o.bike || o.keyboard)
+        content::setRideTestOptions(rideTestPilot, o.report, o.bike.value_or(0), o.keyboard);
+    content::setGameplayAutopilot(scene == "City 1" ? o.autopilot : "");
+
     content::AdRuntime ads(adSettings);
     content::buildPersistentServices();
     engine.loadSceneNow(scene);

@@ -5,6 +5,7 @@
 #include "bike/Skidmarkss.h"
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
+#include "content/CityAutopilot.h"
 #include "content/CityBuilder.h"
 #include "content/HudControls.h"
 #include "content/LevelBuilder.h"
@@ -71,9 +72,15 @@ void skidmarks() {
     createObject("Skidmark Attacher").addComponent<Skidmarkss>();
 }
 
+std::string& autopilot() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
 
 void setGameplaySceneOptions(const GameplaySceneOptions& o) { options() = o; }
+void setGameplayAutopilot(const std::string& name) { autopilot() = name; }
 const GameplaySceneOptions& gameplaySceneOptions() { return options(); }
 
 void buildGameplayScene(Scene&) {
@@ -159,6 +166,9 @@ void buildGameplayScene(Scene&) {
     GameplayHooks::showHandBrakeButtons = [buttons = parts.handBrakeButtons](bool on) { HudControls::show(buttons, on); };
     GameplayHooks::showNitroButtons = [buttons = parts.nitroButtons](bool on) { HudControls::show(buttons, on); };
     GameplayHooks::applyDetail = applyDetail;
+
+    if (auto kind = CityAutopilot::parse(autopilot()))
+        createObject("Autopilot").addComponent<CityAutopilot>().kind = *kind;
 }
 
 }  // namespace qf::content

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace qf {
 class Scene;
@@ -13,6 +14,8 @@ struct GameplaySceneOptions {
 };
 void setGameplaySceneOptions(const GameplaySceneOptions& options);
 const GameplaySceneOptions& gameplaySceneOptions();
+// The bot of every following "City 1" (a CityAutopilot name); empty: the player rides.
+void setGameplayAutopilot(const std::string& name);
 
 // "City 1": the city with its traffic, the chase camera, the gameplay controller
 // with every scene field wired (bike templates in garage order, spawn points, stunt

@@ -5,6 +5,8 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "content/ConsentScene.h"
+#include "content/Autopilot.h"
+#include "content/CityAutopilot.h"
 #include "content/GalleryScene.h"
 #include "content/GameplayScene.h"
 #include "content/MenuScene.h"
@@ -52,6 +54,23 @@ std::string sceneList(const Engine& engine) {
     std::string out;
     for (const std::string& s : engine.sceneNames()) out += (out.empty() ? "" : ", ") + s;
     return out;
+}
+
+std::string sceneName(const Engine& engine, const std::string& nameOrIndex) {
+    if (!engine.hasScene(nameOrIndex)) return "";
+    // sceneNames() reads "index name".
+    for (const std::string& s : engine.sceneNames()) {
+        const size_t space = s.find(' ');
+        const std::string index = s.substr(0, space), name = s.substr(space + 1);
+        if (nameOrIndex == name || nameOrIndex == index) return name;
+    }
+    return "";
+}
+
+std::vector<std::string> sceneAutopilots(const std::string& scene) {
+    if (scene == "City 1") return CityAutopilot::names();
+    if (scene == "ride-test") return Autopilot::names();
+    return {};
 }
 
 bool saveScreenshot(Engine& engine, const std::string& path) {

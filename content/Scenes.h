@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace qf {
 class Engine;
@@ -15,6 +16,10 @@ void installModules(Engine& engine, bool& headless);
 void registerScenes(Engine& engine);
 std::string defaultScene();
 std::string sceneList(const Engine& engine);
+// The registered name of a scene given by name or build index; empty when unknown.
+std::string sceneName(const Engine& engine, const std::string& nameOrIndex);
+// The autopilots a scene offers; empty when it has none.
+std::vector<std::string> sceneAutopilots(const std::string& scene);
 // PNG of the last rendered frame.
 bool saveScreenshot(Engine& engine, const std::string& path);
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/BikeCatalog.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
@@ -167,6 +168,36 @@ TEST_F(CommandLine, SetWritesTypedProfileKeysBeforeTheScene) {
     EXPECT_EQ(store.getString("Word"), "nan");
     EXPECT_TRUE(store.hasKey("Empty"));
     EXPECT_EQ(store.getString("Empty", "x"), "");
+}
+
+TEST_F(CommandLine, LevelAutopilotRidesParkingLevel1ToItsEndInCity1) {
+    Outcome r = run("--mode 1 --level 0 --autopilot level --seconds 25");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("autopilot level reached the end of level 0"), std::string::npos) << r.out;
+    EXPECT_EQ(r.ui["scene"], "City 1");
+    bool throttle = false;
+    for (const auto& o : r.ui["objects"])
+        throttle |= o["name"] == "Throttle" && o["kind"] == "button" && o["interactable"] == true;
+    EXPECT_TRUE(throttle) << r.ui.dump(1);
+}
+
+TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const std::string bikes = std::to_string(qf::content::BikeCatalog::standard().size());
+    const std::string tooFew = "--bike 99: the catalogue has " + bikes + " bikes (0 to ";
+    for (const Case& c : {
+             Case{"--autopilot nobody", "unknown autopilot 'nobody' for the scene 'City 1' (its autopilots: level, full-throttle, idle)"},
+             Case{"--scene ride-test --autopilot level", "(its autopilots: full-throttle, brake-test, wall-crash)"},
+             Case{"--scene gallery --autopilot idle", "the scene 'gallery' has no autopilots"},
+             Case{"--scene ride-test --bike 99", tooFew.c_str()},
+         }) {
+        Outcome r = run(std::string(c.args) + " --frames 2");
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
 }
 
 }  // namespace

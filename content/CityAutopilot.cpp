@@ -1,0 +1,81 @@
+#include "content/CityAutopilot.h"
+
+#include <cstdio>
+
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelRider.h"
+#include "engine/core/Engine.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameMode.h"
+#include "ui/GarageUI.h"
+
+namespace qf::content {
+
+std::optional<CityAutopilot::Kind> CityAutopilot::parse(std::string_view name) {
+    if (name == "level") return Kind::Level;
+    if (name == "full-throttle") return Kind::FullThrottle;
+    if (name == "idle") return Kind::Idle;
+    return std::nullopt;
+}
+
+const std::vector<std::string>& CityAutopilot::names() {
+    static const std::vector<std::string> all{"level", "full-throttle", "idle"};
+    return all;
+}
+
+void CityAutopilot::startRider() {
+    GameManager* gm = GameManager::instance.get();
+    const int mode = GarageUI::CurrentGameMode();
+    SceneObject* level = gm ? gm->currentLevel.get() : nullptr;
+    if (mode != ParkingMode && mode != ImpossibleTracksMode) {
+        started_ = true;
+        std::fprintf(stderr, "quillfarrow: autopilot level: game mode %d has no level to ride; it stays idle\n", mode);
+        return;
+    }
+    // The controller builds the level after the end of its first frame.
+    if (!level) return;
+    started_ = true;
+    const auto& layouts = LevelBuilder::layouts(mode);
+    const int index = GameManager::currentLevelNum;
+    if (index < 0 || index >= int(layouts.size())) {
+        std::fprintf(stderr, "quillfarrow: autopilot level: no level %d was built; it stays idle\n", index);
+        return;
+    }
+    LevelRider& rider = object().addComponent<LevelRider>();
+    rider.camera = gm->bikeCam;
+    for (const auto& w : layouts[size_t(index)].route)
+        rider.route.push_back({level->transform().transformPoint(Vec3(w.x, 0, w.z)), w.speed});
+    rider_ = rider;
+    startTime_ = Engine::current().time().time;
+}
+
+void CityAutopilot::onFrame() {
+    GameManager* gm = GameManager::instance.get();
+    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
+    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
+    if (!cam || !bike) return;
+    switch (kind) {
+    case Kind::Idle:
+        break;
+    case Kind::FullThrottle:
+        cam->BikeAccelForward(1);
+        break;
+    case Kind::Level:
+        if (!started_) startRider();
+        if (!arrived_ && bike->once) {
+            arrived_ = true;
+            if (LevelRider* r = rider_.get()) r->setEnabled(false);
+            cam->BikeAccelForward(0);
+            cam->BikeAccelBack(0);
+            cam->BikeSteer(0);
+            cam->BikeHandBrake(true);
+            std::printf("quillfarrow: autopilot level reached the end of level %d after %.1f s\n",
+                        GameManager::currentLevelNum, Engine::current().time().time - startTime_);
+        }
+        break;
+    }
+}
+
+}  // namespace qf::content

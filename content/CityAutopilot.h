@@ -1,0 +1,43 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace qf::content {
+
+class LevelRider;
+
+// A bot for "City 1". It rides only through the chase camera's controls, as the
+// on-screen buttons do, and waits for the gameplay controller to spawn the bike.
+//  level:         rides the current parking level or stunt track along its hidden
+//                 route with the level validator's rider, then stops in the target.
+//  full-throttle: full throttle straight ahead, no steering.
+//  idle:          no input at all.
+class CityAutopilot : public Component {
+public:
+    enum class Kind { Level, FullThrottle, Idle };
+
+    static std::optional<Kind> parse(std::string_view name);
+    static const std::vector<std::string>& names();
+
+    Kind kind = Kind::Idle;
+
+    // level: the bike has entered the level's target.
+    bool arrived() const { return arrived_; }
+
+    void onFrame() override;
+
+private:
+    void startRider();
+
+    Ref<LevelRider> rider_;
+    bool started_ = false;
+    bool arrived_ = false;
+    double startTime_ = 0;
+};
+
+}  // namespace qf::content

@@ -1,0 +1,85 @@
+// The bots of "City 1" that drive no route: full throttle straight ahead, and idle.
+// The level bot is ridden end to end through the executable (CommandLineTest).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "bike/BikeControl.h"
+#include "content/GameplayScene.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameMode.h"
+#include "gameplay/GameplayHooks.h"
+#include "ui/GarageUI.h"
+
+namespace {
+
+using namespace qf;
+
+struct PilotCase {
+    const char* name;
+    bool moves;
+};
+
+class CityPilot : public testing::TestWithParam<PilotCase> {
+protected:
+    Engine engine;
+
+    void SetUp() override {
+        engine.addModule(std::make_unique<PhysicsWorld>());
+        engine.addModule(AudioSystem::create(true));
+        engine.addModule(std::make_unique<AnimationSystem>());
+        engine.addModule(std::make_unique<UiSystem>());
+        engine.addModule(createRenderer(true));
+        GarageUI::setCurrentGameMode(ParkingMode);
+        GarageUI::setCurrentLevel(0);
+        content::setGameplaySceneOptions({false});
+        content::setGameplayAutopilot(GetParam().name);
+        engine.registerScene(2, "City 1", content::buildGameplayScene);
+        ASSERT_TRUE(engine.loadSceneNow("City 1"));
+    }
+    void TearDown() override {
+        content::setGameplaySceneOptions({});
+        content::setGameplayAutopilot("");
+        GameplayHooks::reset();
+    }
+};
+
+TEST_P(CityPilot, RidesWithoutSteering) {
+    for (int i = 0; i < 3; ++i) engine.advanceFrame(1.0f / 60);  // the level is built and the bike placed
+    BikeControl* bike = GameManager::instance->currentBikeControl.get();
+    ASSERT_NE(bike, nullptr);
+    const Vec3 start = bike->transform().position();
+    const Vec3 ahead = bike->transform().forward();
+    for (int i = 0; i < 180; ++i) {
+        engine.advanceFrame(1.0f / 60);
+        ASSERT_EQ(bike->steerAmount, 0.0f) << "frame " << i;
+        ASSERT_EQ(bike->accelFwd, GetParam().moves ? 1.0f : 0.0f) << "frame " << i;
+    }
+    const Vec3 moved = bike->transform().position() - start;
+    const float forward = glm::dot(Vec3(moved.x, 0, moved.z), glm::normalize(Vec3(ahead.x, 0, ahead.z)));
+    const float sideways = std::sqrt(std::max(0.0f, moved.x * moved.x + moved.z * moved.z - forward * forward));
+    if (GetParam().moves) {
+        EXPECT_GT(forward, 5.0f);
+        EXPECT_LT(sideways, forward * 0.1f);
+    } else {
+        EXPECT_LT(glm::length(Vec3(moved.x, 0, moved.z)), 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pilots, CityPilot, testing::Values(PilotCase{"full-throttle", true}, PilotCase{"idle", false}),
+                         [](const testing::TestParamInfo<PilotCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return n;
+                         });
+
+}  // namespace
