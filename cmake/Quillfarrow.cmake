@@ -20,9 +20,11 @@ function(qf_add_library target sources)
 endfunction()
 
 # One test program per tests/ folder, its cases found by ctest at test time.
-# qf_test(<target> LABEL <label> [DEPS <targets...>])
+# qf_test(<target> LABEL <label> [DEPS <targets...>] [EXCLUDE <gtest pattern>])
+# Cases named by EXCLUDE are not registered (they run as ctest entries of their own).
+# Parameterised cases are named by their name generators, never by a dump of the value.
 function(qf_test target)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;EXCLUDE" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -30,8 +32,14 @@ function(qf_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(filter "")
+  if(ARG_EXCLUDE)
+    set(filter TEST_FILTER "-${ARG_EXCLUDE}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
+    ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QF_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -130,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"/bikes/0/setting/gears", json::array({-10, 9, 1e300}), "setting.gears[2]: 1e+300 is outside"},
         BrokenCase{"/bikes/0/setting/gears", json::array({-10, -10}), "setting.gears[1]: forward ratios must be 0.3"},
         BrokenCase{"/bikes/0/body/mass", 1e-30, "body.mass: 1e-30 is outside"},
-        BrokenCase{"/bikes/0/setting/dampers", 1e-44, "setting.dampers: 1e-44 is outside"}));
+        BrokenCase{"/bikes/0/setting/dampers", 1e-44, "setting.dampers: 1e-44 is outside"}),
+    [](const auto& info) {
+        // Case 0 on "/bikes/2/setting/gears" reads as 0_bikes_2_setting_gears.
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* c = info.param.pointer + 1; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
 
 TEST(RideCatalog, BrokenJsonIsAnErrorNotACrash) {
     EXPECT_THROW(BikeCatalog::parse("{\"bikes\": ["), BikeCatalog::Error);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "bike/BikeControl.h"
@@ -27,6 +28,8 @@ struct PilotCase {
     const char* name;
     bool moves;
 };
+
+void PrintTo(const PilotCase& c, std::ostream* os) { *os << c.name; }
 
 class CityPilot : public testing::TestWithParam<PilotCase> {
 protected:

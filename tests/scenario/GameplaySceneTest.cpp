@@ -109,7 +109,10 @@ TEST_P(StoredLevel, IsClampedToTheModesLastLevelAndWrittenBack) {
 INSTANTIATE_TEST_SUITE_P(Modes, StoredLevel,
                          testing::Values(ClampCase{CareerMode, 20, 13}, ClampCase{CareerMode, 5, 5},
                                          ClampCase{ParkingMode, 25, 24}, ClampCase{ParkingMode, 24, 24},
-                                         ClampCase{ImpossibleTracksMode, 10, 9}));
+                                         ClampCase{ImpossibleTracksMode, 10, 9}),
+                         [](const auto& info) {
+                             return "mode" + std::to_string(info.param.mode) + "_stored" + std::to_string(info.param.stored);
+                         });
 
 TEST(GameplayScene, StartMissionReloadKeepsItsModeAndStoresFreeRide) {
     for (int mode : {CareerMode, ParkingMode}) {
@@ -149,7 +152,8 @@ TEST_P(QualityBudget, SetsFarClipAndPostProcessing) {
 INSTANTIATE_TEST_SUITE_P(Tiers, QualityBudget,
                          testing::Values(QualityCase{3, 750, true}, QualityCase{2, 350, false},
                                          QualityCase{1, 250, false}, QualityCase{0, 100, false},
-                                         QualityCase{7, 1234, true}));
+                                         QualityCase{7, 1234, true}),
+                         [](const auto& info) { return "quality" + std::to_string(info.param.quality); });
 
 TEST(GameplayScene, StuntPropsFollowModeAndQuality) {
     struct Case {

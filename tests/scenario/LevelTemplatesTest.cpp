@@ -257,6 +257,10 @@ TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
 
 INSTANTIATE_TEST_SUITE_P(FirstAndLast, LevelStart,
                          ::testing::Values(std::pair{ParkingMode, 0}, std::pair{ParkingMode, 24},
-                                           std::pair{ImpossibleTracksMode, 0}, std::pair{ImpossibleTracksMode, 9}));
+                                           std::pair{ImpossibleTracksMode, 0}, std::pair{ImpossibleTracksMode, 9}),
+                         [](const auto& info) {
+                             return (info.param.first == ParkingMode ? "parking_" : "stunt_") +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace
