@@ -30,7 +30,8 @@ void installModules(Engine& engine, bool& headless) {
     }
     engine.screen().headless = headless;
     engine.addModule(std::make_unique<PhysicsWorld>());
-    engine.addModule(AudioSystem::create(headless));
+    AudioSystem& audio = engine.addModule(AudioSystem::create(headless));
+    if (!headless && !audio.hasDevice()) std::fprintf(stderr, "quillfarrow: no sound device; the game runs silent\n");
     engine.addModule(std::make_unique<AnimationSystem>());
     engine.addModule(std::make_unique<UiSystem>());
     engine.addModule(std::move(renderer));

@@ -48,10 +48,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome run(const std::string& args) {
+    Outcome run(const std::string& args, const std::string& env = "", bool headless = true) {
         const fs::path dump = dir / "ui.json";
         fs::remove(dump);
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
+        const std::string cmd = env + " '" + QF_GAME_EXE + "'" + (headless ? " --headless" : "") + " --data-dir '" + dir.string() +
                                 "/data' --ui-dump '" + dump.string() + "' " + args + " >'" + (dir / "out").string() +
                                 "' 2>'" + (dir / "err").string() + "'";
         Outcome r;
@@ -198,6 +198,19 @@ TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
     }
+}
+
+TEST_F(CommandLine, WithoutASoundDeviceTheGameSaysSoOnceAndTheAudioLibrariesSayNothing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display, so the game opens its audio device";
+    // ALSA without its configuration has no device to give.
+    Outcome r = run("--scene ui-test --frames 10", "ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=/nonexistent", false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string line = "quillfarrow: no sound device; the game runs silent\n";
+    const size_t at = r.err.find(line);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("AL lib"), std::string::npos) << r.err;
 }
 
 }  // namespace
