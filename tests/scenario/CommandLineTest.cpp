@@ -190,7 +190,7 @@ TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
     const std::string tooFew = "--bike 99: the catalogue has " + bikes + " bikes (0 to ";
     for (const Case& c : {
              Case{"--mode 1 --autopilot nobody", "unknown autopilot 'nobody' for the scene 'City 1' (its autopilots: level, full-throttle, idle)"},
-             Case{"--autopilot level", "the scene 'Garage 1' has no autopilots"},
+             Case{"--scene 'Garage 1' --autopilot level", "the scene 'Garage 1' has no autopilots"},
              Case{"--scene ride-test --autopilot level", "(its autopilots: full-throttle, brake-test, wall-crash)"},
              Case{"--scene gallery --autopilot idle", "the scene 'gallery' has no autopilots"},
              Case{"--scene ride-test --bike 99", tooFew.c_str()},
