@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficSystem.h"
+#include "ui/IsHighEnd.h"
 
 namespace qf::content {
 
@@ -290,6 +291,7 @@ void Plan::addScenery(SceneObject& parent, const CityMesh& mesh, const std::vect
     o.addComponent<MeshRenderer>(mesh.build("Scenery"), vertexColoured());
     // Trunks and posts as one collider per tile, switched with the renderer.
     addSolidBoxes(o, boxes);
+    o.addComponent<IsHighEnd>().wireOwnParts();
     parts_.smallObjects.push_back(&o);
 }
 

@@ -24,6 +24,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayHooks.h"
 #include "ui/GarageUI.h"
+#include "ui/IsHighEnd.h"
 
 namespace qf::content {
 namespace {
@@ -57,9 +58,7 @@ public:
 
 // Scenery's detail switch: renderer and colliders follow the setting together.
 void applyDetail(SceneObject& o, bool on) {
-    if (auto* r = o.component<MeshRenderer>()) r->setEnabled(on);
-    if (auto* c = o.component<MeshCollider>()) c->setEnabled(on);
-    if (auto* c = o.component<BoxCollider>()) c->setEnabled(on);
+    if (auto* d = o.component<IsHighEnd>()) d->SetQuality(on);
 }
 
 void skidmarks() {

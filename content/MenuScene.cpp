@@ -115,6 +115,7 @@ UiImage& bar(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos
 // A self-hiding curtain over a panel switch.
 AutoDisable& fadeCurtain(SceneObject& parent, const std::string& name) {
     SceneObject& o = panel(parent, name, Color(0, 0, 0, 1));
+    o.component<Panel>()->raycastTarget = false;  // a curtain to look at, not to stop a click
     o.addComponent<PanelAnimator>();
     AutoDisable& a = o.addComponent<AutoDisable>();
     a.TimeToDisable = 1;
@@ -275,7 +276,7 @@ Showroom buildShowroom() {
         shape(root, "Wall Stripe", Mesh::box(Vec3(2.6f, 0.12f, 0.05f)), Vec3(float(i) * 3.2f, 2.2f, -6.78f), kAccent)
             .material.emission = Color(0.5f, 0.3f, 0.05f);
     shape(root, "Plinth", Mesh::cylinder(2.2f, 0.18f, 48), Vec3(0, 0.09f, 0), Color(0.12f, 0.12f, 0.14f));
-    MeshRenderer& ring = shape(root, "Plinth Ring", Mesh::cylinder(2.3f, 0.06f, 48), Vec3(0, 0.03f, 0), kAccent);
+    MeshRenderer& ring = shape(root, "Plinth Ring", Mesh::cylinder(2.25f, 0.06f, 48), Vec3(0, 0.03f, 0), kAccent);
     ring.material.emission = Color(0.6f, 0.35f, 0.05f);
     SceneObject& table = createObject("Turntable", &root);
     table.transform().setLocalPosition(Vec3(0, 0.19f, 0));
@@ -319,7 +320,6 @@ void topBar(SceneObject& canvas, GarageUI& g) {
     g.scoreText->object().component<UiRect>()->pivot = {0, 0.5f};
     g.score = coins;
     coins.setActive(false);
-    button(canvas, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
 }
 
 void mainMenu(SceneObject& canvas, GarageUI& g) {
@@ -336,6 +336,8 @@ void mainMenu(SceneObject& canvas, GarageUI& g) {
            ui([](GarageUI& u) { u.OnClickFreeCoinsOnWatchVideo(); }), kGood);
     button(p, "More Games Button", "More Games", {1, 0}, {-130, y + 100}, {220, 64}, ui([](GarageUI& u) { u.MoreGames(); }));
     button(p, "Exit Button", "Exit", {1, 0}, {-130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GotoExitPanel(); }));
+    // In the menu's top corner, with the coins; it opens only once the loading screen is gone.
+    button(p, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
     g.mainMenuPanel = p;
     p.setActive(false);
 }

@@ -193,13 +193,14 @@ TEST(MenuScene, ModeSelectionShowsEachModesProgressAndLeavesCareerStored) {
 TEST(MenuScene, PanelsOpenOneAtATimeAndTheExitPromptQuitsOnlyOnYes) {
     MenuRun run;
     run.pastLoading();
+    run.press(kMain + "/Settings Button");
+    EXPECT_TRUE(run.shown("Menu Canvas/Settings Panel"));
+    EXPECT_FALSE(run.shown(kMain));
+    run.press("Menu Canvas/Settings Panel/Back Button");
     run.press(kMain + "/Play Button");
     EXPECT_TRUE(run.shown(kGarage));
     EXPECT_FALSE(run.shown(kMain));
-    run.press("Menu Canvas/Settings Button");
-    EXPECT_TRUE(run.shown("Menu Canvas/Settings Panel"));
-    EXPECT_FALSE(run.shown(kGarage));
-    run.press("Menu Canvas/Settings Panel/Back Button");
+    run.press(kGarage + "/Back Button");
     EXPECT_TRUE(run.shown(kMain));
     run.press(kMain + "/Daily Bonus Button");
     EXPECT_TRUE(run.shown("Menu Canvas/Daily Bonus Panel"));

@@ -1,0 +1,118 @@
+// The game as launched: a plain start opens the menu, buttons pressed from the
+// command line lead into a ride, settings persist to the next launch.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class MenuLaunch : public ::testing::Test {
+protected:
+    fs::path dir;
+    json ui;
+    std::string err;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("qf-menu-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int launch(const std::string& args) {
+        const fs::path dump = dir / "ui.json";
+        fs::remove(dump);
+        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
+                                "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
+                                (dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        std::ifstream e(dir / "err");
+        std::stringstream es;
+        es << e.rdbuf();
+        err = es.str();
+        ui = json();
+        if (fs::exists(dump)) {
+            std::ifstream in(dump);
+            ui = json::parse(in);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    bool has(const std::string& path) const {
+        for (const auto& o : ui["objects"])
+            if (o["path"] == path) return true;
+        return false;
+    }
+    std::string text(const std::string& path) const {
+        for (const auto& o : ui["objects"])
+            if (o["path"] == path) return o.value("text", "<no text>");
+        return "<absent>";
+    }
+    int stored(const std::string& key) {
+        qf::KeyValueStore s(dir / "data" / "profile.db");
+        return s.getInt(key, -1);
+    }
+    float storedFloat(const std::string& key) {
+        qf::KeyValueStore s(dir / "data" / "profile.db");
+        return s.getFloat(key, -1);
+    }
+};
+
+TEST_F(MenuLaunch, APlainStartShowsTheLoadingScreenThenTheMainMenu) {
+    ASSERT_EQ(launch("--seconds 1"), 0) << err;
+    EXPECT_EQ(ui["scene"], "Garage 1");
+    EXPECT_TRUE(has("Menu Canvas/Loading Panel"));
+    EXPECT_FALSE(has("Menu Canvas/Main Menu Panel"));
+    ASSERT_EQ(launch("--seconds 2.5"), 0) << err;
+    EXPECT_FALSE(has("Menu Canvas/Loading Panel"));
+    EXPECT_TRUE(has("Menu Canvas/Main Menu Panel/Play Button"));
+    EXPECT_EQ(text("Menu Canvas/Score/Score Text"), "100");
+}
+
+TEST_F(MenuLaunch, AModeOnTheCommandLineRidesAtOnceAndTheNextPlainStartIsTheMenuAgain) {
+    ASSERT_EQ(launch("--mode 1 --level 4 --frames 5"), 0) << err;
+    EXPECT_EQ(ui["scene"], "City 1");
+    ASSERT_EQ(launch("--frames 5"), 0) << err;
+    EXPECT_EQ(ui["scene"], "Garage 1");
+}
+
+TEST_F(MenuLaunch, ThePlayersWayFromTheMenuIntoAParkingLevel) {
+    ASSERT_EQ(launch("--seconds 9 --set 1TotalLevelCleared=2 --set IsFirstTime=1 --set TotalScore=50"
+                     " --press 'Play Button' --press 'Play Button' --press 'Parking Mode Button' --press 'Level Button'"),
+              0)
+        << err;
+    EXPECT_EQ(ui["scene"], "City 1");
+    EXPECT_EQ(stored("CurrentGameMode"), 1);
+    EXPECT_EQ(stored("CurrentLevel"), 0) << "the first level button, a done level";
+}
+
+TEST_F(MenuLaunch, TheMemoryOptionPicksThePresetAndSettingsPersistToTheNextLaunch) {
+    ASSERT_EQ(launch("--memory-mb 2047 --frames 3"), 0) << err;
+    EXPECT_EQ(stored("GameQualityLevel"), 0);
+    EXPECT_EQ(stored("IsHighEnd"), 0);
+    ASSERT_EQ(launch("--memory-mb 6144 --seconds 5 --press 'Settings Button' --press 'Music Down Button'"
+                     " --press 'Left Hand Button'"),
+              0)
+        << err;
+    EXPECT_EQ(stored("GameQualityLevel"), 3);
+    EXPECT_EQ(stored("IsHighEnd"), 1);
+    EXPECT_EQ(stored("Controls"), 1);
+    EXPECT_NEAR(storedFloat("musicVolume"), 0.5f, 1e-5);
+    EXPECT_NE(launch("--memory-mb zero --frames 1"), 0);
+}
+
+}  // namespace
