@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Every launch has its consent answered already, so the scene flow runs on into the menu.
 class MenuLaunch : public ::testing::Test {
 protected:
     fs::path dir;
@@ -38,7 +39,7 @@ protected:
         const fs::path dump = dir / "ui.json";
         fs::remove(dump);
         const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
-                                "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
+                                "/data' --ui-dump '" + dump.string() + "' --set Bool=1 " + args + " >/dev/null 2>'" +
                                 (dir / "err").string() + "'";
         const int status = std::system(cmd.c_str());
         std::ifstream e(dir / "err");
@@ -86,7 +87,7 @@ TEST_F(MenuLaunch, APlainStartShowsTheLoadingScreenThenTheMainMenu) {
 TEST_F(MenuLaunch, AModeOnTheCommandLineRidesAtOnceAndTheNextPlainStartIsTheMenuAgain) {
     ASSERT_EQ(launch("--mode 1 --level 4 --frames 5"), 0) << err;
     EXPECT_EQ(ui["scene"], "City 1");
-    ASSERT_EQ(launch("--frames 5"), 0) << err;
+    ASSERT_EQ(launch("--seconds 1"), 0) << err;
     EXPECT_EQ(ui["scene"], "Garage 1");
 }
 
@@ -101,7 +102,7 @@ TEST_F(MenuLaunch, ThePlayersWayFromTheMenuIntoAParkingLevel) {
 }
 
 TEST_F(MenuLaunch, TheMemoryOptionPicksThePresetAndSettingsPersistToTheNextLaunch) {
-    ASSERT_EQ(launch("--memory-mb 2047 --frames 3"), 0) << err;
+    ASSERT_EQ(launch("--memory-mb 2047 --seconds 0.5"), 0) << err;
     EXPECT_EQ(stored("GameQualityLevel"), 0);
     EXPECT_EQ(stored("IsHighEnd"), 0);
     ASSERT_EQ(launch("--memory-mb 6144 --seconds 5 --press 'Settings Button' --press 'Music Down Button'"
