@@ -20,6 +20,7 @@
 #include "gameplay/Constants.h"
 #include "gameplay/GameMode.h"
 #include "monetisation/AdsHooks.h"
+#include "ui/AnalyticsEvents.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AppServices.h"
 #include "ui/AutoDisable.h"
@@ -184,6 +185,7 @@ int GarageUI::progressPercent(int cleared, int count) {
 }
 
 void GarageUI::GotoModeselectionPanel() {
+    ButtonClick("Mode Selection Button", "Garage Panel");
     CloseAllPanels();
     setPanel(ModeSelectionPanel, true);
     struct Row {
@@ -213,6 +215,7 @@ void GarageUI::GotoModeselectionPanel() {
 }
 
 void GarageUI::GotoLevelSelectionPanel(int mode) {
+    AnalyticsEvents::levelSelectionOfMode(mode);
     if (mode == 4) {
         Play();
         return;
@@ -277,6 +280,7 @@ Routine GarageUI::FocusOnCurrentLevel(Ref<SceneObject> target) {
 }
 
 void GarageUI::PlayMission(int missionNo) {
+    AnalyticsEvents::playMission(missionNo, CurrentMode);
     CloseAllPanels();
     setCurrentLevel(missionNo);
     setCurrentGameMode(CurrentMode);
@@ -284,6 +288,7 @@ void GarageUI::PlayMission(int missionNo) {
 }
 
 void GarageUI::Play() {
+    ButtonClick("Play Button", "Mode Selection");
     CloseAllPanels();
     setCurrentGameMode(FreeMode);
     startGameplayLoad();
@@ -315,6 +320,7 @@ Routine GarageUI::LoadLevel() {
 }
 
 void GarageUI::GotoSettingsPanel() {
+    ButtonClick("Setting Button", "Top Bar");
     CloseAllPanels();
     if (SettingsPanel* s = settings.get()) s->showVolumeBlocks();
     setPanel(settingsPanel, true);
@@ -322,11 +328,13 @@ void GarageUI::GotoSettingsPanel() {
 }
 
 void GarageUI::GotoDailyBonuspanel() {
+    ButtonClick("Daily Reward Panel", "Main Menu Panel");
     CloseAllPanels();
     setPanel(dailyBonusPanel, true);
 }
 
 void GarageUI::GoToSpinPanel() {
+    ButtonClick("Main Menu spin Button", "Main Menu Panel");
     CloseAllPanels();
     setPanel(SpinPanel, true);
 }
@@ -337,13 +345,18 @@ void GarageUI::SpinWheelButtonFn() {
 }
 
 void GarageUI::GotoExitPanel() {
+    ButtonClick("Exit Button", "Exit Panel");
     CloseAllPanels();
     setPanel(exitPanel, true);
 }
 
-void GarageUI::YesQuitTheGame() { AppServices::current().quit(); }
+void GarageUI::YesQuitTheGame() {
+    ButtonClick("Yes Quit", "Exit Panel");
+    AppServices::current().quit();
+}
 
 void GarageUI::NotQuit() {
+    ButtonClick("No Quit", "Exit Panel");
     setPanel(exitPanel, false);
     setPanel(mainMenuPanel, true);
 }
@@ -354,6 +367,7 @@ void GarageUI::BackToMainMenu() {
 }
 
 void GarageUI::MoreGames() {
+    ButtonClick("More Games Button", "Main Menu Panel");
     if (!moreGamesUrl.empty()) AppServices::current().openUrl(moreGamesUrl);
 }
 
@@ -367,7 +381,22 @@ void GarageUI::requestRewardedVideo(int rewardIndex) {
     ads->ShowRewardedVideo();
 }
 
-void GarageUI::OnClickFreeCoinsOnWatchVideo() { requestRewardedVideo(1); }
+void GarageUI::OnClickFreeCoinsOnWatchVideo() {
+    ButtonClick("Free Coins Button", "Main Menu Panel");
+    requestRewardedVideo(1);
+}
+
+void GarageUI::ButtonClick(const std::string& button, const std::string& screen) {
+    AnalyticsEvents::menuButtonClick(button, screen);
+}
+void GarageUI::OneParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1) {
+    AnalyticsEvents::OneParamAnalyticsFunc(event, name1, value1);
+}
+void GarageUI::TwoParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1,
+                                     const std::string& name2, const std::string& value2) {
+    AnalyticsEvents::TwoParamAnalyticsFunc(event, name1, value1, name2, value2);
+}
+void GarageUI::AnalyticsEvenetClick(const std::string& name) { AnalyticsEvents::AnalyticsEvenetClick(name); }
 
 void GarageUI::ButtonSound() {
     if (AudioSource* s = sfxSource.get())
@@ -396,16 +425,19 @@ void GarageUI::refreshGarage() {
 }
 
 void GarageUI::SelectBike(int index) {
+    AnalyticsEvents::selectedBike(index);
     if (BikeHandler* h = BikeHandler::instance.get()) h->SelectedBike(index);
     refreshGarage();
 }
 
 void GarageUI::NextBike() {
+    ButtonClick("Next Bike", "Garage Panel");
     if (BikeHandler* h = BikeHandler::instance.get()) h->NextBike();
     refreshGarage();
 }
 
 void GarageUI::PreviousBike() {
+    ButtonClick("Previous Bike", "Garage Panel");
     if (BikeHandler* h = BikeHandler::instance.get()) h->PreviousBike();
     refreshGarage();
 }
@@ -435,6 +467,7 @@ void GarageUI::WatchVideoStatus() {
 }
 
 void GarageUI::PurchaseBike() {
+    ButtonClick("Purchase Bike", "Garage Panel");
     BikeHandler* h = BikeHandler::instance.get();
     if (!h || h->bikeIndex < 0 || h->bikeIndex >= int(h->allBikes.size())) return;
     int coins = readInt(Constants::TotalScore);
@@ -457,7 +490,10 @@ void GarageUI::PurchaseBike() {
     if (AutoDisable* fade = FadePanel.get()) fade->object().setActive(true);
 }
 
-void GarageUI::OnClickWatchVideoToUnlockBike() { requestRewardedVideo(2); }
+void GarageUI::OnClickWatchVideoToUnlockBike() {
+    ButtonClick("Watch Video To Unlock Bike", "Garage Panel");
+    requestRewardedVideo(2);
+}
 
 void GarageUI::OnCompleteBikeRewardAd() { refreshGarage(); }
 

@@ -99,6 +99,13 @@ public:
     void ShowScoreText();
     void ShowWarning(const std::string& text);
 
+    // ---- analytics (ui/AnalyticsEvents)
+    void ButtonClick(const std::string& button, const std::string& screen);
+    void OneParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1);
+    void TwoParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1,
+                               const std::string& name2, const std::string& value2);
+    void AnalyticsEvenetClick(const std::string& name);
+
     // ---- garage (button actions)
     void SelectBike(int index);
     void NextBike();
