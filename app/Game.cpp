@@ -22,6 +22,7 @@
 #include "engine/ui/UiPressScript.h"
 #include "platform/AdNetworkSettings.h"
 #include "platform/AppServices.h"
+#include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/DesktopAppServices.h"
 
 namespace qf::app {
@@ -69,6 +70,13 @@ int runGame(const Options& o) {
     if (!engine.store().movedAsidePath().empty())
         std::fprintf(stderr, "quillfarrow: the player profile could not be read; it was kept as %s\n",
                      engine.store().movedAsidePath().c_str());
+
+    // Analytics events go to a file in the data folder; a failing write never stops play.
+    JsonLinesAnalyticsSink analytics(data / "analytics.jsonl");
+    AnalyticsSink::setCurrent(&analytics);
+    struct SinkReset {
+        ~SinkReset() { AnalyticsSink::setCurrent(nullptr); }
+    } sinkReset;
 
     if (o.offline) services.setReachabilityOverride(false);
     if (!o.urlLog.empty()) services.setUrlLog(o.urlLog);

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "services/CrashReportingInit.h"
 #include "services/PolicyGDRP.h"
 
 namespace qf::content {
@@ -41,7 +42,10 @@ Button& button(SceneObject& parent, const std::string& name, const std::string& 
 
 }  // namespace
 
-void buildPersistentServices() { buildAdsManager(); }
+void buildPersistentServices() {
+    createObject("CrashReportingInit").addComponent<CrashReportingInit>();
+    buildAdsManager();
+}
 
 void buildConsentScene(Scene&) {
     SceneObject& camObject = createObject("Main Camera");
