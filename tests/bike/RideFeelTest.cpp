@@ -246,7 +246,7 @@ TEST(RideFeel, HandBrakeFromHundredIntoABendStepsOutAndLaysSkidMarks) {
     }
 }
 
-TEST(RideFeel, BackPedalFromHundredStopsTheBikeThenReversesIt) {
+TEST(RideFeel, BackPedalFromHundredStopsAndReversesTheBikeAndTheThrottleBringsItBack) {
     Ride ride;
     ASSERT_TRUE(ride.accelerateTo(100, 20));
     const Vec3 start = ride.position();
@@ -272,6 +272,12 @@ TEST(RideFeel, BackPedalFromHundredStopsTheBikeThenReversesIt) {
     EXPECT_TRUE(ride.bike->Backward);
     const float along = glm::dot(ride.body().velocity(), ride.bikeObject->transform().forward()) * 2.7f;
     EXPECT_LT(along, -5) << "speed " << ride.bike->speed;
+    // The throttle, reversing, brakes the same way and then drives forwards again.
+    ride.cam->BikeAccelBack(0);
+    ride.cam->BikeAccelForward(1);
+    ride.run(4);
+    EXPECT_GE(ride.bike->currentGear, 1);
+    EXPECT_GT(glm::dot(ride.body().velocity(), ride.bikeObject->transform().forward()) * 2.7f, 10);
     EXPECT_FALSE(ride.bike->crash);
 }
 
