@@ -8,11 +8,13 @@ namespace qf {
 
 UiPressScript::UiPressScript(std::vector<std::string> names, float settleSeconds, int pointerId)
     : settle_(settleSeconds), pointer_(pointerId) {
-    for (auto& n : names) {
-        Press p;
-        p.name = std::move(n);
-        presses_.push_back(std::move(p));
-    }
+    for (auto& n : names) add(std::move(n));
+}
+
+void UiPressScript::add(std::string name) {
+    Press p;
+    p.name = std::move(name);
+    presses_.push_back(std::move(p));
 }
 
 std::vector<std::string> UiPressScript::pending() const {

@@ -28,6 +28,8 @@ public:
     explicit UiPressScript(std::vector<std::string> names, float settleSeconds = 0.5f, int pointerId = 0);
     ~UiPressScript() override;
 
+    // Queues one more press after the others (in-process tests add as they go).
+    void add(std::string name);
     const std::vector<Press>& presses() const { return presses_; }
     // Every press has been made (clicked or not).
     bool finished() const { return next_ >= presses_.size(); }
