@@ -1,13 +1,13 @@
 #include "bike/AnimationHelperScript.h"
 
-#include "bike/RiderHooks.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "ui/CanvasManager.h"
 
 namespace qf {
 
 void AnimationHelperScript::onEnable() {
-    if (RiderHooks::screenshotCamera) RiderHooks::screenshotCamera(object().component<Camera>());
+    if (CanvasManager* hud = CanvasManager::instance.get()) hud->m_camera = object().component<Camera>();
 }
 
 void AnimationHelperScript::OnAnimEndEvent() { OnAnimEndEvents.invoke(); }

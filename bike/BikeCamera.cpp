@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "gameplay/GameManager.h"
 
 namespace qf {
 namespace {
@@ -80,7 +81,10 @@ void BikeCamera::upright(Rigidbody& body) {
 
 void BikeCamera::RestBike() {
     if (restTime != 0) return;
-    if (BikeCameraHooks::randomMission && checkpointMission(BikeCameraHooks::randomMission())) {
+    // Back to the last checkpoint only while such a mission runs; after it ended
+    // the bike stands up where it is.
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->missionInProgress && checkpointMission(gm->randomMission)) {
         RestBikePosition();
         return;
     }

@@ -16,6 +16,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/UiImage.h"
+#include "gameplay/GameManager.h"
+#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 
 namespace qf {
@@ -122,12 +125,11 @@ void BikeControl::readInput() {
         steer = 0;
     else
         steer = math::approach(steer, input.axis("Horizontal"), 0.1f);
-    if (BikeHooks::fuelGauges) {
-        if (auto gauges = BikeHooks::fuelGauges()) {
-            // The bonus tank takes over only once the main one is empty.
-            if (gauges->fuelImageScale > 0 || (gauges->fuelImageScale == 0 && gauges->fuel2xImageScale > 0))
-                accel = input.axis("Vertical");
-        }
+    if (CanvasManager* hud = CanvasManager::instance.get()) {
+        const float main = hud->fuelImageScale ? hud->fuelImageScale->fillAmount() : 0.0f;
+        const float bonus = hud->fuel2xImageScale ? hud->fuel2xImageScale->fillAmount() : 0.0f;
+        // The bonus tank takes over only once the main one is empty.
+        if (main > 0 || (main == 0 && bonus > 0)) accel = input.axis("Vertical");
     }
     brake = input.button("Jump");
     shift = input.key(Key::LeftShift) || input.key(Key::RightShift);
@@ -436,16 +438,15 @@ Routine BikeControl::flipRoutine(float direction) {
 void BikeControl::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("LevelComplete") || once) return;
     const int quality = GarageUI::GameQualityLevel();
-    if ((quality == 2 || quality == 3) && BikeHooks::parkCheckParticle) {
-        if (Template effect = BikeHooks::parkCheckParticle()) {
-            Transform& volume = other.transform();
-            SceneObject& made = Engine::current().instantiate(effect, nullptr, volume.position(), volume.rotation());
-            BikeControl* current = BikeHooks::currentBikeControl ? BikeHooks::currentBikeControl() : nullptr;
-            made.transform().setParent(&(current ? current->object() : object()).transform());
-            if (auto* audio = made.component<AudioSource>()) audio->play();
-        }
+    GameManager* gm = GameManager::instance.get();
+    if ((quality == 2 || quality == 3) && gm && gm->ParkCheckParticle) {
+        Transform& volume = other.transform();
+        SceneObject& made = Engine::current().instantiate(gm->ParkCheckParticle, nullptr, volume.position(), volume.rotation());
+        BikeControl* current = gm->currentBikeControl.get();
+        made.transform().setParent(&(current ? current->object() : object()).transform());
+        if (auto* audio = made.component<AudioSource>()) audio->play();
     }
-    if (BikeHooks::levelComplete) BikeHooks::levelComplete();
+    if (CanvasManager* hud = CanvasManager::instance.get()) hud->LevelComplete();
     once = true;
 }
 

@@ -7,8 +7,10 @@
 #include "content/BikeCatalog.h"
 #include "content/CityAutopilot.h"
 #include "content/CityBuilder.h"
+#include "content/GameplayHud.h"
 #include "content/HudControls.h"
 #include "content/LevelBuilder.h"
+#include "content/MissionCatalog.h"
 #include "content/ShadowGroundProbe.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -23,6 +25,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayHooks.h"
+#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 #include "ui/IsHighEnd.h"
 
@@ -117,6 +120,9 @@ void buildGameplayScene(Scene&) {
     gm.ImpossibleTracksParent = city.impossibleTracksParent;
     gm.AllParkingLevels = parkingLevelTemplates();
     gm.AllImpossibleTrackLevels = stuntLevelTemplates();
+    for (const LevelLayout& L : LevelBuilder::layouts(1)) gm.parkingLevelInfo.push_back({L.levelTime, L.maxLevelReward});
+    for (const LevelLayout& L : LevelBuilder::layouts(2)) gm.impossibleTrackLevelInfo.push_back({L.levelTime, L.maxLevelReward});
+    gm.allMissions = MissionCatalog::build(createObject("Missions", city.root.get()));
     gm.CareerModeMissions = city.careerModeMissions;
     gm.BikeSpawnLocation = city.spawnPoints;
     gm.Stunts = city.stunts;
@@ -159,11 +165,13 @@ void buildGameplayScene(Scene&) {
     HudControlsParts parts = HudControls::build(rig, hud);
     rig.BikeUI = parts.gauges;
     gm.SirenbuttonImage = parts.sirenButtonImages;
-    HudControls::showLayout(parts, Engine::current().store().getInt("Controls", 0));
     HudControls::addKeyboardPedals(createObject("Key Pedals"), rig);
 
-    GameplayHooks::showHandBrakeButtons = [buttons = parts.handBrakeButtons](bool on) { HudControls::show(buttons, on); };
-    GameplayHooks::showNitroButtons = [buttons = parts.nitroButtons](bool on) { HudControls::show(buttons, on); };
+    CanvasManager& canvas = buildGameplayHud({parts.canvas});
+    canvas.rightControls = parts.rightControls;
+    canvas.leftControls = parts.leftControls;
+    canvas.HandBrakeButton = parts.handBrakeButtons;
+    canvas.NitroButton = parts.nitroButtons;
     GameplayHooks::applyDetail = applyDetail;
 
     if (auto kind = CityAutopilot::parse(autopilot()))

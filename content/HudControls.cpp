@@ -191,12 +191,6 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
     return parts;
 }
 
-void HudControls::showLayout(const HudControlsParts& parts, int controls) {
-    if (controls != 0 && controls != 1) return;
-    if (SceneObject* r = parts.rightControls.get()) r->setActive(controls == 0);
-    if (SceneObject* l = parts.leftControls.get()) l->setActive(controls == 1);
-}
-
 void HudControls::show(const std::vector<Ref<SceneObject>>& buttons, bool on) {
     for (const auto& b : buttons)
         if (SceneObject* o = b.get()) o->setActive(on);

@@ -45,9 +45,6 @@ struct HudControlsParts {
 class HudControls {
 public:
     static HudControlsParts build(BikeCamera& camera, const HudControlsOptions& options = {});
-    // The stored "Controls" value picks the layout: 0 right-hand, 1 left-hand;
-    // another value changes nothing.
-    static void showLayout(const HudControlsParts& parts, int controls);
     static void show(const std::vector<Ref<SceneObject>>& buttons, bool on);
     // Keyboard (W/S, A/D or arrows, Space, Shift, C, R) onto the camera's operations,
     // beside the on-screen buttons: it writes only when a key changes, so a held

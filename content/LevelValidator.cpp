@@ -10,7 +10,6 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "bike/Skidmarks.h"
 #include "bike/Skidmarkss.h"
 #include "content/BikeBuilder.h"
@@ -139,7 +138,6 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
 
     if (r.problem.empty()) {
         bool done = false;
-        BikeHooks::levelComplete = [&] { done = true; };
         Rig rig = spawnRider(engine, bikeTemplate, start->transform(), L, level);
         const double t0 = engine.time().time;
         const float limit = r.levelTime + options.graceSeconds;
@@ -150,6 +148,7 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
             r.seconds = float(engine.time().time - t0);
             BikeControl* bike = rig.bike ? rig.bike->component<BikeControl>() : nullptr;
             if (!bike) break;
+            done = bike->once;  // the bike took the level-complete trigger
             r.crashed |= bike->crash;
             if (r.seconds > limit) {
                 r.problem = "not at the target after " + std::to_string(int(limit)) + " s";
@@ -186,7 +185,6 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
         } else if (r.touchedDeath || r.touchedWater) {
             r.problem = r.touchedDeath ? "touched a death volume" : "touched water";
         }
-        BikeHooks::levelComplete = nullptr;
         if (rig.bike) engine.destroy(*rig.bike);
         if (rig.camera) engine.destroy(*rig.camera);
         if (SceneObject* w = engine.findWithTag("Water"))
@@ -240,7 +238,6 @@ std::vector<LevelReport> LevelValidator::run(int mode, int index, const Options&
         out.push_back(check(engine, layouts[size_t(i)], mode, i, *parent, bike, options));
         if (options.progress) options.progress(out.back());
     }
-    BikeHooks::reset();
     return out;
 }
 

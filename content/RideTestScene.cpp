@@ -9,7 +9,6 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "bike/Skidmarks.h"
 #include "bike/Skidmarkss.h"
 #include "content/Autopilot.h"
@@ -29,6 +28,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiImage.h"
+#include "ui/CanvasManager.h"
 
 namespace qf::content {
 namespace {
@@ -148,14 +149,15 @@ void groundAndProps() {
 }
 
 // Keyboard riding reads the throttle only with a HUD's fuel gauges present: the
-// test ground stands in for one with full tanks while it lives.
-class FullTanks : public Component {
-public:
-    void onWake() override {
-        BikeHooks::fuelGauges = [] { return std::optional<BikeHooks::FuelGauges>(BikeHooks::FuelGauges{1, 0}); };
-    }
-    void onDestroy() override { BikeHooks::fuelGauges = nullptr; }
-};
+// test ground has a HUD controller of its own with a main tank that never empties.
+void fullTanks() {
+    SceneObject& o = createObject("Fuel");
+    auto& hud = o.addComponent<CanvasManager>();
+    hud.fuelConsumeTime = 0;
+    hud.fuelImageScale = createObject("Main Tank", &o).addComponent<UiImage>();
+    hud.fuel2xImageScale = createObject("Bonus Tank", &o).addComponent<UiImage>();
+    hud.fuel2xImageScale->setFillAmount(0);
+}
 
 }  // namespace
 
@@ -229,7 +231,7 @@ void buildRideTestScene(Scene&) {
                         : "W/S or the pedals: gas and brake   A/D: steer   Space: hand brake   Shift: nitro   C: view   R: reset";
     rig.BikeUI = HudControls::build(rig, hud).gauges;
     if (keyboard)
-        createObject("Full Tanks").addComponent<FullTanks>();
+        fullTanks();
     else
         HudControls::addKeyboardPedals(createObject("Key Pedals"), rig);
 

@@ -4,35 +4,47 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/LevelDescription.h"
+#include "gameplay/SelectRandomMissionLocation.h"
 #include "gameplay/TrafficSystem.h"
 #include "platform/AppServices.h"
 #include "ui/BikeHandler.h"
+#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 
 using namespace qf;
 
+namespace {
+
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+template <class T>
+void showOwner(const Ref<T>& c, bool on) {
+    if (T* p = c.get()) p->object().setActive(on);
+}
+void showAll(const std::vector<Ref<SceneObject>>& list, bool on) {
+    for (auto& o : list) show(o, on);
+}
+CanvasManager* hud() { return CanvasManager::instance.get(); }
+
+bool checkpointCounterShown(int n) { return n == 0 || (n >= 8 && n <= 15); }
+
+}  // namespace
+
 void GameManager::onWake() {
-    if (!instance) {
-        instance = this;
-        BikeHooks::currentBikeControl = [] {
-            GameManager* gm = instance.get();
-            return gm ? gm->currentBikeControl.get() : nullptr;
-        };
-        BikeHooks::parkCheckParticle = [] {
-            GameManager* gm = instance.get();
-            return gm ? gm->ParkCheckParticle : Template{};
-        };
-    }
+    if (!instance) instance = this;
     SmallObjects.clear();
     // Stunt tracks float without the city; with no track to ride the city stays.
     if (SceneObject* c = city.get())
@@ -42,9 +54,7 @@ void GameManager::onWake() {
 }
 
 void GameManager::onDestroy() {
-    if (instance.get() != this) return;
-    BikeHooks::currentBikeControl = nullptr;
-    BikeHooks::parkCheckParticle = nullptr;
+    if (instance.get() == this) instance = nullptr;
 }
 
 void GameManager::onFirstFrame() { startRoutine(startUp()); }
@@ -91,12 +101,14 @@ void GameManager::startLevel(const std::vector<Template>& levels, int count, Sce
                     bike->transform().setPositionAndRotation(start->transform().position(),
                                                              start->transform().rotation());
             }
-            if (GameplayHooks::startTimer) GameplayHooks::startTimer(desc->LevelTime);
+            startTimer(desc->LevelTime);
         }
     }
-    if (GameplayHooks::showTimerDisplay) GameplayHooks::showTimerDisplay(true);
-    if (GameplayHooks::showHandBrakeButtons) GameplayHooks::showHandBrakeButtons(true);
-    if (GameplayHooks::showNitroButtons) GameplayHooks::showNitroButtons(false);
+    if (CanvasManager* h = hud()) {
+        show(h->timerBg, true);
+        showAll(h->HandBrakeButton, true);
+        showAll(h->NitroButton, false);
+    }
     if (SceneObject* m = CareerModeMissions.get()) m->setActive(false);
     showStunts(false);
 }
@@ -115,9 +127,14 @@ void GameManager::startMode() {
                 GarageUI::setCurrentLevel(level);
             }
             currentLevelNum = level;
-            if (GameplayHooks::startCareerMission) GameplayHooks::startCareerMission(level);
-            if (GameplayHooks::showHandBrakeButtons) GameplayHooks::showHandBrakeButtons(false);
-            if (GameplayHooks::showNitroButtons) GameplayHooks::showNitroButtons(true);
+            if (CanvasManager* h = hud()) {
+                h->SelectMission(level);
+                if (Missions* m = currentMission())
+                    if (Text* t = h->missionTextGamePlay.get()) t->text = m->missionText;
+                h->AcceptMission();
+                showAll(h->HandBrakeButton, false);
+                showAll(h->NitroButton, true);
+            }
             if (SceneObject* m = CareerModeMissions.get()) m->setActive(false);
             showStunts(false);
             break;
@@ -130,11 +147,14 @@ void GameManager::startMode() {
                        ImpossibleTracksParent.get(), false);
             break;
         case FreeMode: {
-            if (GameplayHooks::showTimerDisplay) GameplayHooks::showTimerDisplay(false);
-            if (SceneObject* t = traffic.get()) t->setActive(true);
-            if (SceneObject* t = trafficHolder.get()) t->setActive(true);
-            if (GameplayHooks::showHandBrakeButtons) GameplayHooks::showHandBrakeButtons(false);
-            if (GameplayHooks::showNitroButtons) GameplayHooks::showNitroButtons(true);
+            if (CanvasManager* h = hud()) {
+                show(h->timerBg, false);
+                showAll(h->HandBrakeButton, false);
+                showAll(h->NitroButton, true);
+                // Free ride is where the player picks city missions himself.
+                h->EnableDisableSelectMissionButton(true);
+            }
+            showTraffic(true);
             if (SceneObject* m = CareerModeMissions.get()) m->setActive(true);
             int q = GarageUI::GameQualityLevel();
             if (q == 0 || q == 1) showStunts(false);
@@ -150,11 +170,24 @@ void GameManager::startMode() {
         isCareerMode = false;
     }
     SirenButton();
-    if (GameplayHooks::hideTotalCoinsText) GameplayHooks::hideTotalCoinsText();
+    if (CanvasManager* h = hud()) showOwner(h->totalScoreInBg, false);
+}
+
+void GameManager::startTimer(float seconds) {
+    if (CountDownTimerScript* t = timer.get()) {
+        t->timeCounter = seconds;
+        t->isTimeStart = true;
+    }
+}
+
+void GameManager::showTraffic(bool on) {
+    show(traffic, on);
+    show(trafficHolder, on);
 }
 
 void GameManager::SetBikeTarget() {
     Engine& engine = Engine::current();
+    timer = engine.findObjectOfType<CountDownTimerScript>(true);
     if (BikeCamera* found = engine.findObjectOfType<BikeCamera>()) bikeCam = found;
 
     int index = BikeHandler::bikeToRide(int(bikes.size()));
@@ -236,4 +269,162 @@ void GameManager::UIButtonSound() {
 void GameManager::PlaySoundOnShot() {
     if (AudioSource* s = gamePlaySoundSource.get())
         if (soundEffect) s->playOneShot(soundEffect);
+}
+
+// ---------------------------------------------------------------- missions
+
+Missions* GameManager::currentMission() {
+    if (randomMission < 0 || randomMission >= int(allMissions.size())) return nullptr;
+    return &allMissions[size_t(randomMission)];
+}
+
+Ref<SceneObject> GameManager::currentMissionObject() const {
+    if (randomMission < 0 || randomMission >= int(allMissions.size())) return {};
+    return allMissions[size_t(randomMission)].mission;
+}
+
+void GameManager::EnableViaButton() {
+    Missions* m = currentMission();
+    CanvasManager* h = hud();
+    if (!h) return;
+    show(h->scoreInBg, false);
+    if (!h->missionPanel.empty()) show(h->missionPanel[0], true);
+    showOwner(h->missionText, true);
+    if (m) {
+        if (Text* t = h->missionText.get()) t->text = m->missionText;
+        if (Text* t = h->missionTextGamePlay.get()) t->text = m->missionText;
+    }
+}
+
+void GameManager::AcceptMission() {
+    Missions* m = currentMission();
+    if (!m) return;
+    if (CanvasManager* h = hud()) {
+        SceneObject* strip = h->missionStatusGamePlay.get();
+        if (!strip || !strip->activeInHierarchy()) isEnableViaButton = false;
+        showOwner(h->checkpointsCountText, checkpointCounterShown(randomMission));
+        if (randomPanel >= 0 && randomPanel < int(h->missionPanel.size())) show(h->missionPanel[size_t(randomPanel)], false);
+        showOwner(h->missionText, false);
+    }
+    show(m->mission, true);
+    if (CountDownTimerScript* t = timer.get()) {
+        t->isTimeStart = true;
+        t->callForOnce = true;
+        t->timeCounter = m->timeTaken;
+    }
+    missionInProgress = true;
+    showTraffic(false);
+}
+
+void GameManager::CancelMission() {
+    isEnableViaButton = false;
+    missionInProgress = false;
+    if (CountDownTimerScript* t = timer.get()) {
+        t->ResetTimeText();
+        t->callForOnce = true;
+        // A cancelled mission must not time out later with its box hidden.
+        t->isTimeStart = false;
+    }
+    if (CanvasManager* h = hud()) {
+        showAll(h->missionPanel, false);
+        showOwner(h->missionText, false);
+    }
+    show(currentMissionObject(), false);
+    showTraffic(true);
+}
+
+void GameManager::RestartMission() {
+    Missions* m = currentMission();
+    if (!m) return;
+    const int n = randomMission;
+    // Switched on first: a hidden mission picks its layout now, and the pose
+    // follows the layout that is actually shown.
+    show(m->mission, true);
+    auto pose = [&](int i) {
+        if (i < 0 || i >= int(m->bikeResetPosition.size())) i = 0;
+        if (m->bikeResetPosition.empty()) return;
+        bikeResetPosition = m->bikeResetPosition[size_t(i)];
+        bikeResetRotaiton = i < int(m->bikeResetRotation.size()) ? m->bikeResetRotation[size_t(i)] : Vec3(0.0f);
+    };
+    if (n >= 0 && n <= 4) {
+        auto* picker = m->mission ? m->mission->component<SelectRandomMissionLocation>() : nullptr;
+        pose(picker ? picker->random : 0);
+        if (n == 0) MultiCheckpointsSetting();
+    } else if (n == 5) {
+        GiveProtocolToBossCarSettings();
+    } else if (n == 6) {
+        RescueMissionSettings();
+    } else if (n == 7) {
+        HeliCopterMissionSettings();
+    } else if (n >= 8 && n <= 15) {
+        pose(0);
+        CheckpointsSetting();
+    }
+    if (BikeControl* bike = currentBikeControl.get()) {
+        bike->transform().setPositionAndRotation(bikeResetPosition, math::euler(bikeResetRotaiton));
+        if (Rigidbody* body = bike->object().component<Rigidbody>()) {
+            body->setVelocity(Vec3(0.0f));
+            body->setAngularVelocity(Vec3(0.0f));
+        }
+    }
+    if (CountDownTimerScript* t = timer.get()) {
+        t->isTimeStart = true;
+        t->callForOnce = true;
+        t->timeCounter = m->timeTaken;
+    }
+    showTraffic(false);
+}
+
+namespace {
+
+// The first rigid body under a mission root and the layout its picker shows.
+Rigidbody* firstCar(const Ref<SceneObject>& root) {
+    return root ? root->componentInChildren<Rigidbody>(true) : nullptr;
+}
+
+}  // namespace
+
+void GameManager::GiveProtocolToBossCarSettings() {
+    Missions* m = currentMission();
+    Rigidbody* car = m ? firstCar(m->mission) : nullptr;
+    if (car) car->setConstraints(RigidbodyConstraints::FreezeAll);
+    if (SceneObject* boss = bossCar.get())
+        boss->transform().setPositionAndRotation(Vec3(238.55f, 0.623f, -99.52f), math::euler(0, 90, 0));
+    int layout = 0;
+    if (car)
+        if (auto* picker = car->object().component<SelectRandomMissionLocation>()) layout = picker->random;
+    if (m && layout < int(m->bikeResetPosition.size())) {
+        bikeResetPosition = m->bikeResetPosition[size_t(layout)];
+        if (layout < int(m->bikeResetRotation.size())) bikeResetRotaiton = m->bikeResetRotation[size_t(layout)];
+    }
+}
+
+void GameManager::RescueMissionSettings() {
+    Missions* m = currentMission();
+    Rigidbody* car = m ? firstCar(m->mission) : nullptr;
+    int layout = 0;
+    if (car)
+        if (auto* picker = car->object().component<SelectRandomMissionLocation>()) layout = picker->random;
+    if (m && layout < int(m->bikeResetPosition.size())) {
+        bikeResetPosition = m->bikeResetPosition[size_t(layout)];
+        if (layout < int(m->bikeResetRotation.size())) bikeResetRotaiton = m->bikeResetRotation[size_t(layout)];
+    }
+}
+
+void GameManager::HeliCopterMissionSettings() {
+    show(heliActivator, true);
+    Missions* m = currentMission();
+    if (m && !m->bikeResetPosition.empty()) {
+        bikeResetPosition = m->bikeResetPosition[0];
+        if (!m->bikeResetRotation.empty()) bikeResetRotaiton = m->bikeResetRotation[0];
+    }
+}
+
+// The checkpoint chains reset themselves with the checkpoint missions.
+void GameManager::MultiCheckpointsSetting() {}
+void GameManager::CheckpointsSetting() {}
+
+void GameManager::TurnOffSpeedCaptureCam() {
+    if (CanvasManager* h = hud()) h->OnDisableSpeedCapturePanel();
+    if (BikeCamera* cam = bikeCam.get()) cam->object().setActive(true);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
+#include "gameplay/Missions.h"
 
 namespace qf {
 class AudioClip;
@@ -15,6 +16,7 @@ class BikeControl;
 class UiImage;
 class TrafficSystem;
 }  // namespace qf
+class CountDownTimerScript;
 
 // The controller of the gameplay scene: reads the chosen mode and level, sets the
 // camera budget by quality, spawns the bike and wires camera and traffic to it,
@@ -26,8 +28,10 @@ public:
     // Scene data.
     std::vector<qf::Template> bikes;
     qf::Ref<qf::BikeCamera> bikeCam;
+    qf::Ref<CountDownTimerScript> timer;
     int coinsReward = 0;
     int randomPanel = 0;
+    std::vector<Missions> allMissions;
     int randomMission = 0;
     qf::Vec3 bikeResetPosition{0.0f};
     qf::Vec3 bikeResetRotaiton{0.0f};
@@ -40,6 +44,13 @@ public:
     std::shared_ptr<const qf::AudioClip> ButtonSound;
     qf::Ref<qf::SceneObject> traffic, trafficHolder;
     std::vector<qf::Template> AllParkingLevels, AllImpossibleTrackLevels;
+    // What a mission marker shows of each level without building it: the level
+    // templates are builders, so their descriptions are read from the layouts.
+    struct LevelSummary {
+        float LevelTime = 0;
+        float MaxLevelReward = 0;
+    };
+    std::vector<LevelSummary> parkingLevelInfo, impossibleTrackLevelInfo;
     std::vector<qf::Ref<qf::SceneObject>> SmallObjects;
     qf::Ref<qf::SceneObject> EnvironmentDetailOnActiveObject, EnvironmentDetailOffActiveObject;
     qf::Ref<qf::SceneObject> LowActiveObject, MediumActiveObject, HighActiveObject;
@@ -78,6 +89,26 @@ public:
     void UIButtonSound();
     void PlaySoundOnShot();
 
+    // Missions.
+    void EnableViaButton();
+    void AcceptMission();
+    void CancelMission();
+    void RestartMission();
+    void GiveProtocolToBossCarSettings();
+    void RescueMissionSettings();
+    void HeliCopterMissionSettings();
+    void MultiCheckpointsSetting();
+    void CheckpointsSetting();
+    void OnEnableBossCar(qf::SceneObject& o) { bossCar = o; }
+    void OnEnableHeliCopter(qf::SceneObject& o) { heli = o; }
+    void OnEnableHeliActivator(qf::SceneObject& o) { heliActivator = o; }
+    // The mission object of the current mission, or empty.
+    qf::Ref<qf::SceneObject> currentMissionObject() const;
+    Missions* currentMission();
+
+    // Speed capture: the HUD's flash ends here.
+    void TurnOffSpeedCaptureCam();
+
     // The two-step start: set-up this frame, the mode's ride after the frame ends.
     qf::Routine startUp();
 
@@ -85,4 +116,6 @@ private:
     void startMode();
     void startLevel(const std::vector<qf::Template>& levels, int count, qf::SceneObject* parent, bool keepPlayerPos);
     void showStunts(bool on);
+    void startTimer(float seconds);
+    void showTraffic(bool on);
 };

@@ -1,8 +1,8 @@
 #pragma once
-// What the gameplay controller asks of controllers that are built separately (the
-// HUD, the countdown timer, the mission list). Each hook
-// is empty until its owner fills it in; an empty hook means that owner is absent
-// and its step is skipped.
+// What the gameplay controller asks of owners that may be absent from a run: the
+// garage's shown bike (the menu scene may never have run) and the per-object
+// detail switch of the scenery (set by the scene that has such scenery). An empty
+// hook means that owner is absent and its step is skipped.
 #include <functional>
 
 namespace qf {
@@ -12,25 +12,11 @@ class SceneObject;
 struct GameplayHooks {
     // The bike shown in the garage (the video-unlock reward pays toward it).
     static inline std::function<int()> garageBikeIndex;
-    // Career start: select mission n, show its text, accept it at once.
-    static inline std::function<void(int)> startCareerMission;
-    // Countdown: start it with this many seconds.
-    static inline std::function<void(float)> startTimer;
-    static inline std::function<void(bool)> showTimerDisplay;
-    static inline std::function<void(bool)> showHandBrakeButtons;
-    static inline std::function<void(bool)> showNitroButtons;
-    static inline std::function<void()> hideTotalCoinsText;
     // Per-object detail switch of one SmallObjects entry.
     static inline std::function<void(qf::SceneObject&, bool)> applyDetail;
 
     static void reset() {
         garageBikeIndex = nullptr;
-        startCareerMission = nullptr;
-        startTimer = nullptr;
-        showTimerDisplay = nullptr;
-        showHandBrakeButtons = nullptr;
-        showNitroButtons = nullptr;
-        hideTotalCoinsText = nullptr;
         applyDetail = nullptr;
     }
 };

@@ -17,6 +17,7 @@ Input::Input() {
     axes_.push_back({"Horizontal", Key::A, Key::D, Key::Left, Key::Right, PadAxis::LeftX, 1.0f});
     axes_.push_back({"Vertical", Key::S, Key::W, Key::Down, Key::Up, PadAxis::LeftY, 1.0f});
     buttons_.push_back({"Jump", Key::Space, Key::None, PadButton::South});
+    buttons_.push_back({"Pause", Key::Escape, Key::None, PadButton::Start});
 }
 
 float Input::axis(std::string_view name) const {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/UiImage.h"
+#include "gameplay/GameManager.h"
 #include "tests/bike/BikeControlTestRig.h"
+#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 
 using namespace qf;
@@ -17,6 +20,26 @@ SceneObject& triggerBox(Engine& engine, const char* tag, Vec3 at) {
     auto& box = o.addComponent<BoxCollider>(Vec3(3, 3, 3));
     box.setTrigger(true);
     return o;
+}
+
+// Counts the times its object is hidden: the HUD hides its roots on each level end.
+class HideCounter : public Component {
+public:
+    int hidden = 0;
+    void onDisable() override { ++hidden; }
+};
+
+// A HUD controller that only lends its fuel gauges: disabled, so it neither burns
+// nor refills them.
+CanvasManager& idleHud(Engine& engine, float fuel, float bonus) {
+    SceneObject& o = engine.createObject("HUD");
+    CanvasManager& hud = o.addComponent<CanvasManager>();
+    hud.setEnabled(false);
+    hud.fuelImageScale = engine.createObject("Main", &o).addComponent<UiImage>();
+    hud.fuel2xImageScale = engine.createObject("Bonus", &o).addComponent<UiImage>();
+    hud.fuelImageScale->setFillAmount(fuel);
+    hud.fuel2xImageScale->setFillAmount(bonus);
+    return hud;
 }
 
 }  // namespace
@@ -74,26 +97,35 @@ TEST(BikeControlBody, LevelCompleteIsRaisedOnce) {
         Engine engine;
         GarageUI::setGameQualityLevel(c.quality);
         BikeRig rig(engine);
-        int calls = 0;
         int made = 0;
-        BikeHooks::levelComplete = [&] { ++calls; };
-        BikeHooks::parkCheckParticle = [&]() -> Template {
-            return [&]() -> SceneObject& {
-                ++made;
-                SceneObject& o = createObject("ParkCheck");
-                auto& s = o.addComponent<AudioSource>();
-                s.setClip(ClipLibrary::get("coinPickup"));
-                s.setPlayOnWake(false);
-                return o;
-            };
+        GameManager& gm = engine.createObject("GameManager").addComponent<GameManager>();
+        gm.setEnabled(false);
+        gm.currentBikeControl = rig.bike;
+        gm.ParkCheckParticle = [&]() -> SceneObject& {
+            ++made;
+            SceneObject& o = createObject("ParkCheck");
+            auto& s = o.addComponent<AudioSource>();
+            s.setClip(ClipLibrary::get("coinPickup"));
+            s.setPlayOnWake(false);
+            return o;
         };
+        CanvasManager& hud = idleHud(engine, 1, 0);
+        SceneObject& hudRoot = engine.createObject("HUD Root");
+        HideCounter& ends = hudRoot.addComponent<HideCounter>();
+        hud.GameplayCanvas = {hudRoot};
         rig.settle();
+        const float drag = rig.body->drag();
         triggerBox(engine, "LevelComplete", Vec3(0, 1, 4));
         triggerBox(engine, "LevelComplete", Vec3(0, 1, 9));
         triggerBox(engine, "Untagged", Vec3(0, 1, 14));
-        rig.frames(150, [&] { rig.holdSpeed(20); });
+        rig.frames(150, [&] {
+            rig.holdSpeed(20);
+            // The level end brakes the bike; it rides on, so the second target is met.
+            rig.body->setDrag(drag);
+            hudRoot.setActive(true);  // shown again, so a second level end would hide it again
+        });
         ASSERT_GT(rig.root->transform().position().z, 16.0f);
-        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(ends.hidden, 1);
         EXPECT_TRUE(rig.bike->once);
         EXPECT_EQ(made, c.effect ? 1 : 0);
         SceneObject* effect = rig.root->findChild("ParkCheck");
@@ -175,10 +207,7 @@ TEST(BikeControlBody, SimpleModeReadsThrottleOnlyWithFuel) {
         BikeRigOptions options;
         options.mode = ControlMode::simple;
         BikeRig rig(engine, options);
-        if (c.hud)
-            BikeHooks::fuelGauges = [&]() -> std::optional<BikeHooks::FuelGauges> {
-                return BikeHooks::FuelGauges{c.fuel, c.bonus};
-            };
+        if (c.hud) idleHud(engine, c.fuel, c.bonus);
         engine.input().setKey(Key::W, true);
         rig.frames(20);
         EXPECT_EQ(rig.bike->accel > 0, c.throttle);

@@ -4,6 +4,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeCameraHooks.h"
+#include "gameplay/GameManager.h"
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
 #include "content/BikeBuilder.h"
@@ -52,7 +53,6 @@ struct Rig {
         control->mainCam = camObj;
     }
     ~Rig() {
-        BikeCameraHooks::randomMission = nullptr;
         BikeCameraHooks::latestCheckPoint = nullptr;
     }
     Rigidbody& body() { return *bike->component<Rigidbody>(); }
@@ -277,17 +277,27 @@ TEST(CameraRig, ResetLiftsTheBikeUprightOnceAndIgnoresPressesDuringTheCooldown) 
 }
 
 TEST(CameraRig, ResetInCheckpointMissionsGoesBackToTheCheckpoint) {
-    for (int mission : {8, 9, 10, 11, 12, 13}) {
+    struct Case {
+        int mission;
+        bool inProgress;
+    };
+    const Case cases[] = {{8, true}, {9, true}, {10, true}, {11, true}, {12, true}, {13, true}, {9, false}};
+    for (const Case& c : cases) {
+        const int mission = c.mission;
         Rig rig;
         rig.frames(50);
         SceneObject& checkpoint = rig.engine.createObject("Checkpoint");
         checkpoint.transform().setPosition(Vec3(40, 0.1f, 60));
         SceneObject* blinked = nullptr;
-        BikeCameraHooks::randomMission = [mission] { return mission; };
+        GameManager& gm = rig.engine.createObject("GameManager").addComponent<GameManager>();
+        gm.setEnabled(false);
+        gm.randomMission = mission;
+        gm.missionInProgress = c.inProgress;
         BikeCameraHooks::latestCheckPoint = [&checkpoint] { return &checkpoint; };
         BikeCameraHooks::blink = [&blinked](SceneObject& o) { blinked = &o; };
         rig.cam.RestBike();
-        const bool back = mission != 12;
+        // After the mission ended, reset stands the bike up where it is.
+        const bool back = mission != 12 && c.inProgress;
         EXPECT_EQ(blinked == rig.bike, back) << mission;
         EXPECT_EQ(rig.body().constraints() == RigidbodyConstraints::FreezeAll, back) << mission;
         Vec3 p = rig.bike->transform().position();

@@ -2,7 +2,7 @@
 
 #include "RiderTestRig.h"
 #include "bike/AnimationHelperScript.h"
-#include "bike/RiderHooks.h"
+#include "ui/CanvasManager.h"
 #include "bike/RootMotionOff.h"
 #include "engine/render/Camera.h"
 
@@ -108,26 +108,22 @@ TEST(RootMotionOffTest, StateWithTheBehaviourSwitchesRootMotionOffWhileCurrent) 
 
 TEST(AnimationHelperScriptTest, LendsItsCameraToTheHudAndForwardsTheEndOfClip) {
     Engine engine;
-    Camera* lent = nullptr;
-    int calls = 0;
-    RiderHooks::screenshotCamera = [&](Camera* c) {
-        lent = c;
-        ++calls;
-    };
+    CanvasManager& hud = createObject("HUD").addComponent<CanvasManager>();
+    hud.setEnabled(false);
     SceneObject& o = createObject("Helmet Cam");
     Camera& cam = o.addComponent<Camera>();
     auto& helper = o.addComponent<AnimationHelperScript>();
-    EXPECT_EQ(lent, &cam);
+    EXPECT_EQ(hud.m_camera.get(), &cam);
     int ended = 0;
     helper.OnAnimEndEvents.add([&] { ++ended; });
     helper.OnAnimEndEvent();
     helper.OnAnimEndEvent();
     EXPECT_EQ(ended, 2);
     // Enabled again, it lends the camera again.
+    hud.m_camera = {};
     helper.setEnabled(false);
     helper.setEnabled(true);
-    EXPECT_EQ(calls, 2);
-    RiderHooks::reset();
+    EXPECT_EQ(hud.m_camera.get(), &cam);
 }
 
 }  // namespace

@@ -99,11 +99,12 @@ class StoredLevel : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(StoredLevel, IsClampedToTheModesLastLevelAndWrittenBack) {
     const ClampCase c = GetParam();
-    int missionAsked = -1;
-    CityRun run({c.mode, c.stored}, false, [&] { GameplayHooks::startCareerMission = [&](int n) { missionAsked = n; }; });
+    CityRun run({c.mode, c.stored});
     EXPECT_EQ(GarageUI::CurrentLevel(), c.expected);
     EXPECT_EQ(GameManager::currentLevelNum, c.expected);
-    EXPECT_EQ(missionAsked, c.mode == CareerMode ? c.expected : -1);
+    // Career starts that mission, accepted; a level runs no mission.
+    EXPECT_EQ(run.gm().missionInProgress, c.mode == CareerMode);
+    if (c.mode == CareerMode) EXPECT_EQ(run.gm().randomMission, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoredLevel,

@@ -1,0 +1,527 @@
+#include "ui/CanvasManager.h"
+
+#include <algorithm>
+
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Format.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "gameplay/CollisionInfo.h"
+#include "gameplay/Constants.h"
+#include "gameplay/CountDownTimerScript.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameplayHooks.h"
+#include "ui/AutoDisable.h"
+#include "ui/GameplayNotification.h"
+#include "ui/GarageUI.h"
+
+using namespace qf;
+
+namespace {
+
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+template <class T>
+void showOwner(const Ref<T>& c, bool on) {
+    if (T* p = c.get()) p->object().setActive(on);
+}
+bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+
+float fill(const Ref<UiImage>& i) { return i ? i->fillAmount() : 0.0f; }
+void setFill(const Ref<UiImage>& i, float v) {
+    if (UiImage* p = i.get()) p->setFillAmount(v);
+}
+void setText(const Ref<Text>& t, const std::string& s) {
+    if (Text* p = t.get()) p->text = s;
+}
+
+// A profile the menu never set up keeps the scenery on.
+bool detailOn() { return !Engine::current().store().hasKey("IsHighEnd") || GarageUI::IsHighEnd(); }
+
+bool missionWithoutTimerBox(int n) { return n == 5 || n == 6 || n == 7; }
+
+const char* const kNoVideo = "No Video Ad Available.";
+
+}  // namespace
+
+void CanvasManager::onWake() {
+    if (!instance) instance = this;
+    Engine::current().time().vSync = false;
+}
+
+void CanvasManager::onDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void CanvasManager::onFirstFrame() {
+    KeyValueStore& store = Engine::current().store();
+    AudioListener::setPause(false);
+    if (store.hasKey("sfxVolume")) AudioListener::setVolume(GarageUI::sfxVolume());
+    if (Slider* s = MusicSlider.get()) s->setValue(GarageUI::musicVolume());
+    if (Slider* s = SoundSlider.get()) s->setValue(GarageUI::sfxVolume());
+
+    show(scoreInBg, false);
+    timer = Engine::current().findObjectOfType<CountDownTimerScript>(true);
+    ShowScoreText();
+
+    const int controls = store.getInt("Controls", 0);
+    if (controls == 0) {
+        show(rightControlSelected, true);
+        show(rightControls, true);
+        show(leftControls, false);
+    } else if (controls == 1) {
+        show(leftControlSelected, true);
+        show(leftControls, true);
+        show(rightControls, false);
+    }
+
+    showBanner();
+    showInterstitial();
+    // The quality buttons belong to the settings panel; the stored detail reaches the scenery here.
+    applyDetailToScenery();
+    setFill(fuel2xImageScale, 0);
+    showOwner(totalScoreInBg, false);
+}
+
+void CanvasManager::onFrame() {
+    const Input& in = Engine::current().input();
+    if (in.buttonDown("Pause")) {
+        if (shown(pausePanel))
+            GotoGamePlay();
+        else if (pausePanel && Time::timeScale() != 0 && !resultStarted && !loading_)
+            GotoPausePanel();
+    }
+
+    if (resultStarted || !fuelImageScale) return;
+    const float burn = fuelConsumeTime * Time::deltaTime();
+    if (isConsume2xFuel) {
+        setFill(fuel2xImageScale, fill(fuel2xImageScale) - burn);
+    } else {
+        setFill(fuelImageScale, fill(fuelImageScale) - burn);
+        if (fill(fuelImageScale) == 0 && fill(fuel2xImageScale) == 0) startOutOfFuel();
+    }
+    if (isConsume2xFuel && fill(fuel2xImageScale) <= 0) isConsume2xFuel = false;
+}
+
+// ---------------------------------------------------------------- coins
+
+void CanvasManager::ShowScoreText() {
+    const int balance = Engine::current().store().getInt(Constants::TotalScore, 0);
+    showOwner(totalScoreInBg, true);
+    const std::string text = format::money(balance);
+    setText(totalScore, text);
+    setText(totalScoreInBg, text);
+}
+
+void CanvasManager::AddScore(int score) {
+    GarageUI::addCoins(score);
+    ShowScoreText();
+}
+
+// ---------------------------------------------------------------- fuel
+
+void CanvasManager::startOutOfFuel() {
+    setFill(fuelIconImageScale, 0);
+    show(fuelPanel, true);
+    show(DoubleFuelButton, true);
+    show(scoreInBg, true);
+    show(Get2xFuelButton, false);
+    show(continueFuelButton, false);
+    isConsume2xFuel = false;
+    startRoutine(refillFuel());
+}
+
+Routine CanvasManager::refillFuel() {
+    setTimeScale(0);
+    AudioListener::setPause(true);
+    // Counted in steps, so twenty steps of 0.05 reach exactly 1.
+    constexpr int kSteps = 20;
+    for (int step = 1; fill(fuelIconImageScale) < 1 && step <= kSteps; ++step) {
+        setFill(fuelIconImageScale, float(step) / kSteps);
+        setFill(fuelImageScale, 1);
+        co_await wait::realSeconds(0.05f);
+    }
+    show(continueFuelButton, true);
+    show(Get2xFuelButton, true);
+}
+
+void CanvasManager::Goto2xFuelPanel() { requestRewardedVideo(3); }
+
+void CanvasManager::Get2xFuelAfterWatchVideo() {
+    show(DoubleFuelButton, false);
+    setFill(fuel2xImageScale, 1);
+    isConsume2xFuel = true;
+}
+
+void CanvasManager::Get2xFuel() { show(continue2xFuelButton, false); }
+
+// ---------------------------------------------------------------- pause
+
+bool CanvasManager::paused() const { return shown(pausePanel); }
+
+void CanvasManager::GotoPausePanel() {
+    setTimeScale(0);
+    AudioListener::setPause(true);
+    show(pausePanel, true);
+    show(scoreInBg, true);
+    ShowScoreText();
+}
+
+void CanvasManager::DisableMissionsPanel() {
+    setTimeScale(1);
+    AudioListener::setPause(false);
+    for (auto* o : {&scoreInBg, &fuelPanel, &pausePanel, &settingsPanel, &fuel2xPanel, &missionCompletePanel,
+                    &missionFailedPanel, &selectMissionPanel})
+        show(*o, false);
+    GameManager* gm = GameManager::instance.get();
+    const bool inProgress = gm && gm->missionInProgress;
+    if (gm && !inProgress && !shown(missionPanel.size() > 0 ? missionPanel[0] : Ref<SceneObject>{}) &&
+        !shown(missionPanel.size() > 1 ? missionPanel[1] : Ref<SceneObject>{}))
+        gm->isEnableViaButton = false;
+    if (inProgress)
+        if (CountDownTimerScript* t = timer.get()) t->isTimeStart = true;
+}
+
+void CanvasManager::GotoGamePlay() {
+    DisableMissionsPanel();
+    showOwner(totalScoreInBg, false);
+    show(missionStatusGamePlay, false);
+    missionResult_ = false;
+    resultStarted = levelEnded_;
+    GameManager* gm = GameManager::instance.get();
+    if (gm && gm->missionInProgress) {
+        show(timerBg, true);
+        show(missionStatusGamePlay, true);
+    }
+    applyDetailToScenery();
+    showInterstitial();
+}
+
+void CanvasManager::GotoSettingsPanel() {
+    show(pausePanel, false);
+    show(settingsPanel, true);
+}
+
+void CanvasManager::BackToPausePanel() {
+    show(settingsPanel, false);
+    show(pausePanel, true);
+}
+
+// ---------------------------------------------------------------- missions
+
+void CanvasManager::SelectMission() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    gm->isEnableViaButton = true;
+    if (!gm->missionInProgress) {
+        show(selectMissionPanel, true);
+        show(scoreInBg, true);
+    }
+}
+
+void CanvasManager::SelectMission(int missionNum) {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || missionNum < 0 || missionNum >= int(gm->allMissions.size())) return;
+    gm->allMissions[size_t(missionNum)].isMissionComplete = false;
+    show(selectMissionPanel, false);
+    gm->randomMission = missionNum;
+    gm->EnableViaButton();
+}
+
+void CanvasManager::AcceptMission() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    show(missionStatusGamePlay, true);
+    if (!missionWithoutTimerBox(gm->randomMission)) show(timerBg, true);
+    gm->AcceptMission();
+}
+
+void CanvasManager::CancelMission() {
+    setTimeScale(1);
+    AudioListener::setPause(false);
+    show(timerBg, false);
+    show(missionFailedPanel, false);
+    show(selectMissionButton, true);
+    show(missionStatusGamePlay, false);
+    missionResult_ = false;
+    resultStarted = levelEnded_;
+    if (GameManager* gm = GameManager::instance.get()) gm->CancelMission();
+}
+
+void CanvasManager::RestartMission() {
+    setTimeScale(1);
+    LoadGameplay();
+}
+
+void CanvasManager::StartMissionButtonFn() {
+    buttonSound();
+    CollisionInfo::commitOffer();
+    GameManager::isCareerMode = true;
+    LoadGameplay();
+}
+
+void CanvasManager::EnableDisableSelectMissionButton(bool on) { show(selectMissionButton, on); }
+
+// ---------------------------------------------------------------- rewarded videos
+
+void CanvasManager::requestRewardedVideo(int rewardId) {
+    // The ad orchestrator applies the reward after a completed view; without it
+    // no video can be shown.
+    noVideo(rewardId);
+}
+
+void CanvasManager::noVideo(int rewardId) {
+    ShowWarning(kNoVideo);
+    if (rewardId == 6) {
+        setTimeScale(1);
+        AudioListener::setPause(false);
+        showOwner(totalScoreInBg, false);
+        show(SpeedCapturePanel, false);
+    }
+}
+
+void CanvasManager::showBanner() {}
+void CanvasManager::showInterstitial() {}
+
+void CanvasManager::OnClickFreeCoinsOnWatchVideo() { requestRewardedVideo(1); }
+
+void CanvasManager::Claim5xButtonFn() {
+    buttonSound();
+    requestRewardedVideo(8);
+}
+
+void CanvasManager::AddDoubleScore() { ShowDoubleScore(); }
+
+void CanvasManager::ShowDoubleScore() {
+    setText(MissionTotalRewardText, std::to_string(GameManager::levelCompleteReward * 2) + " Coins");
+    AddScore(GameManager::levelCompleteReward);
+}
+
+void CanvasManager::SpeedCaptureDoubleRewardButtonFn() {
+    AudioListener::setPause(false);
+    buttonSound();
+    AudioListener::setPause(true);
+    showOwner(totalScoreInBg, false);
+    requestRewardedVideo(6);
+}
+
+void CanvasManager::SpeedCaptureNoThanksButtonFn() {
+    setTimeScale(1);
+    AudioListener::setPause(false);
+    showOwner(totalScoreInBg, false);
+    buttonSound();
+    show(SpeedCapturePanel, false);
+}
+
+void CanvasManager::OnEnableSpeedCapturePanel() {
+    show(speedCameraPanel, true);
+    setTimeScale(0);
+    startRoutine(speedFlash());
+}
+
+Routine CanvasManager::speedFlash() {
+    co_await wait::realSeconds(1.2f);
+    if (GameManager* gm = GameManager::instance.get())
+        gm->TurnOffSpeedCaptureCam();
+    else
+        OnDisableSpeedCapturePanel();
+}
+
+void CanvasManager::OnDisableSpeedCapturePanel() {
+    show(speedCameraPanel, false);
+    show(SpeedCapturePanel, true);
+    int reward = 0;
+    if (speedToBeCapture == 100) reward = 2000;
+    else if (speedToBeCapture == 120) reward = 4000;
+    else if (speedToBeCapture == 140) reward = 6000;
+    // Another threshold pays nothing, and says so rather than keep the last trap's text.
+    setText(SpeedCaptureRewardText, std::to_string(reward) + " Coins");
+    GameManager::speedCaptureReward = reward;
+    if (reward > 0) AddScore(reward);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CanvasManager::ShowWarning(const std::string& text) {
+    setText(WarningText, text);
+    SceneObject* panel = WarningPanel.get();
+    if (!panel) return;
+    if (auto* a = panel->component<AutoDisable>()) {
+        a->restart();
+    } else {
+        panel->setActive(false);
+        panel->setActive(true);
+    }
+}
+
+void CanvasManager::ShowNotification(const std::string& text) {
+    if (!gameplayNotificationTemplate) return;
+    SceneObject* parent = notificationParent ? notificationParent.get() : &object();
+    SceneObject& made = instantiate(gameplayNotificationTemplate, parent);
+    made.setActive(true);
+    if (auto* n = made.componentInChildren<GameplayNotification>(true)) setText(n->NotificationDescriptionText, text);
+}
+
+// ---------------------------------------------------------------- results
+
+void CanvasManager::stopTimer() {
+    if (CountDownTimerScript* t = timer.get()) t->isTimeStart = false;
+    show(timerBg, false);
+}
+
+void CanvasManager::hideGameplayCanvas() {
+    for (auto& o : GameplayCanvas) show(o, false);
+}
+
+void CanvasManager::stopBike() {
+    GameManager* gm = GameManager::instance.get();
+    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
+    Tweens& tweens = Engine::current().tweens();
+    if (gm)
+        if (BikeCamera* cam = gm->bikeCam.get()) {
+            Ref<BikeCamera> c(*cam);
+            tweens.value(cam, 3.71f, 6, 3.5f).setRealtime().onUpdate([c](float v) {
+                if (BikeCamera* p = c.get()) p->distance = v;
+            });
+            tweens.value(cam, 1.05f, 2.5f, 3.5f).setRealtime().onUpdate([c](float v) {
+                if (BikeCamera* p = c.get()) p->height = v;
+            });
+        }
+    Rigidbody* body = bike ? bike->object().component<Rigidbody>() : nullptr;
+    Ref<BikeControl> b(bike);
+    auto end = [b] {
+        if (BikeControl* p = b.get()) p->activeControl = false;
+        if (CanvasManager* hud = instance.get()) hud->ShowScoreText();
+    };
+    if (!body) {
+        end();
+        return;
+    }
+    Ref<Rigidbody> r(*body);
+    tweens.value(body, 0.01f, 50, 0.1f).setRealtime().onUpdate([r](float v) {
+        if (Rigidbody* p = r.get()) p->setDrag(v);
+    }).onComplete(end);
+}
+
+void CanvasManager::LevelComplete() {
+    levelEnded_ = resultStarted = true;
+    stopTimer();
+    hideGameplayCanvas();
+    if (once2) return;
+    stopBike();
+    show(ParkingImage, true);
+    once2 = true;
+}
+
+void CanvasManager::AfterPark() { show(ParkingImage, false); }
+
+void CanvasManager::LevelFailed() {
+    if (once) return;
+    levelEnded_ = resultStarted = true;
+    stopTimer();
+    hideGameplayCanvas();
+    stopBike();
+    startRoutine(failedPanelLater());
+    once = true;
+}
+
+Routine CanvasManager::failedPanelLater() {
+    co_await wait::realSeconds(2.5f);
+    show(missionFailedPanel, true);
+    AudioListener::setPause(true);
+}
+
+void CanvasManager::MissionComplete() {
+    if (once2) return;
+    missionResult_ = resultStarted = true;
+    stopTimer();
+    show(missionStatusGamePlay, false);
+    if (GameManager* gm = GameManager::instance.get()) show(gm->currentMissionObject(), false);
+    show(missionCompletePanel, true);
+    ShowScoreText();
+    setTimeScale(0);
+    AudioListener::setPause(true);
+    show(selectMissionButton, true);
+    once2 = true;
+}
+
+void CanvasManager::MissionFailed() {
+    missionResult_ = resultStarted = true;
+    stopTimer();
+    show(missionStatusGamePlay, false);
+    if (GameManager* gm = GameManager::instance.get()) show(gm->currentMissionObject(), false);
+    AudioListener::setPause(true);
+    show(missionFailedPanel, true);
+    show(selectMissionButton, true);
+    setTimeScale(0);
+}
+
+// ---------------------------------------------------------------- scene changes
+
+Routine CanvasManager::loadScene(std::string name) {
+    asyncLoadLevel = Engine::current().loadSceneAsync(name);
+    if (!asyncLoadLevel) {
+        // The scene is not there: no load, the ride stays as it is.
+        show(loadingPanel, false);
+        loading_ = false;
+        co_return;
+    }
+    while (!asyncLoadLevel->isDone) {
+        setFill(loadingIcon, std::clamp(asyncLoadLevel->progress, 0.0f, 1.0f));
+        show(loadingPanel, true);
+        co_await wait::nextFrame();
+    }
+}
+
+void CanvasManager::LoadGameplay() {
+    if (loading_) return;
+    loading_ = true;
+    startRoutine(loadScene("City 1"));
+}
+
+void CanvasManager::GotoHome() {
+    if (loading_) return;
+    isGarage = false;
+    loading_ = true;
+    startRoutine(loadScene("Garage 1"));
+}
+
+void CanvasManager::GotoGarage() {
+    if (loading_) return;
+    isGarage = true;
+    loading_ = true;
+    startRoutine(loadScene("Garage 1"));
+}
+
+void CanvasManager::RestartScene() {
+    if (loading_) return;
+    show(scoreInBg, false);
+    showOwner(totalScoreInBg, false);
+    setFill(loadingIcon, 0);
+    setTimeScale(1);
+    loading_ = true;
+    startRoutine(loadScene("City 1"));
+}
+
+// ---------------------------------------------------------------- helpers
+
+void CanvasManager::buttonSound() {
+    if (GameManager* gm = GameManager::instance.get()) gm->UIButtonSound();
+}
+
+void CanvasManager::setTimeScale(float s) { Time::setTimeScale(s); }
+
+void CanvasManager::applyDetailToScenery() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !GameplayHooks::applyDetail) return;
+    const bool on = detailOn();
+    for (auto& s : gm->SmallObjects)
+        if (SceneObject* o = s.get()) GameplayHooks::applyDetail(*o, on);
+}

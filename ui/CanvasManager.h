@@ -1,0 +1,185 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+
+namespace qf {
+class Camera;
+class RawImage;
+class Slider;
+class Text;
+class UiImage;
+}  // namespace qf
+class CountDownTimerScript;
+
+// The gameplay scene's interface controller: coins, the two fuel tanks and the
+// out-of-fuel pause, pause and resume, the mission buttons, the marker offer, the
+// speed-capture panels, the warning line and floating notifications, the reward
+// buttons that go through rewarded videos, scene loading, and the entry points of
+// the result screens.
+class CanvasManager : public qf::Component {
+public:
+    static inline qf::Ref<CanvasManager> instance;
+    // Read by the menu scene: open on the garage rather than the main menu.
+    static inline bool isGarage = false;
+
+    // Loading.
+    qf::Ref<qf::SceneObject> loadingPanel;
+    qf::Ref<qf::UiImage> loadingIcon;
+    std::shared_ptr<qf::AsyncOperation> asyncLoadLevel;
+
+    // Missions.
+    std::vector<qf::Ref<qf::SceneObject>> missionPanel;  // 0 and 1: the offer panels
+    qf::Ref<qf::Text> missionText, missionTextGamePlay;
+    qf::Ref<qf::SceneObject> missionStatusGamePlay, selectMissionPanel, selectMissionButton;
+    qf::Ref<qf::Text> checkpointsCountText;
+
+    // Mission offer of a marker.
+    qf::Ref<qf::SceneObject> MissionStartPanel;
+    qf::Ref<qf::Text> MissionTitle, MissionReward, MissionTime;
+
+    // Fuel.
+    qf::Ref<qf::UiImage> fuelImageScale, fuel2xImageScale, fuelIconImageScale;
+    qf::Ref<qf::SceneObject> fuelPanel, fuel2xPanel, DoubleFuelButton, continueFuelButton, Get2xFuelButton,
+        continue2xFuelButton;
+
+    // Panels.
+    qf::Ref<qf::SceneObject> pausePanel, settingsPanel, rateUsPanel, missionCompletePanel, missionFailedPanel,
+        StarsPanel, ParkingImage;
+
+    // Coins.
+    qf::Ref<qf::Text> totalScore, totalScoreInBg;
+    qf::Ref<qf::SceneObject> scoreInBg;
+
+    // Timer.
+    qf::Ref<CountDownTimerScript> timer;
+    qf::Ref<qf::SceneObject> timerBg;
+
+    // Speed capture.
+    qf::Ref<qf::SceneObject> speedCameraPanel, SpeedCapturePanel;
+    qf::Ref<qf::Text> SpeedCaptureRewardText, speedText;
+    qf::Ref<qf::RawImage> speedTrackerRawImage;
+    qf::Ref<qf::Camera> m_camera;
+    float speedToBeCapture = 0;
+
+    // Reward buttons.
+    qf::Ref<qf::SceneObject> Claim5xRewardButton, DoubleCoinsButton;
+    qf::Ref<qf::Text> DoubleCoinstext;
+
+    // Controls.
+    qf::Ref<qf::SceneObject> rightControlSelected, leftControlSelected, rightControls, leftControls;
+    std::vector<qf::Ref<qf::SceneObject>> HandBrakeButton, NitroButton;
+
+    // Settings (the settings panel fills these in).
+    qf::Ref<qf::Slider> MusicSlider, SoundSlider;
+
+    // Messages.
+    qf::Ref<qf::SceneObject> WarningPanel;
+    qf::Ref<qf::Text> WarningText;
+    qf::Template gameplayNotificationTemplate;
+    qf::Ref<qf::SceneObject> notificationParent;  // where the copies go
+
+    // Result screens.
+    std::vector<qf::Ref<qf::SceneObject>> GameplayCanvas;
+    qf::Ref<qf::Text> MissionRewardText, MissionBonusRewardText, MissionTimeRewardtext, MissionTotalRewardText;
+    qf::Ref<qf::SceneObject> CompletePanel_NextButton, CompletePanel_ContinueButton, CompletePanel_DoubleRewardButton;
+    std::vector<qf::AudioClipPtr> WinSound;
+
+    // Fuel burnt per second of scaled time, in full gauges. A full tank outlasts
+    // the longest level's countdown (600 s), so a level never meets the pause.
+    float fuelConsumeTime = 1.0f / 900.0f;
+    bool isConsume2xFuel = false;
+    bool once = false;   // level failure ran
+    bool once2 = false;  // completion ran
+    // A result sequence (completion or failure) has started: fuel is no longer burnt.
+    bool resultStarted = false;
+
+    static constexpr int kPickupReward = 500;
+    static constexpr int kClaim5xReward = 2500;
+
+    void onWake() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onDestroy() override;
+
+    // Coins.
+    void ShowScoreText();
+    void AddScore(int score);
+
+    // Fuel.
+    void Goto2xFuelPanel();
+    void Get2xFuelAfterWatchVideo();
+    void Get2xFuel();
+
+    // Pause and resume.
+    void GotoPausePanel();
+    void GotoGamePlay();
+    void DisableMissionsPanel();
+    void BackToPausePanel();
+    void GotoSettingsPanel();
+    bool paused() const;
+
+    // Mission buttons.
+    void SelectMission();
+    void SelectMission(int missionNum);
+    void AcceptMission();
+    void CancelMission();
+    void RestartMission();
+    void StartMissionButtonFn();
+    void EnableDisableSelectMissionButton(bool on);
+
+    // Rewarded videos and the rewards they pay.
+    void OnClickFreeCoinsOnWatchVideo();
+    void Claim5xButtonFn();
+    void AddDoubleScore();
+    void ShowDoubleScore();
+    void SpeedCaptureDoubleRewardButtonFn();
+    void SpeedCaptureNoThanksButtonFn();
+    void OnEnableSpeedCapturePanel();
+    void OnDisableSpeedCapturePanel();
+
+    // Messages: the self-hiding warning line, and a floating notification.
+    void ShowWarning(const std::string& text);
+    void ShowNotification(const std::string& text);
+
+    // Result screens; their panels and rewards are filled in with the result screens.
+    void LevelComplete();
+    void LevelFailed();
+    void MissionComplete();
+    void MissionFailed();
+    void AfterPark();
+
+    // Scene changes.
+    void LoadGameplay();
+    void GotoHome();
+    void GotoGarage();
+    void RestartScene();
+    bool loading() const { return loading_; }
+
+private:
+    void startOutOfFuel();
+    qf::Routine refillFuel();
+    qf::Routine speedFlash();
+    qf::Routine loadScene(std::string name);
+    qf::Routine failedPanelLater();
+    void requestRewardedVideo(int rewardId);
+    void noVideo(int rewardId);
+    void showBanner();
+    void showInterstitial();
+    void buttonSound();
+    void setTimeScale(float s);
+    void stopTimer();
+    void hideGameplayCanvas();
+    void stopBike();
+    void applyDetailToScenery();
+
+    bool loading_ = false;
+    bool levelEnded_ = false;    // a level completed or failed: no way back to riding
+    bool missionResult_ = false; // a mission result panel is open
+};
