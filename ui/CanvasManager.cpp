@@ -17,6 +17,8 @@
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayHooks.h"
+#include "monetisation/AdsHooks.h"
+#include "monetisation/AdsManager.h"
 #include "ui/AutoDisable.h"
 #include "ui/GameplayNotification.h"
 #include "ui/GarageUI.h"
@@ -47,12 +49,35 @@ bool detailOn() { return !Engine::current().store().hasKey("IsHighEnd") || Garag
 
 bool missionWithoutTimerBox(int n) { return n == 5 || n == 6 || n == 7; }
 
-const char* const kNoVideo = "No Video Ad Available.";
+// What the ad orchestrator pays into the HUD; each step reaches the live HUD, if any.
+void offerRewardsToTheOrchestrator() {
+    auto live = [](auto fn) {
+        return [fn](auto... args) {
+            if (CanvasManager* hud = CanvasManager::instance.get()) fn(*hud, args...);
+        };
+    };
+    AdsHooks::hudWarning = live([](CanvasManager& h, const std::string& t) { h.ShowWarning(t); });
+    AdsHooks::hudCoinsChanged = live([](CanvasManager& h) { h.ShowScoreText(); });
+    AdsHooks::fuelReward = live([](CanvasManager& h) { h.Get2xFuelAfterWatchVideo(); });
+    AdsHooks::doubleReward = live([](CanvasManager& h) {
+        h.AddDoubleScore();
+        show(h.DoubleCoinsButton, false);
+    });
+    AdsHooks::speedCaptureClose = live([](CanvasManager& h, bool paid) { h.CloseSpeedCapture(paid); });
+    AdsHooks::claim5x = live([](CanvasManager& h) {
+        h.AddScore(CanvasManager::kClaim5xReward);
+        show(h.Claim5xRewardButton, false);
+        showOwner(h.totalScoreInBg, false);
+    });
+}
 
 }  // namespace
 
 void CanvasManager::onWake() {
-    if (!instance) instance = this;
+    if (!instance) {
+        instance = this;
+        offerRewardsToTheOrchestrator();
+    }
     Engine::current().time().vSync = false;
 }
 
@@ -272,23 +297,31 @@ void CanvasManager::EnableDisableSelectMissionButton(bool on) { show(selectMissi
 // ---------------------------------------------------------------- rewarded videos
 
 void CanvasManager::requestRewardedVideo(int rewardId) {
-    // The ad orchestrator applies the reward after a completed view; without it
-    // no video can be shown.
-    noVideo(rewardId);
-}
-
-void CanvasManager::noVideo(int rewardId) {
-    ShowWarning(kNoVideo);
-    if (rewardId == 6) {
-        setTimeScale(1);
-        AudioListener::setPause(false);
-        showOwner(totalScoreInBg, false);
-        show(SpeedCapturePanel, false);
+    // The ad orchestrator pays after a completed view; without it no video can be shown.
+    if (AdsManager* ads = AdsManager::instance.get()) {
+        ads->rewardIndex = rewardId;
+        ads->ShowRewardedVideo();
+        return;
     }
+    ShowWarning(AdsManager::kNoVideoText);
+    if (rewardId == 6) CloseSpeedCapture(false);
 }
 
-void CanvasManager::showBanner() {}
-void CanvasManager::showInterstitial() {}
+void CanvasManager::CloseSpeedCapture(bool paid) {
+    setTimeScale(1);
+    showOwner(totalScoreInBg, false);
+    AudioListener::setPause(false);
+    show(SpeedCapturePanel, false);
+    if (paid) AddScore(GameManager::speedCaptureReward);
+    showOwner(totalScoreInBg, false);
+}
+
+void CanvasManager::showBanner() {
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowBanner();
+}
+void CanvasManager::showInterstitial() {
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitial();
+}
 
 void CanvasManager::OnClickFreeCoinsOnWatchVideo() { requestRewardedVideo(1); }
 

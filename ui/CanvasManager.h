@@ -143,6 +143,9 @@ public:
     void SpeedCaptureNoThanksButtonFn();
     void OnEnableSpeedCapturePanel();
     void OnDisableSpeedCapturePanel();
+    // The speed-capture reward panel closes and play goes on; `paid` pays the
+    // capture reward a second time (the double-reward video was watched).
+    void CloseSpeedCapture(bool paid);
 
     // Messages: the self-hiding warning line, and a floating notification.
     void ShowWarning(const std::string& text);
@@ -169,7 +172,6 @@ private:
     qf::Routine loadScene(std::string name);
     qf::Routine failedPanelLater();
     void requestRewardedVideo(int rewardId);
-    void noVideo(int rewardId);
     void showBanner();
     void showInterstitial();
     void buttonSound();

@@ -104,7 +104,9 @@ TEST_P(StoredLevel, IsClampedToTheModesLastLevelAndWrittenBack) {
     EXPECT_EQ(GameManager::currentLevelNum, c.expected);
     // Career starts that mission, accepted; a level runs no mission.
     EXPECT_EQ(run.gm().missionInProgress, c.mode == CareerMode);
-    if (c.mode == CareerMode) EXPECT_EQ(run.gm().randomMission, c.expected);
+    if (c.mode == CareerMode) {
+        EXPECT_EQ(run.gm().randomMission, c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoredLevel,

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "gameplay/CountDownTimerScript.h"
+#include "monetisation/AdsHooks.h"
+#include "monetisation/AdsManager.h"
 #include "tests/scenario/CitySession.h"
 
 namespace {
@@ -172,6 +174,38 @@ TEST(Hud, VideoRequestsWithoutAnOrchestratorSayThereIsNoVideo) {
     // The warning line hides itself.
     city.seconds(3.5f);
     EXPECT_FALSE(CitySession::shown(hud.WarningPanel));
+}
+
+TEST(Hud, VideoRequestsGoThroughTheOrchestratorWithTheirRewardId) {
+    CitySession city;
+    SceneObject& adsObject = city.engine.createObject("Ads");
+    AdsManager& ads = adsObject.addComponent<AdsManager>();
+    CanvasManager& hud = city.hud();
+    struct Case {
+        void (CanvasManager::*request)();
+        int id;
+    } cases[] = {{&CanvasManager::OnClickFreeCoinsOnWatchVideo, 1},
+                 {&CanvasManager::Goto2xFuelPanel, 3},
+                 {&CanvasManager::SpeedCaptureDoubleRewardButtonFn, 6},
+                 {&CanvasManager::Claim5xButtonFn, 8}};
+    for (const Case& c : cases) {
+        ads.rewardIndex = 0;
+        (hud.*c.request)();
+        EXPECT_EQ(ads.rewardIndex, c.id);
+    }
+    // A completed bonus-fuel view fills the bonus tank through the HUD.
+    ads.rewardIndex = 3;
+    ads.GiveReward();
+    EXPECT_FLOAT_EQ(hud.fuel2xImageScale->fillAmount(), 1);
+    EXPECT_TRUE(hud.isConsume2xFuel);
+    // The 5x claim pays 2500 and hides its button.
+    hud.Claim5xRewardButton->setActive(true);
+    ads.rewardIndex = 8;
+    ads.GiveReward();
+    EXPECT_EQ(city.engine.store().getInt("TotalScore", 0), 2500);
+    EXPECT_FALSE(CitySession::shown(hud.Claim5xRewardButton));
+    AdsManager::instance = {};
+    AdsHooks::reset();
 }
 
 TEST(Hud, SpeedTrapRewardByThreshold) {
