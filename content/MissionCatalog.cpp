@@ -35,14 +35,14 @@ std::vector<Missions> MissionCatalog::parse(const std::string& jsonText) {
     Fields top(j, "", {"missions"});
     if (!top.has("missions")) fail("missions", "missing");
     std::vector<Missions> out;
-    top.each("missions", [&](const json& mj, const std::string& where) {
+    top.each("missions", kMissions, [&](const json& mj, const std::string& where) {
         Fields f(mj, where, {"text", "timeTaken", "missionReward", "isTimeDependent", "resetPoses"});
         Missions m;
         m.missionText = f.nonEmptyText("text");
         m.timeTaken = f.number("timeTaken", 0, 1, 3600, true);
         m.missionReward = f.integer("missionReward", 1, 1000000);
         m.isTimeDependent = f.flag("isTimeDependent", true, true);
-        f.each("resetPoses", [&](const json& pj, const std::string& at) {
+        f.each("resetPoses", 8, [&](const json& pj, const std::string& at) {
             Fields p(pj, at, {"position", "rotation"});
             m.bikeResetPosition.push_back(p.vec3("position", {}, true));
             m.bikeResetRotation.push_back(p.vec3("rotation", Vec3(0.0f)));
