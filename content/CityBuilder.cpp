@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "gameplay/CollisionInfo.h"
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficSystem.h"
 #include "ui/IsHighEnd.h"
@@ -494,6 +495,7 @@ void Plan::buildWaterfront() {
     auto& volume = water.addComponent<BoxCollider>(Vec3(kFarShore - x1, kWaterTop + 8.2f, wz1 - wz0));
     volume.setCenter({(x1 + kFarShore) * 0.5f, (kWaterTop + 0.2f - 8) * 0.5f, (wz0 + wz1) * 0.5f});
     volume.setTrigger(true);
+    water.addComponent<CollisionInfo>().currentColliderInfo = CurrentColliderInfo::Water;
     Material sea = Material::colored({0.10f, 0.33f, 0.45f});
     sea.emission = {0.02f, 0.05f, 0.07f};
     SceneObject& surface = child("WaterSurface", water);

@@ -14,6 +14,7 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelEndProp.h"
 #include "ui/AutoDisable.h"
 #include "ui/CanvasManager.h"
 #include "ui/GameplayNotification.h"
@@ -118,7 +119,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     info.addComponent<UiRect>().stretch();
     hud.GameplayCanvas.push_back(info);
 
-    SceneObject& coins = box(info, "CoinBox", {0.5f, 1}, {0, -30}, {240, 44});
+    SceneObject& coins = box(info, "CoinBox", {0, 1}, {420, -110}, {240, 64});
     text(coins, "CoinIcon", "COINS", 14, {0, 0.5f}, {36, 0}, {60, 40}, TextAnchor::MiddleCenter, kGold);
     hud.totalScore = text(coins, "totalScore", "", 24, {0.5f, 0.5f}, {24, 0}, {170, 40}, TextAnchor::MiddleRight, kGold);
 
@@ -137,20 +138,20 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     claim.setActive(false);
     hud.Claim5xRewardButton = claim;
 
-    SceneObject& timerBox = box(info, "timerBg", {0.5f, 1}, {0, -84}, {150, 44});
+    SceneObject& timerBox = box(info, "timerBg", {0.5f, 1}, {0, -112}, {150, 48});
     Text& timerText = text(timerBox, "TimerText", "Time", 26, {0.5f, 0.5f}, {0, 0}, {140, 40});
     timerText.bold = true;
     timerBox.addComponent<CountDownTimerScript>().timerText = timerText;
     timerBox.setActive(false);
     hud.timerBg = timerBox;
 
-    SceneObject& strip = box(info, "missionStatusGamePlay", {0.5f, 1}, {0, -140}, {560, 52});
+    SceneObject& strip = box(info, "missionStatusGamePlay", {0.5f, 1}, {0, -170}, {560, 52});
     hud.missionTextGamePlay = text(strip, "missionTextGamePlay", "", 18, {0.5f, 0.5f}, {-40, 0}, {460, 48});
     hud.checkpointsCountText = text(strip, "checkpointsCountText", "0/0", 20, {1, 0.5f}, {-45, 0}, {80, 48});
     strip.setActive(false);
     hud.missionStatusGamePlay = strip;
 
-    SceneObject& notes = node(root, "Notifications", {0.5f, 1}, {0, -220}, {400, 40});
+    SceneObject& notes = node(root, "Notifications", {0.5f, 1}, {0, -240}, {400, 40});
     hud.notificationParent = notes;
     hud.gameplayNotificationTemplate = notificationTemplate();
 
@@ -272,6 +273,8 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     SceneObject& parked = box(panels, "ParkingImage", {0.5f, 0.5f}, {0, 120}, {420, 90}, Color(0.1f, 0.5f, 0.2f, 0.9f));
     text(parked, "Label", "PARKED!", 44, {0.5f, 0.5f}, {0, 0}, {400, 80});
+    // The banner's end raises the confetti and the HUD's after-park step.
+    parked.addComponent<ParkingAlertEvent>();
     parked.setActive(false);
     hud.ParkingImage = parked;
     SceneObject& stars = sheet(panels, "StarsPanel");

@@ -7,6 +7,7 @@
 #include "content/BikeCatalog.h"
 #include "content/CityAutopilot.h"
 #include "content/CityBuilder.h"
+#include "content/CityMarkers.h"
 #include "content/GameplayHud.h"
 #include "content/HudControls.h"
 #include "content/LevelBuilder.h"
@@ -92,6 +93,7 @@ void buildGameplayScene(Scene&) {
     CityParts city = CityBuilder::build(createObject("City"), cityOptions);
     // Only free ride opens the city to traffic.
     if (SceneObject* t = city.traffic.get()) t->setActive(false);
+    if (SceneObject* missions = city.careerModeMissions.get()) buildCityMarkers(*city.root, *missions);
     installShadowGroundProbe();
     skidmarks();
 

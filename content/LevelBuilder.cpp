@@ -1,5 +1,6 @@
 #include "content/LevelBuilder.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -12,7 +13,7 @@
 #include "bike/SetAudioProperty.h"
 #include "bike/WaterplaneFollow.h"
 #include "content/BikeCatalog.h"
-#include "content/LevelVolume.h"
+#include "engine/core/Random.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/physics/BoxCollider.h"
@@ -22,7 +23,10 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "gameplay/CollisionInfo.h"
+#include "gameplay/FinishPoint.h"
 #include "gameplay/LevelDescription.h"
+#include "gameplay/LevelEndProp.h"
 
 namespace qf::content {
 namespace {
@@ -125,18 +129,30 @@ void addMover(SceneObject& parent, const Mover& m) {
         // The arm lies along the hub's x axis, so it sweeps flat.
         movingPart("Arm", hub, Vec3(m.length, m.size.y, m.size.z), m.color, Vec3(m.length * 0.5f, 0, 0));
     } else if (m.kind == "barrier") {
-        // A boom gate swinging about its post across the track.
+        // A boom gate swinging about its post across the track, `limit` degrees each
+        // way of its rest direction, one full swing in about 2π seconds.
         SceneObject& post = createObject("Barrier", &parent);
         post.transform().setLocalPosition(m.position);
         look(post, Mesh::Shape::Box, Vec3(0.4f, m.size.y + 0.6f, 0.4f), steel, Vec3(0, (m.size.y + 0.6f) * 0.5f, 0));
-        SceneObject& hinge = createObject("Hinge", &post);
-        hinge.transform().setLocalPosition(Vec3(0, m.size.y * 0.5f + 0.3f, 0));
-        hinge.transform().setLocalRotation(zUp(m.yaw));
-        SceneObject& swing = createObject("Swing", &hinge);
-        auto& p = swing.addComponent<Pendulum>();
-        p.limit = m.limit;
-        p.randomStart = m.randomStart;
-        movingPart("Boom", swing, Vec3(m.length, m.size.y, m.size.z), m.color, Vec3(m.length * 0.5f, 0, 0));
+        SceneObject& swing = createObject("Swing", &post);
+        swing.transform().setLocalPosition(Vec3(0, m.size.y * 0.5f + 0.3f, 0));
+        // The swing sweeps yaws round 180 so its range never wraps past 0 or 360.
+        auto& gate = swing.addComponent<FinishPoint>();
+        gate.anglevaluemin = 180 - m.limit;
+        gate.anglevalueMax = 180 + m.limit;
+        gate.Speed = 4 * m.limit / (2 * math::kPi);
+        float start = 180;
+        if (m.randomStart) {
+            start = Random::global().range(gate.anglevaluemin, gate.anglevalueMax);
+            gate.L = Random::global().value() < 0.5f;
+        }
+        swing.transform().setLocalRotation(math::euler(0, start, 0));
+        // The boom's rest direction is the mover's yaw, as the layout gives it.
+        const Vec3 rest = zUp(m.yaw) * Vec3(1, 0, 0);
+        const float restYaw = std::atan2(rest.x, rest.z) * math::kRad2Deg;
+        SceneObject& arm = createObject("Arm", &swing);
+        arm.transform().setLocalRotation(math::euler(0, restYaw - 90 - 180, 0));
+        movingPart("Boom", arm, Vec3(m.length, m.size.y, m.size.z), m.color, Vec3(m.length * 0.5f, 0, 0));
     } else if (m.kind == "barrels") {
         SceneObject& dropperObject = createObject("BarrelDropper", &parent);
         dropperObject.transform().setLocalPosition(m.position);
@@ -176,7 +192,7 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
     SceneObject& target = trigger("LevelEnd", root, L.targetPosition + Vec3(0, size.y * 0.5f, 0), size);
     target.transform().setLocalRotation(math::euler(0, L.targetYaw, 0));
     target.tag = "LevelComplete";
-    target.addComponent<LevelVolume>().kind = VolumeKind::LevelEnd;
+    LevelEndProp& end = target.addComponent<LevelEndProp>();
     Material glow = Material::blended(BlendMode::Transparent);
     glow.color = Color(1, 0.85f, 0.1f, 0.25f);
     target.addComponent<MeshRenderer>(Mesh::box(size), glow);
@@ -184,7 +200,7 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
     // The painted bay the bike rides onto: white lines round a dark floor.
     SceneObject& park = createObject("ParkMarking", &target);
     park.transform().setLocalPosition(Vec3(0, -size.y * 0.5f + 0.01f, 0));
-    park.addComponent<MeshRenderer>(Mesh::box(Vec3(size.x, 0.02f, size.z)), Material::colored(Color(1, 1, 1)));
+    end.ParkObject = park.addComponent<MeshRenderer>(Mesh::box(Vec3(size.x, 0.02f, size.z)), Material::colored(Color(1, 1, 1)));
     park.addComponent<BoxCollider>(Vec3(size.x, 0.5f, size.z)).setTrigger(true);
     park.layer = Layers::kIgnoreRaycast;
     park.addComponent<MeshSortingOrder>();
@@ -194,6 +210,7 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
     arrow.transform().setLocalRotation(math::euler(180, 0, 0));
     arrow.transform().setLocalScale(Vec3(0.9f, 1.3f, 0.9f));
     arrow.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Cone), Material::colored(Color(0.1f, 0.9f, 0.2f)));
+    end.ArrowObject = arrow;
 
     for (int i = 0; i < 2; ++i) {
         SceneObject& fx = createObject("Confetti", &target);
@@ -210,6 +227,7 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
         ps.looping = false;
         ps.duration = 1.5f;
         fx.setActive(false);
+        end.ConfetiFx.push_back(fx);
     }
     SceneObject& applause = createObject("Applause", &target);
     AudioSource& a = applause.addComponent<AudioSource>();
@@ -217,6 +235,18 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
     a.setClip(ClipLibrary::get("winFanfare2"));
     applause.addComponent<SetAudioProperty>();
     applause.setActive(false);
+    end.ClapAudioSource = applause;
+}
+
+CurrentColliderInfo colliderKind(VolumeKind k) {
+    switch (k) {
+        case VolumeKind::Water: return CurrentColliderInfo::Water;
+        case VolumeKind::Death: return CurrentColliderInfo::Death;
+        case VolumeKind::Checkpoint: return CurrentColliderInfo::Checkpoint;
+        case VolumeKind::Reward: return CurrentColliderInfo::Reward;
+        case VolumeKind::LevelEnd: break;
+    }
+    return CurrentColliderInfo::Ground;
 }
 
 }  // namespace
@@ -261,7 +291,7 @@ SceneObject& LevelBuilder::build(const LevelLayout& L) {
         SceneObject& o = trigger(volumeKindName(v.kind), volumes, v.position, v.size,
                                  v.kind == VolumeKind::Water ? Layers::kWater : Layers::kIgnoreRaycast);
         o.tag = volumeTag(v.kind);
-        o.addComponent<LevelVolume>().kind = v.kind;
+        o.addComponent<CollisionInfo>().currentColliderInfo = colliderKind(v.kind);
     }
     if (L.mode == 2) {
         // A sea far below the track that keeps under the camera.

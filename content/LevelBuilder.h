@@ -22,9 +22,9 @@ struct LevelParts {
 // (mode 1, on the city's streets) and stunt_NN.json (mode 2, floating high above
 // where the city would be). The root carries LevelDescription; static pieces get
 // a renderer and a collider tagged with their surface; movers get the prop
-// components; every trigger volume carries a LevelVolume with its kind.
+// components; every trigger volume carries a CollisionInfo classifier of its kind.
 //
-// The end target is named "LevelEnd": a trigger tagged "LevelComplete" with its
+// The end target is named "LevelEnd": a LevelEndProp trigger tagged "LevelComplete" with its
 // own see-through mesh and the children the level-end prop uses: "ParkMarking"
 // (the painted bay), "Arrow" (the guide arrow), "Confetti" (two hidden effects)
 // and "Applause" (a hidden sound source that plays when shown).

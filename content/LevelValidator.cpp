@@ -16,7 +16,8 @@
 #include "content/CityBuilder.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelRider.h"
-#include "content/LevelVolume.h"
+#include "engine/physics/Collider.h"
+#include "gameplay/CollisionInfo.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -30,6 +31,26 @@
 
 namespace qf::content {
 namespace {
+
+// Counts the bike's entries into a fatal volume (water or a death volume), beside
+// its classifier, so the ride can be judged without a HUD.
+class TouchWatch : public Component {
+public:
+    bool water = false;
+    int bikeEntries = 0;
+    void onTriggerEnter(Collider& other) override {
+        if (other.object().compareTag("Bike")) ++bikeEntries;
+    }
+};
+
+// Watches every fatal classifier under root.
+void watchFatalVolumes(SceneObject& root) {
+    for (auto* c : root.componentsInChildren<CollisionInfo>(true)) {
+        const bool water = c->currentColliderInfo == CurrentColliderInfo::Water;
+        if (!water && c->currentColliderInfo != CurrentColliderInfo::Death) continue;
+        if (!c->object().component<TouchWatch>()) c->object().addComponent<TouchWatch>().water = water;
+    }
+}
 
 constexpr float kDt = 0.02f;
 
@@ -117,6 +138,7 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
     r.index = index;
     r.name = L.name;
     SceneObject& level = engine.instantiate(LevelBuilder::levelTemplate(L), &parent);
+    watchFatalVolumes(level);
     engine.advanceFrame(kDt);  // colliders join the world
 
     auto* desc = level.component<LevelDescription>();
@@ -160,8 +182,7 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
                             bike->speed, bike->currentGear, bike->crash ? "  crashed" : "");
             }
             bool fatal = false;
-            for (auto* v : level.componentsInChildren<LevelVolume>(true))
-                fatal |= (v->kind == VolumeKind::Water || v->kind == VolumeKind::Death) && v->bikeEntries > 0;
+            for (auto* v : level.componentsInChildren<TouchWatch>(true)) fatal |= v->bikeEntries > 0;
             if (fatal) {
                 r.problem = "level failed";
                 break;
@@ -171,12 +192,12 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
                 break;
             }
         }
-        for (auto* v : level.componentsInChildren<LevelVolume>(true)) {
-            r.touchedWater |= v->kind == VolumeKind::Water && v->bikeEntries > 0;
-            r.touchedDeath |= v->kind == VolumeKind::Death && v->bikeEntries > 0;
+        for (auto* v : level.componentsInChildren<TouchWatch>(true)) {
+            r.touchedWater |= v->water && v->bikeEntries > 0;
+            r.touchedDeath |= !v->water && v->bikeEntries > 0;
         }
         if (SceneObject* w = engine.findWithTag("Water"))
-            if (auto* v = w->component<LevelVolume>()) r.touchedWater |= v->bikeEntries > 0;
+            if (auto* v = w->component<TouchWatch>()) r.touchedWater |= v->bikeEntries > 0;
         r.finished = done;
         if (r.problem.empty()) {
             if (r.touchedWater) r.problem = "touched water";
@@ -188,7 +209,7 @@ LevelReport check(Engine& engine, const LevelLayout& L, int mode, int index, Sce
         if (rig.bike) engine.destroy(*rig.bike);
         if (rig.camera) engine.destroy(*rig.camera);
         if (SceneObject* w = engine.findWithTag("Water"))
-            if (auto* v = w->component<LevelVolume>()) v->bikeEntries = 0;
+            if (auto* v = w->component<TouchWatch>()) v->bikeEntries = 0;
     }
     engine.destroy(level);
     engine.advanceFrame(kDt);
@@ -222,7 +243,7 @@ std::vector<LevelReport> LevelValidator::run(int mode, int index, const Options&
         city.traffic = false;
         CityParts parts = CityBuilder::build(engine.createObject("City"), city);
         parent = parts.parkingLevelsParent.get();
-        if (SceneObject* w = parts.water.get()) w->addComponent<LevelVolume>().kind = VolumeKind::Water;
+        if (SceneObject* w = parts.water.get()) watchFatalVolumes(*w);
     }
     if (!parent) parent = &engine.createObject("Levels");
     SceneObject& marks = engine.createObject("Skidmarks");

@@ -32,7 +32,9 @@ void LevelEndProp::fadeTo(Color to) {
     auto fade = [&](MeshRenderer* r) {
         if (!r) return;
         Ref<MeshRenderer> ref(*r);
-        tweens.color(r, r->color(), to, kFade).onUpdateColor([ref](Color c) {
+        // Each material keeps its own see-through: only the colour changes.
+        const Color target(to.r, to.g, to.b, r->color().a);
+        tweens.color(r, r->color(), target, kFade).onUpdateColor([ref](Color c) {
             if (MeshRenderer* m = ref.get()) m->setColor(c);
         });
     };

@@ -11,7 +11,8 @@
 #include "content/GameplayScene.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelLayout.h"
-#include "content/LevelVolume.h"
+#include "gameplay/CollisionInfo.h"
+#include "gameplay/LevelEndProp.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -80,10 +81,18 @@ TEST(LevelTemplates, EveryLevelCarriesItsDescriptionStartTargetAndVolumes) {
             EXPECT_FALSE(parts.applause->activeSelf());
 
             // One volume per layout entry, with its kind; the target is the one level end.
-            int ends = 0, others = 0;
-            for (auto* v : root.componentsInChildren<LevelVolume>(true)) (v->kind == VolumeKind::LevelEnd ? ends : others)++;
-            EXPECT_EQ(ends, 1);
-            EXPECT_EQ(others, int(L.volumes.size()));
+            EXPECT_EQ(root.componentsInChildren<LevelEndProp>(true).size(), 1u);
+            int kinds[10] = {};
+            for (auto* c : root.componentsInChildren<CollisionInfo>(true)) ++kinds[int(c->currentColliderInfo)];
+            int expected[10] = {};
+            for (const auto& v : L.volumes)
+                ++expected[int(v.kind == VolumeKind::Water   ? CurrentColliderInfo::Water
+                               : v.kind == VolumeKind::Death ? CurrentColliderInfo::Death
+                               : v.kind == VolumeKind::Reward ? CurrentColliderInfo::Reward
+                                                              : CurrentColliderInfo::Checkpoint)];
+            for (int k = 0; k < 10; ++k) EXPECT_EQ(kinds[k], expected[k]) << k;
+            EXPECT_EQ(parts.target->component<LevelEndProp>()->ParkObject.get(),
+                      parts.parkMarking->component<MeshRenderer>());
             engine.destroy(parent);
             engine.advanceFrame(0.02f);
         }

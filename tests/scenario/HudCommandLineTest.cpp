@@ -1,0 +1,82 @@
+// The ride's HUD driven from outside through the executable: presses on the
+// pause panel and what the UI report shows of coins, fuel and the panels.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class HudCommandLine : public ::testing::Test {
+protected:
+    fs::path dir;
+    int code = -1;
+    std::string err;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qf-hud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    json run(const std::string& args) {
+        const fs::path dump = dir / "ui.json", errFile = dir / "err";
+        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
+                                "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
+                                errFile.string() + "'";
+        const int status = std::system(cmd.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(errFile);
+        std::stringstream s;
+        s << e.rdbuf();
+        err = s.str();
+        std::ifstream in(dump);
+        return in ? json::parse(in) : json();
+    }
+    static const json* named(const json& ui, const std::string& name) {
+        for (const auto& o : ui["objects"])
+            if (o["name"] == name) return &o;
+        return nullptr;
+    }
+};
+
+TEST_F(HudCommandLine, ARideShowsCoinsAndFuelAndThePauseButtonPauses) {
+    json ui = run("--set TotalScore=1234567 --mode 3 --press PauseButton --seconds 3");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(ui["scene"], "City 1");
+    EXPECT_EQ(ui["timeScale"], 0.0);
+    EXPECT_EQ(ui["audioPaused"], true);
+    const json* coins = named(ui, "totalScore");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ((*coins)["text"], "1,234,567");
+    const json* fuel = named(ui, "fuelImageScale");
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_GT((*fuel)["fill"].get<double>(), 0.99);
+    EXPECT_NE(named(ui, "pausePanel"), nullptr);
+    EXPECT_NE(named(ui, "ResumeButton"), nullptr);
+}
+
+TEST_F(HudCommandLine, ResumeAfterPausePlaysOn) {
+    json ui = run("--mode 3 --press PauseButton --press ResumeButton --seconds 4");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(ui["timeScale"], 1.0);
+    EXPECT_EQ(ui["audioPaused"], false);
+    EXPECT_EQ(named(ui, "pausePanel"), nullptr);
+    EXPECT_NE(named(ui, "PauseButton"), nullptr);
+}
+
+}  // namespace
