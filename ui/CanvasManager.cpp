@@ -265,6 +265,8 @@ void CanvasManager::AcceptMission() {
     if (!gm) return;
     show(missionStatusGamePlay, true);
     if (!missionWithoutTimerBox(gm->randomMission)) show(timerBg, true);
+    // Free ride offers mission after mission: each accepted one may complete again.
+    if (!levelEnded_) once2 = false;
     gm->AcceptMission();
 }
 

@@ -178,4 +178,17 @@ TEST(Missions, ResultEntryPointsStopTheMissionAndShowTheirPanel) {
     }
 }
 
+TEST(Missions, ASecondMissionOfTheSameRideCompletesToo) {
+    CitySession city;
+    CanvasManager& hud = city.hud();
+    for (int n : {9, 10}) {
+        hud.SelectMission(n);
+        hud.AcceptMission();
+        hud.MissionComplete();
+        EXPECT_TRUE(CitySession::shown(hud.missionCompletePanel)) << n;
+        hud.GotoGamePlay();
+        EXPECT_FALSE(CitySession::shown(hud.missionCompletePanel));
+    }
+}
+
 }  // namespace
