@@ -35,9 +35,9 @@ SceneObject& volume(const char* name, SceneObject& parent, Vec3 at, Vec3 size) {
 CityMarkers buildCityMarkers(SceneObject& cityRoot, SceneObject& careerModeMissions) {
     CityMarkers out;
     SceneObject& pickups = createObject("RewardPickups", &cityRoot);
-    // Ahead of eight of the bike's spawn points, on its lane: a first ride north finds one.
-    const std::array<std::array<float, 3>, 8> spots = {
-        {{5, 1, 30}, {6, 3, 25}, {4, 2, 20}, {3, 4, 30}, {1, 1, 25}, {2, 5, 20}, {5, 5, 35}, {0, 3, 15}}};
+    // Ahead of each of the bike's spawn points, on its lane: a first ride north finds one.
+    const std::array<std::array<float, 3>, 10> spots = {{{5, 1, 30}, {6, 3, 25}, {4, 2, 20}, {3, 4, 30}, {1, 1, 25},
+                                                         {2, 5, 20}, {5, 5, 35}, {0, 3, 15}, {7, 2, 25}, {6, 6, 20}}};
     for (const auto& s : spots) {
         SceneObject& p = volume("RewardPickup", pickups, onStreet(int(s[0]), int(s[1]), s[2]), Vec3(4, 3, 3));
         auto& info = p.addComponent<CollisionInfo>();

@@ -175,10 +175,14 @@ TEST_F(CommandLine, LevelAutopilotRidesParkingLevel1ToItsEndInCity1) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("autopilot level reached the end of level 0"), std::string::npos) << r.out;
     EXPECT_EQ(r.ui["scene"], "City 1");
-    bool throttle = false;
-    for (const auto& o : r.ui["objects"])
-        throttle |= o["name"] == "Throttle" && o["kind"] == "button" && o["interactable"] == true;
-    EXPECT_TRUE(throttle) << r.ui.dump(1);
+    // The level end puts up the parked banner and takes the riding controls away.
+    bool throttle = false, parked = false;
+    for (const auto& o : r.ui["objects"]) {
+        throttle |= o["name"] == "Throttle";
+        parked |= o["name"] == "ParkingImage";
+    }
+    EXPECT_FALSE(throttle) << r.ui.dump(1);
+    EXPECT_TRUE(parked) << r.ui.dump(1);
 }
 
 TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {

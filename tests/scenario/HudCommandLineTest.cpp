@@ -79,4 +79,16 @@ TEST_F(HudCommandLine, ResumeAfterPausePlaysOn) {
     EXPECT_NE(named(ui, "PauseButton"), nullptr);
 }
 
+TEST_F(HudCommandLine, ARideStraightOnFromTheSpawnPicksUpTheCoinsAhead) {
+    for (const char* seed : {"1", "2"}) {
+        fs::remove_all(dir / "data");  // each ride from a fresh profile
+        json ui = run(std::string("--seed ") + seed + " --mode 3 --autopilot full-throttle --seconds 6");
+        ASSERT_EQ(code, 0) << err;
+        const json* coins = named(ui, "totalScore");
+        ASSERT_NE(coins, nullptr);
+        EXPECT_EQ((*coins)["text"], "500") << "seed " << seed;
+        EXPECT_NE(named(ui, "Claim5xRewardButton"), nullptr) << "seed " << seed;
+    }
+}
+
 }  // namespace
