@@ -1,23 +1,22 @@
 #include "engine/core/Routine.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/RoutineScheduler.h"
 
 namespace qf {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
-    // A finished child hands control straight back to its parent.
-    if (auto parent = h.promise().parent) {
-        RoutineScheduler::childFinished(parent);
-        return parent;
-    }
-    return std::noop_coroutine();
+    // A finished child hands control straight back to the routine under it.
+    Stack* stack = h.promise().stack;
+    if (!stack || stack->size() < 2 || stack->back() != h) return std::noop_coroutine();
+    stack->pop_back();
+    return stack->back();
 }
 
 std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
-    child.handle().promise().parent = parent;
+    Stack* stack = parent.promise().stack;
+    child.handle().promise().stack = stack;
+    if (stack) stack->push_back(child.handle());
     parent.promise().wait = WaitState{WaitState::Kind::Child, 0, {}};
-    RoutineScheduler::childStarted(child.handle());
     return child.handle();
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace qf {
 
@@ -18,15 +19,17 @@ struct WaitState {
 // A resumable routine: a C++20 coroutine the engine resumes when its wait is over.
 //   Routine blink() { while (true) { flip(); co_await wait::seconds(0.5f); } }
 // A routine may co_await another Routine; the inner one runs at once and the
-// outer resumes when it finishes.
+// outer resumes when it finishes. The routines of one started task form a stack,
+// root first: the scheduler resumes its top, awaiting pushes and finishing pops.
 class Routine {
 public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
+    using Stack = std::vector<Handle>;
 
     struct promise_type {
         WaitState wait;
-        std::coroutine_handle<promise_type> parent;
+        Stack* stack = nullptr;  // the task's, set when it is started or awaited
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -30,9 +31,6 @@ public:
     // done; this throws the first of it.
     void rethrowError();
 
-    // Called from the coroutine machinery while a routine runs.
-    static void childStarted(Routine::Handle child);
-    static void childFinished(Routine::Handle parent);
 
 private:
     struct Task {
@@ -40,20 +38,20 @@ private:
         Ref<Component> owner;
         const Component* ownerPtr;
         Routine root;
-        Routine::Handle leaf;
+        Routine::Stack stack;  // root first; the top is what runs next
         long suspendedFrame;
-        bool running = false;
         bool stopped = false;
     };
     void run(Task& t, long frame);
+    void resumeAll(const TimeState& time, bool endOfFrame);
+    // Frees stopped tasks; only when no routine code is on the stack.
     void sweep();
     bool ready(const Task& t, const TimeState& time, bool endOfFrame) const;
 
-    std::vector<Task*> tasks_;
+    std::vector<std::unique_ptr<Task>> tasks_;
     uint64_t nextId_ = 0;
     std::exception_ptr error_;
-    int depth_ = 0;
-    static Task* current_;
+    int depth_ = 0;  // routines running right now, nested
 };
 
 }  // namespace qf
