@@ -14,13 +14,7 @@ Transform& Component::transform() const { return object_->transform(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || !Engine::exists()) return;
-    Engine& e = Engine::current();
-    if (on) {
-        if (woken_ && !live_ && object_->activeInHierarchy()) e.enableComponent(*this);
-    } else if (live_) {
-        e.disableComponent(*this);
-    }
+    if (object_ && Engine::exists()) Engine::current().settle(*this);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

@@ -140,18 +140,39 @@ void Engine::reparent(SceneObject& o, SceneObject* newParent) {
     else if (was && !now) deactivate(o);
 }
 
-void Engine::activate(SceneObject& o) {
-    // Components added while waking are handled by attach(); walk by index.
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        if (!o.activeInHierarchy()) return;
-        Component& c = *o.components_[i];
-        if (c.destroyPending_ || c.destroyed_) continue;
-        if (!c.woken_) {
-            c.woken_ = true;
-            c.onWake();
-        }
-        if (c.enabled_ && !c.live_ && o.activeInHierarchy()) enableComponent(c);
+// The one place a component's lifecycle moves. It wakes the first time its object
+// is active in the hierarchy; it is enabled while it is enabled and its object is
+// active, disabled otherwise, and its routines stop with its object's activity. A
+// dying component is disabled, then destroyed if it ever woke. One whose destroy
+// was asked for neither wakes nor is enabled again.
+void Engine::settle(Component& c, bool dying) {
+    SceneObject& o = *c.object_;
+    const bool open = !dying && !c.destroyPending_ && !c.destroyed_;
+    if (open && !c.woken_ && o.activeInHierarchy()) {
+        c.woken_ = true;
+        c.onWake();
     }
+    // onWake may have changed anything: read the state again.
+    const bool active = o.activeInHierarchy();
+    const bool shouldLive = !dying && !c.destroyed_ && c.woken_ && c.enabled_ && active;
+    if (shouldLive && !c.live_ && open) {
+        c.live_ = true;
+        if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
+        c.onEnable();
+    } else if (!shouldLive && c.live_) {
+        c.live_ = false;
+        c.onDisable();
+    }
+    if (dying || (!active && c.woken_)) routines_.stopAll(&c);
+    if (dying && c.woken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.onDestroy();
+    }
+}
+
+void Engine::activate(SceneObject& o) {
+    // Components added while waking are settled by attach(); walk by index.
+    for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy(); ++i) settle(*o.components_[i]);
     auto children = o.transform_.children_;
     for (Transform* ct : children) {
         SceneObject& child = ct->object();
@@ -160,11 +181,7 @@ void Engine::activate(SceneObject& o) {
 }
 
 void Engine::deactivate(SceneObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.live_) disableComponent(c);
-        routines_.stopAll(&c);
-    }
+    for (size_t i = 0; i < o.components_.size(); ++i) settle(*o.components_[i]);
     auto children = o.transform_.children_;
     for (Transform* ct : children) {
         SceneObject& child = ct->object();
@@ -172,20 +189,10 @@ void Engine::deactivate(SceneObject& o) {
     }
 }
 
-void Engine::enableComponent(Component& c) {
-    c.live_ = true;
-    if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
-    c.onEnable();
-}
-
-void Engine::disableComponent(Component& c) {
-    c.live_ = false;
-    c.onDisable();
-}
-
 void Engine::componentAttached(Component& c) {
     c.dispatchIndex_ = components_.size();
     components_.push_back(&c);
+    settle(c);
 }
 
 void Engine::componentDeleted(Component& c) {
@@ -231,12 +238,7 @@ void Engine::destroy(Component& c) {
 }
 
 void Engine::destroyComponentNow(Component& c) {
-    if (c.live_) disableComponent(c);
-    routines_.stopAll(&c);
-    if (c.woken_ && !c.destroyed_) {
-        c.destroyed_ = true;
-        c.onDestroy();
-    }
+    settle(c, true);
     auto& v = c.object_->components_;
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it->get() == &c) {
@@ -281,14 +283,7 @@ void Engine::destroyNow(SceneObject& o) {
             finished.push_back(s);
             ran = true;
             Ref<SceneObject> alive(s);
-            for (size_t i = 0; alive && i < s->components_.size(); ++i) {
-                Component& c = *s->components_[i];
-                routines_.stopAll(&c);
-                if (c.woken_ && !c.destroyed_) {
-                    c.destroyed_ = true;
-                    c.onDestroy();
-                }
-            }
+            for (size_t i = 0; alive && i < s->components_.size(); ++i) settle(*s->components_[i], true);
         }
     }
     // What had its onDestroy and was moved out afterwards dies where it is now.

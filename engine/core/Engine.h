@@ -149,8 +149,8 @@ public:
     void reparent(SceneObject& o, SceneObject* newParent);
     void activate(SceneObject& o);
     void deactivate(SceneObject& o);
-    void enableComponent(Component& c);
-    void disableComponent(Component& c);
+    // Moves a component to the state its flags and its object call for.
+    void settle(Component& c, bool dying = false);
     void componentAttached(Component& c);
     void componentDeleted(Component& c);
     bool staging() const { return staging_ > 0; }

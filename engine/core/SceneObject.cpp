@@ -48,13 +48,7 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     Component& ref = *c;
     ref.object_ = this;
     components_.push_back(std::move(c));
-    Engine& e = Engine::current();
-    e.componentAttached(ref);
-    if (activeInHierarchy()) {
-        ref.woken_ = true;
-        ref.onWake();
-        if (ref.enabled_ && !ref.live_ && activeInHierarchy()) e.enableComponent(ref);
-    }
+    Engine::current().componentAttached(ref);
 }
 
 SceneObject* SceneObject::findChild(std::string_view path) const {
