@@ -17,7 +17,7 @@ void Collider::setTrigger(bool on) {
     if (on == trigger_) return;
     trigger_ = on;
     // A trigger and a solid shape live in different places; their pairs start over.
-    if (world_) {
+    if (inWorld()) {
         leaveWorld();
         rejoinWorld();
     }
@@ -26,14 +26,11 @@ void Collider::setTrigger(bool on) {
 void Collider::setCenter(const Vec3& c) {
     if (c == center_) return;
     center_ = c;
-    if (world_) {
-        resolvePending_ = true;
-        world_->markDirty();
-    }
+    if (world_) world_->refileLater(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (world_ && resolvePending_) world_->flush();
+    if (membership_ == Membership::Pending) world_->flush();
     return body_;
 }
 
@@ -50,8 +47,7 @@ void Collider::shapeChanged() {
     }
     // Bullet may still point at the old shape until the next flush.
     if (shape_) world_->retired_.push_back(std::move(shape_));
-    resolvePending_ = true;
-    world_->markDirty();
+    world_->refileLater(*this);
 }
 
 void Collider::leaveWorld() {
@@ -59,7 +55,7 @@ void Collider::leaveWorld() {
 }
 
 void Collider::rejoinWorld() {
-    if (!world_ && isActiveAndEnabled()) PhysicsWorld::get().addCollider(*this);
+    if (!inWorld() && isActiveAndEnabled()) PhysicsWorld::get().addCollider(*this);
 }
 
 void Collider::relativePose(const SceneObject* frame, Vec3& pos, Quat& rot) const {

@@ -29,7 +29,7 @@ public:
     // The rigid body this collider moves with; null for a static collider.
     Rigidbody* attachedRigidbody() const;
     // Enabled on an active object, so part of the physics world.
-    bool inWorld() const { return world_ != nullptr; }
+    bool inWorld() const { return membership_ != Membership::Out; }
 
     void onEnable() override;
     void onDisable() override;
@@ -62,9 +62,15 @@ private:
     bool trigger_ = false;
     Vec3 center_{0.0f};
 
-    // Owned by the physics world while registered.
-    PhysicsWorld* world_ = nullptr;
-    bool resolvePending_ = false;
+    // Where the collider stands in the physics world. Only the world changes it.
+    enum class Membership {
+        Out,         // not in the world
+        Pending,     // in the world, filed again at the next flush (it may still sit where it was)
+        Part,        // a solid shape in its body's compound
+        Standalone,  // its own Bullet object: static, or a trigger riding on its body
+    };
+    Membership membership_ = Membership::Out;
+    PhysicsWorld* world_ = nullptr;                  // set while not Out
     Rigidbody* body_ = nullptr;                     // the body it is attached to
     std::unique_ptr<btCollisionShape> shape_;
     Vec3 shapeScale_{1.0f};

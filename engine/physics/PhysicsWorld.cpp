@@ -199,23 +199,29 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* o, int childIndex) {
 // ------------------------------------------------------------------ registration
 
 void PhysicsWorld::addCollider(Collider& c) {
-    if (c.world_) return;
+    if (c.inWorld()) return;
     c.world_ = this;
-    c.resolvePending_ = true;
+    c.membership_ = Collider::Membership::Pending;
     c.body_ = nullptr;
     colliders_.push_back(&c);
     dirty_ = true;
 }
 
+void PhysicsWorld::refileLater(Collider& c) {
+    if (!c.inWorld()) return;
+    c.membership_ = Collider::Membership::Pending;
+    dirty_ = true;
+}
+
 void PhysicsWorld::removeCollider(Collider& c) {
-    if (c.world_ != this) return;
+    if (!c.inWorld() || c.world_ != this) return;
     contacts_->forget(c);
     if (c.body_) c.body_->detach(c);
     detachStandalone(c);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
     c.world_ = nullptr;
     c.body_ = nullptr;
-    c.resolvePending_ = false;
+    c.membership_ = Collider::Membership::Out;
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
@@ -259,12 +265,12 @@ void PhysicsWorld::removeBody(Rigidbody& b) {
     // Its colliders fall back to an outer body or to standing still.
     for (Collider* c : b.solids_) {
         c->body_ = nullptr;
-        c->resolvePending_ = true;
+        refileLater(*c);
     }
     for (Collider* c : b.triggers_) {
         detachStandalone(*c);
         c->body_ = nullptr;
-        c->resolvePending_ = true;
+        refileLater(*c);
     }
     b.solids_.clear();
     b.triggers_.clear();
@@ -321,7 +327,7 @@ void PhysicsWorld::removeJoint(Joint& j) {
 
 void PhysicsWorld::markSubtreeColliders(Rigidbody& b) {
     for (Collider* c : b.object().componentsInChildren<Collider>())
-        if (c->world_ == this) c->resolvePending_ = true;
+        if (c->world_ == this) refileLater(*c);
     for (WheelCollider* w : wheels_) w->resolvePending_ = true;
     dirty_ = true;
 }
@@ -336,7 +342,6 @@ Rigidbody* PhysicsWorld::bodyFor(const Collider& c) const {
 }
 
 void PhysicsWorld::resolveCollider(Collider& c) {
-    c.resolvePending_ = false;
     Rigidbody* body = c.joinsBodies() ? bodyFor(c) : nullptr;
     if (c.body_) c.body_->detach(c);
     c.body_ = nullptr;
@@ -352,10 +357,12 @@ void PhysicsWorld::resolveCollider(Collider& c) {
     if (body && !c.trigger_) {
         body->solids_.push_back(&c);
         body->shapeDirty_ = true;
+        c.membership_ = Collider::Membership::Part;
         return;
     }
     if (body) body->triggers_.push_back(&c);
     attachStandalone(c);
+    c.membership_ = Collider::Membership::Standalone;
 }
 
 void PhysicsWorld::attachStandalone(Collider& c) {
@@ -411,7 +418,7 @@ void PhysicsWorld::flush() {
     if (!dirty_) return;
     dirty_ = false;
     for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->resolvePending_) resolveCollider(*colliders_[i]);
+        if (colliders_[i]->membership_ == Collider::Membership::Pending) resolveCollider(*colliders_[i]);
     for (WheelCollider* w : wheels_) {
         if (!w->resolvePending_) continue;
         w->resolvePending_ = false;
@@ -456,10 +463,7 @@ void PhysicsWorld::syncTransforms(float dt) {
         Collider& c = *standalone_[i];
         if (c.object().layer != c.standalone_->getUserIndex2()) refile(*c.standalone_, c.object().layer);
         placeStandalone(c, false);
-        if (c.object().transform().lossyScale() != c.shapeScale_) {
-            c.resolvePending_ = true;
-            dirty_ = true;
-        }
+        if (c.object().transform().lossyScale() != c.shapeScale_) refileLater(c);
     }
     flush();
 }

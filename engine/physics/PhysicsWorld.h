@@ -89,6 +89,8 @@ private:
     // ---- registration (components call these when enabled and disabled)
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
+    // Its shape, centre or body changed: it is filed again at the next flush.
+    void refileLater(Collider& c);
     void addBody(Rigidbody& b);
     void removeBody(Rigidbody& b);
     void addWheel(WheelCollider& w);
