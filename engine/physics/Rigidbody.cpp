@@ -117,6 +117,7 @@ void Rigidbody::setMaxAngularVelocity(float w) { maxAngularVelocity_ = std::max(
 Vec3 Rigidbody::velocity() const { return inWorld_ ? bt::vec(body_->getLinearVelocity()) : pendingVelocity_; }
 
 void Rigidbody::setVelocity(const Vec3& v) {
+    if (!acceptable(v)) return;
     if (!inWorld_) {
         pendingVelocity_ = v;
         return;
@@ -130,6 +131,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
+    if (!acceptable(w)) return;
     if (!inWorld_) {
         pendingAngular_ = w;
         return;
@@ -149,6 +151,7 @@ Vec3 Rigidbody::centerOfMass() const {
 }
 
 void Rigidbody::setCenterOfMass(const Vec3& local) {
+    if (!acceptable(local)) return;
     if (comSet_ && local == comLocal_) return;
     comSet_ = true;
     comLocal_ = local;
@@ -178,6 +181,7 @@ Quat Rigidbody::inertiaTensorRotation() const {
 }
 
 void Rigidbody::setInertiaTensor(const Vec3& m) {
+    if (!acceptable(m)) return;
     inertiaSet_ = true;
     inertiaSetValue_ = glm::max(m, Vec3(0.0f));
     markMassDirty();
@@ -224,6 +228,7 @@ void Rigidbody::teleportTo(const Vec3& pos, const Quat& rot) {
 }
 
 void Rigidbody::setPosition(const Vec3& p) {
+    if (!acceptable(p)) return;
     transform().setPosition(p);
     if (!inWorld_) return;
     teleportTo(p, rotation());
@@ -240,6 +245,7 @@ void Rigidbody::setRotation(const Quat& q) {
 }
 
 void Rigidbody::movePosition(const Vec3& p) {
+    if (!acceptable(p)) return;
     if (!kinematic_) {
         setPosition(p);
         return;

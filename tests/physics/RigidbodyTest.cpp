@@ -219,6 +219,10 @@ TEST_F(RigidbodyTest, NonFiniteInputIsStoppedAtTheCall) {
         {"relative force", [=](Rigidbody& r) { r.addRelativeForce(Vec3(0, inf, 0), ForceMode::Impulse); }},
         {"torque", [=](Rigidbody& r) { r.addTorque(Vec3(0, 0, -inf), ForceMode::VelocityChange); }},
         {"force at a point", [=](Rigidbody& r) { r.addForceAtPosition(Vec3(0, 1, 0), Vec3(nan)); }},
+        {"velocity", [=](Rigidbody& r) { r.setVelocity(Vec3(0, nan, 0)); }},
+        {"angular velocity", [=](Rigidbody& r) { r.setAngularVelocity(Vec3(inf, 0, 0)); }},
+        {"position", [=](Rigidbody& r) { r.movePosition(Vec3(0, nan, 0)); }},
+        {"centre of mass", [=](Rigidbody& r) { r.setCenterOfMass(Vec3(0, inf, 0)); }},
     };
     for (const Case& c : cases) {
         EXPECT_DEBUG_DEATH(
