@@ -31,11 +31,13 @@ namespace {
 constexpr float kHeadlessStep = 1.0f / 60.0f;
 
 // The limits count frames and unscaled time, so a game paused at time scale 0
-// still stops. A quit waits for the scripted presses still to come.
-bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses) {
+// still stops. Headless, a quit waits for the scripted presses still to come (a
+// bot that is done, a quit button pressed early); a player closing the window
+// ends the run at once.
+bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses, bool headless) {
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && engine.time().unscaledTime >= *o.seconds - 1e-9) return true;
-    return engine.quitRequested() && (!presses || presses->finished());
+    return engine.quitRequested() && (!headless || !presses || presses->finished());
 }
 
 // Presses that never reached their button, on stderr; true when there were any.
@@ -140,7 +142,7 @@ int runGame(const Options& o) {
 
     long frames = 0;
     auto last = std::chrono::steady_clock::now();
-    while (!shouldStop(engine, o, frames, presses)) {
+    while (!shouldStop(engine, o, frames, presses, headless)) {
         float dt = kHeadlessStep;
         if (!headless) {
             auto now = std::chrono::steady_clock::now();

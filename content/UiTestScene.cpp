@@ -75,6 +75,7 @@ void buildUiTestScene(Scene&) {
         Time::setTimeScale(0);
         AudioListener::setPause(true);
     });
+    button(back, "Quit", {500, 380}, nullptr).onClick.add([] { Engine::current().quit(); });
     Button& off = button(back, "Switched Off", {200, 380}, nullptr);
     off.setInteractable(false);
 

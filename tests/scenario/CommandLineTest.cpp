@@ -93,6 +93,8 @@ TEST_F(CommandLine, UiDumpListsTheActiveObjectsInDrawingOrder) {
         {"Back Canvas/Covered/Label", "text", {{"text", "Covered"}}},
         {"Back Canvas/Pause", "button", {{"interactable", true}}},
         {"Back Canvas/Pause/Label", "text", {{"text", "Pause"}}},
+        {"Back Canvas/Quit", "button", {{"interactable", true}}},
+        {"Back Canvas/Quit/Label", "text", {{"text", "Quit"}}},
         {"Back Canvas/Switched Off", "button", {{"interactable", false}}},
         {"Back Canvas/Switched Off/Label", "text", {{"text", "Switched Off"}}},
         {"Back Canvas/Fuel", "image", {{"fill", 0.25}}},
@@ -145,6 +147,15 @@ TEST_F(CommandLine, PressesThatNeverHappenEndWithCode3AndAreNamed) {
     const size_t first = r.err.find(countMissed);
     ASSERT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(countMissed, first + 1), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, AQuitWaitsForThePressesStillToCome) {
+    Outcome r = run("--scene ui-test --seconds 3 --press Quit --press Nowhere");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.out.find("quillfarrow: 180 frames"), std::string::npos) << r.out;
+    r = run("--scene ui-test --seconds 3 --press Quit");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("quillfarrow: 180 frames"), std::string::npos) << r.out;
 }
 
 TEST_F(CommandLine, SecondsCountUnscaledTimeSoAPausedRunStops) {
