@@ -1,5 +1,7 @@
 #include "content/UiReport.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +36,8 @@ std::string uiReportJson() {
 
 bool writeUiReport(const std::string& path, std::string& error) {
     const std::string text = uiReportJson();
-    const std::string temp = path + ".tmp";
+    // Two runs writing the same report never share a temporary file.
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);
