@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
@@ -76,6 +77,7 @@ void buildUiTestScene(Scene&) {
         AudioListener::setPause(true);
     });
     button(back, "Quit", {500, 380}, nullptr).onClick.add([] { Engine::current().quit(); });
+    button(back, "Faded", {800, 380}, nullptr).object().addComponent<CanvasGroup>().alpha = 0;
     Button& off = button(back, "Switched Off", {200, 380}, nullptr);
     off.setInteractable(false);
 

@@ -89,6 +89,21 @@ Button* UiInspector::findButton(std::string_view name) {
     return nullptr;
 }
 
+bool UiInspector::isShown(const Button& button) {
+    Engine& engine = Engine::current();
+    UiSystem* ui = engine.module<UiSystem>();
+    const Canvas* canvas = button.object().componentInParent<Canvas>();
+    if (!ui || !canvas || !button.isActiveAndEnabled()) return false;
+    const Vec2 screen(float(engine.screen().width), float(engine.screen().height));
+    const Graphic* target = button.targetGraphic.get();
+    for (const UiSystem::Item& it : ui->layout(canvas->rootCanvas(), screen)) {
+        bool mine = it.graphic == target;
+        for (const SceneObject* o = &it.graphic->object(); o && !mine; o = o->parent()) mine = o == &button.object();
+        if (mine && it.rect.area() > 0 && it.alpha * it.graphic->color.a > 0) return true;
+    }
+    return false;
+}
+
 Vec2 UiInspector::pressPoint(const Button& button) {
     return UiRect::frameOf(button.object()).rect.center();
 }

@@ -31,6 +31,9 @@ public:
     static std::vector<UiObjectInfo> objects();
     // The first button with this object name in drawing order, or null.
     static Button* findButton(std::string_view name);
+    // Something of the button is drawn: a graphic of it or below it with some
+    // size and some opacity left after the fades above it.
+    static bool isShown(const Button& button);
     // Where a finger would press the button: the centre of its rect, in pointer
     // coordinates (origin at the bottom left).
     static Vec2 pressPoint(const Button& button);

@@ -47,7 +47,7 @@ void UiPressScript::beginFrame() {
 
     Press& press = presses_[next_];
     Button* button = UiInspector::findButton(press.name);
-    const bool ready = button && button->isActiveAndEnabled() && button->interactable();
+    const bool ready = button && button->interactable() && UiInspector::isShown(*button);
     const double now = engine.time().unscaledTime;
     if (!ready || button != candidate_.get()) {
         candidate_ = ready ? button : nullptr;

@@ -14,8 +14,9 @@ class Button;
 // Presses named buttons one after another, each once, as a finger would: a
 // pointer goes down over the button's centre in one frame and up in the next, so
 // whatever covers the button takes the press instead. A button is pressed once
-// it is the first of its name in drawing order, active, interactable and has
-// stayed so for `settleSeconds` of unscaled time.
+// it is the first of its name in drawing order, active, interactable and drawn
+// (not faded out or scaled to nothing), and has stayed so for `settleSeconds` of
+// unscaled time.
 class UiPressScript : public EngineModule {
 public:
     struct Press {

@@ -95,6 +95,8 @@ TEST_F(CommandLine, UiDumpListsTheActiveObjectsInDrawingOrder) {
         {"Back Canvas/Pause/Label", "text", {{"text", "Pause"}}},
         {"Back Canvas/Quit", "button", {{"interactable", true}}},
         {"Back Canvas/Quit/Label", "text", {{"text", "Quit"}}},
+        {"Back Canvas/Faded", "button", {{"interactable", true}}},
+        {"Back Canvas/Faded/Label", "text", {{"text", "Faded"}}},
         {"Back Canvas/Switched Off", "button", {{"interactable", false}}},
         {"Back Canvas/Switched Off/Label", "text", {{"text", "Switched Off"}}},
         {"Back Canvas/Fuel", "image", {{"fill", 0.25}}},
@@ -127,8 +129,10 @@ TEST_F(CommandLine, PressesClickOnceEachInOrderAndWaitForALateButton) {
 }
 
 TEST_F(CommandLine, AButtonIsPressedOnlyAfterShowingForHalfASecond) {
-    // "Later" shows from 1.5 s: not pressed by 1.9 s, pressed by 2.1 s.
+    // "Later" shows from 1.5 s: not pressed by 1.9 s, pressed by 2.1 s. A faded-out
+    // button is not shown at all.
     EXPECT_EQ(run("--scene ui-test --seconds 1.9 --press Later").code, 3);
+    EXPECT_EQ(run("--scene ui-test --seconds 2 --press Faded").code, 3);
     Outcome r = run("--scene ui-test --seconds 2.1 --press Later");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 0, Covered 0, Later 1");
