@@ -1,7 +1,9 @@
 #include "app/Game.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,11 +32,39 @@ namespace {
 
 constexpr float kHeadlessStep = 1.0f / 60.0f;
 
+// The signal that asked the game to stop, 0 while none did.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { stopSignal = sig; }
+
+// Terminal hang-up, Ctrl+C and a polite kill all end the run through the quit
+// save, headless or windowed. Installed before the window exists, so SDL keeps
+// its hands off these signals.
+class StopSignals {
+public:
+    StopSignals() {
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &sa, &previous_[i]);
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+    std::array<struct sigaction, 3> previous_{};
+};
+
 // The limits count frames and unscaled time, so a game paused at time scale 0
 // still stops. Headless, a quit waits for the scripted presses still to come (a
 // bot that is done, a quit button pressed early); a player closing the window
 // ends the run at once.
 bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses, bool headless) {
+    if (stopSignal) return true;
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && engine.time().unscaledTime >= *o.seconds - 1e-9) return true;
     return engine.quitRequested() && (!headless || !presses || presses->finished());
@@ -61,6 +91,8 @@ bool reportMissedPresses(const UiPressScript& script) {
 }  // namespace
 
 int runGame(const Options& o) {
+    stopSignal = 0;
+    StopSignals signals;
     Engine engine;
     if (o.seed) engine.random().seed(*o.seed);
 
@@ -68,9 +100,22 @@ int runGame(const Options& o) {
     if (o.memoryMB) services.setMemoryOverrideMB(*o.memoryMB);
     AppServices::setCurrent(&services);
     std::filesystem::path data = services.dataDirectory();
-    engine.setStore(std::make_unique<KeyValueStore>(data / "profile.db"));
+    // A data folder that cannot hold a profile ends a command-line run at once;
+    // started from the desktop, the game runs and says so on screen.
+    if (std::string problem = DesktopAppServices::checkDataDirectory(data, "profile.db"); !problem.empty()) {
+        std::fprintf(stderr, "quillfarrow: %s\n", problem.c_str());
+        if (!o.desktopLaunch) {
+            AppServices::setCurrent(nullptr);
+            return 2;
+        }
+        engine.setStore(KeyValueStore::unavailable(problem));
+    } else {
+        engine.setStore(std::make_unique<KeyValueStore>(data / "profile.db"));
+    }
+    if (std::string message = engine.store().playerMessage(); !message.empty())
+        std::fprintf(stderr, "quillfarrow: %s\n", message.c_str());
     if (!engine.store().movedAsidePath().empty())
-        std::fprintf(stderr, "quillfarrow: the player profile could not be read; it was kept as %s\n",
+        std::fprintf(stderr, "quillfarrow: the unreadable profile was kept as %s\n",
                      engine.store().movedAsidePath().c_str());
 
     // Analytics events go to a file in the data folder; a failing write never stops play.
@@ -180,7 +225,8 @@ int runGame(const Options& o) {
     }
     engine.onQuit.invoke();
     if (!engine.store().save()) {
-        std::fprintf(stderr, "quillfarrow: the player profile could not be saved\n");
+        std::fprintf(stderr, "quillfarrow: the player profile could not be saved: %s\n",
+                     engine.store().saveProblem().c_str());
         code = 1;
     }
     services.onResolutionRequest = nullptr;
@@ -188,6 +234,8 @@ int runGame(const Options& o) {
     services.onVibrate = nullptr;
     AppServices::setCurrent(nullptr);
     if (presses && reportMissedPresses(*presses) && code == 0) code = 3;
+    // The shells' convention for a run ended by a signal.
+    if (stopSignal) return 128 + int(stopSignal);
     return code;
 }
 

@@ -53,6 +53,7 @@ std::string usage() {
 ParseResult parseOptions(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
+    o.desktopLaunch = args.empty();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -98,6 +99,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seed = s;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+            if (o.screenshot.empty()) {
+                r.error = "--screenshot needs a file name";
+                return r;
+            }
         } else if (a == "--mode") {
             if (!value(v)) return r;
             int m = 0;
@@ -126,10 +131,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.autopilot)) return r;
         } else if (a == "--report") {
             if (!value(o.report)) return r;
+            if (o.report.empty()) {
+                r.error = "--report needs a file name";
+                return r;
+            }
         } else if (a == "--keyboard") {
             o.keyboard = true;
         } else if (a == "--ui-dump") {
             if (!value(o.uiDump)) return r;
+            if (o.uiDump.empty()) {
+                r.error = "--ui-dump needs a file name";
+                return r;
+            }
         } else if (a == "--press") {
             if (!value(v)) return r;
             o.presses.push_back(v);

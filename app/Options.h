@@ -13,6 +13,7 @@ namespace qf::app {
 
 struct Options {
     bool help = false;
+    bool desktopLaunch = false;     // no options at all (a desktop entry): problems go on screen
     bool headless = false;
     std::optional<long> frames;     // stop after this many frames
     std::optional<double> seconds;  // stop after this much unscaled time

@@ -14,6 +14,7 @@
 
 #include "content/JsonFields.h"
 #include "engine/audio/ClipLibrary.h"
+#include "platform/AssetRoot.h"
 
 namespace qf::content {
 namespace {
@@ -195,28 +196,7 @@ BikeCatalog BikeCatalog::load(const std::string& path) {
     }
 }
 
-std::string BikeCatalog::assetPath(const std::string& relative) {
-    namespace fs = std::filesystem;
-    if (const char* dir = std::getenv("QF_ASSETS_DIR"); dir && *dir) return (fs::path(dir) / relative).string();
-    auto search = [&](fs::path from) -> std::string {
-        for (int up = 0; up < 6 && !from.empty(); ++up) {
-            fs::path candidate = from / "assets" / relative;
-            std::error_code ec;
-            if (fs::exists(candidate, ec)) return candidate.string();
-            if (from == from.parent_path()) break;
-            from = from.parent_path();
-        }
-        return {};
-    };
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        if (std::string p = search(exe.parent_path()); !p.empty()) return p;
-    if (const char* src = std::getenv("QF_SOURCE_DIR"); src && *src)
-        if (std::string p = search(src); !p.empty()) return p;
-    if (std::string p = search(fs::current_path(ec)); !p.empty()) return p;
-    return (fs::path("assets") / relative).string();
-}
+std::string BikeCatalog::assetPath(const std::string& relative) { return AssetRoot::file(relative).string(); }
 
 const BikeCatalog& BikeCatalog::standard() {
     static const BikeCatalog catalog = load(assetPath("bikes.json"));

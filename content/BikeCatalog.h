@@ -76,8 +76,7 @@ public:
     // Throws Error with the path of the offending value ("bikes[3].setting.gears: ...").
     static BikeCatalog parse(const std::string& jsonText);
     static BikeCatalog load(const std::string& path);
-    // assets/bikes.json, found through QF_ASSETS_DIR, then beside or above the
-    // running program, then above the working directory. Loaded once.
+    // bikes.json of the assets root (platform/AssetRoot.h). Loaded once.
     static const BikeCatalog& standard();
     static std::string assetPath(const std::string& relative);
 

@@ -22,6 +22,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SafeFile.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -332,11 +333,9 @@ int LevelValidator::main(int argc, const char* const* argv) {
     for (const auto& r : reports) passed += r.passed();
     std::printf("%d of %zu levels finished in time without touching water or a death volume\n", passed, reports.size());
     if (!report.empty()) {
-        std::ofstream out(report, std::ios::binary | std::ios::trunc);
-        out << toJson(reports);
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", report.c_str());
-            return 2;
+        if (std::string why = writeFileSafely(report, toJson(reports)); !why.empty()) {
+            std::fprintf(stderr, "cannot write the level report %s: %s\n", report.c_str(), why.c_str());
+            return 1;
         }
     }
     return passed == int(reports.size()) && !reports.empty() ? 0 : 1;

@@ -20,6 +20,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SafeFile.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
@@ -251,10 +252,7 @@ void buildRideTestScene(Scene&) {
 bool writeRideReport() {
     const std::string& path = options().report;
     if (path.empty()) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << RideRecorder::report().toJson();
-    return bool(out);
+    return writeFileSafely(path, RideRecorder::report().toJson()).empty();
 }
 
 }  // namespace qf::content

@@ -1,16 +1,10 @@
 #include "content/UiReport.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SafeFile.h"
 #include "engine/ui/UiInspector.h"
 
 namespace qf::content {
@@ -35,31 +29,8 @@ std::string uiReportJson() {
 }
 
 bool writeUiReport(const std::string& path, std::string& error) {
-    const std::string text = uiReportJson();
-    // Two runs writing the same report never share a temporary file.
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    if (!ok) error = std::strerror(errno);
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temp, path, ec);
-        if (ec) {
-            ok = false;
-            error = ec.message();
-        }
-    }
-    if (!ok) std::filesystem::remove(temp, ec);
-    return ok;
+    error = writeFileSafely(path, uiReportJson());
+    return error.empty();
 }
 
 }  // namespace qf::content

@@ -6,8 +6,8 @@ namespace qf::content {
 // The running game's interface as one JSON object: "scene", "timeScale",
 // "audioPaused" and "objects" (see UiInspector), for scripts and tests.
 std::string uiReportJson();
-// Writes it through a temporary file and a rename, so a reader never sees half
-// a report. False with a reason when it could not be written.
+// Writes it safely (engine/core/SafeFile.h), so a reader never sees half a
+// report. False with a reason when it could not be written.
 bool writeUiReport(const std::string& path, std::string& error);
 
 }  // namespace qf::content

@@ -77,6 +77,25 @@ void DesktopAppServices::setDataDirectory(std::filesystem::path dir) {
     dataDir_ = dir.empty() ? defaultDataDirectory() : std::move(dir);
 }
 
+std::string DesktopAppServices::checkDataDirectory(const std::filesystem::path& dir, const std::string& profileName) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string where = "the data folder " + dir.string();
+    fs::file_status st = fs::symlink_status(dir, ec);
+    if (fs::is_symlink(st) && !fs::exists(fs::status(dir, ec))) return where + " is a link to nothing";
+    if (fs::exists(st) && !fs::is_directory(fs::status(dir, ec))) return where + " is not a folder";
+    if (!fs::exists(st)) {
+        fs::create_directories(dir, ec);
+        if (ec) return where + " cannot be made: " + ec.message();
+    }
+    const fs::path profile = dir / profileName;
+    const std::string file = "the profile " + profile.string();
+    st = fs::symlink_status(profile, ec);
+    if (fs::is_symlink(st) && !fs::exists(fs::status(profile, ec))) return file + " is a link to nothing";
+    if (fs::exists(st) && fs::is_directory(fs::status(profile, ec))) return file + " is a folder";
+    return "";
+}
+
 bool DesktopAppServices::spawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
     std::vector<char*> args;

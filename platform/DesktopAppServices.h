@@ -22,6 +22,10 @@ public:
     // $XDG_DATA_HOME/quillfarrow, else ~/.local/share/quillfarrow.
     static std::filesystem::path defaultDataDirectory();
     void setDataDirectory(std::filesystem::path dir);
+    // Makes the data folder if needed and checks that the profile can live in it.
+    // Returns "" when it can, else why not with the system's own reason ("the
+    // data folder /x/y cannot be made: Not a directory").
+    static std::string checkDataDirectory(const std::filesystem::path& dir, const std::string& profileName);
 
     // Replaces the process launcher (tests watch what would have been run).
     void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/SafeFile.h"
+
 namespace qf {
 namespace {
 
@@ -16,6 +18,34 @@ SDL_Surface* wrap(const Image& image) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
                                               image.width * 4, SDL_PIXELFORMAT_RGBA32);
 }
+
+// Encodes into memory; the file is then written by writeFileSafely.
+struct MemoryOut {
+    std::string bytes;
+    static size_t write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+        auto* self = static_cast<MemoryOut*>(rw->hidden.unknown.data1);
+        self->bytes.append(static_cast<const char*>(p), size * n);
+        return n;
+    }
+    static Sint64 size(SDL_RWops* rw) { return Sint64(static_cast<MemoryOut*>(rw->hidden.unknown.data1)->bytes.size()); }
+    static Sint64 seek(SDL_RWops* rw, Sint64, int) { return size(rw); }
+    static int close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+    SDL_RWops* open() {
+        SDL_RWops* rw = SDL_AllocRW();
+        if (!rw) return nullptr;
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->size = &MemoryOut::size;
+        rw->seek = &MemoryOut::seek;
+        rw->read = nullptr;
+        rw->write = &MemoryOut::write;
+        rw->close = &MemoryOut::close;
+        rw->hidden.unknown.data1 = this;
+        return rw;
+    }
+};
 
 void initOnce() {
     static bool done = [] {
@@ -35,18 +65,22 @@ bool saveJpeg(const Image& image, const std::string& path, int quality) {
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
     SDL_FreeSurface(s);
     if (!rgb) return false;
-    bool ok = IMG_SaveJPG(rgb, path.c_str(), std::clamp(quality, 1, 100)) == 0;
+    MemoryOut out;
+    SDL_RWops* rw = out.open();
+    bool ok = rw && IMG_SaveJPG_RW(rgb, rw, 1, std::clamp(quality, 1, 100)) == 0;
     SDL_FreeSurface(rgb);
-    return ok;
+    return ok && writeFileSafely(path, out.bytes).empty();
 }
 
 bool savePng(const Image& image, const std::string& path) {
     initOnce();
     SDL_Surface* s = wrap(image);
     if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    MemoryOut out;
+    SDL_RWops* rw = out.open();
+    bool ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    return ok;
+    return ok && writeFileSafely(path, out.bytes).empty();
 }
 
 std::optional<Image> loadImage(const std::string& path) {
