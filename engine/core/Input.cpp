@@ -177,7 +177,8 @@ void Input::update(float dt) {
     }
     std::vector<std::pair<int, Vec2>> tapsToEnd, pressesAfterCancel;
     for (auto& [id, ev] : pending_) {
-        auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.id == id; });
+        // Captured by value: clang 14 (the fuzz build) cannot capture a structured binding.
+        auto it = std::find_if(pointers_.begin(), pointers_.end(), [pid = id](const Pointer& p) { return p.id == pid; });
         if (ev.canceled) {
             if (it != pointers_.end()) {
                 it->deltaPosition = Vec2(0.0f);
