@@ -129,6 +129,8 @@ void GarageUI::onFrame() {
             MainMenu();
         }
         isStart = false;
+        // A profile that cannot be saved, or was repaired at start, is told on the warning line.
+        if (std::string message = store().takePlayerMessage(); !message.empty()) ShowWarning(message);
     }
 }
 

@@ -236,6 +236,13 @@ std::string KeyValueStore::playerMessage() const {
     return openNotice_;
 }
 
+std::string KeyValueStore::takePlayerMessage() {
+    if (!saveProblem_.empty()) return playerMessage();
+    if (noticeTaken_) return "";
+    noticeTaken_ = true;
+    return openNotice_;
+}
+
 KeyValueStore::Open KeyValueStore::tryOpenForWriting(int lockWaitMs) {
     closeDatabase();
     startBudget(lockWaitMs);
@@ -375,8 +382,8 @@ void KeyValueStore::salvageAndMoveAside() {
         auto from = withSuffix(path_, companion);
         if (present(from)) std::filesystem::rename(from, withSuffix(aside, companion), ec);
     }
-    openNotice_ = salvaged_ > 0 ? "The profile was damaged and has been repaired; the old file is kept beside it."
-                                : "The profile could not be read and progress starts afresh; the old file is kept beside it.";
+    openNotice_ = salvaged_ > 0 ? "The profile was damaged and has been repaired."
+                                : "The profile could not be read; progress starts afresh.";
     for (const auto& [key, value] : values_) dirty_.insert(key);
     if (tryOpenForWriting(options_.lockWaitMs) != Open::Ok) {
         closeDatabase();

@@ -75,6 +75,9 @@ public:
     const std::string& saveProblem() const { return saveProblem_; }
     const std::string& openNotice() const { return openNotice_; }
     std::string playerMessage() const;
+    // playerMessage() for a screen that opens again and again: a save problem
+    // every time, the open notice only the first time.
+    std::string takePlayerMessage();
 
 private:
     enum class Open { Ok, Unreadable, Failed };
@@ -93,6 +96,7 @@ private:
     sqlite3* db_ = nullptr;
     bool writable_ = false;
     bool memoryOnly_ = false;
+    bool noticeTaken_ = false;
     int failedRc_ = 0;      // of the last failed open or write
     int failedErrno_ = 0;
     size_t salvaged_ = 0;
