@@ -113,6 +113,8 @@ void CanvasManager::onFirstFrame() {
     applyDetailToScenery();
     setFill(fuel2xImageScale, 0);
     showOwner(totalScoreInBg, false);
+    // A profile that cannot be saved, or was repaired at start, is told on the warning line.
+    if (std::string message = store.takePlayerMessage(); !message.empty()) ShowWarning(message);
 }
 
 void CanvasManager::onFrame() {

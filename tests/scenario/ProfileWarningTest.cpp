@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "CitySession.h"
 #include "MenuRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qf::test::CitySession;
 
 TEST(ProfileWarning, TheMenusWarningLineSaysWhatBecameOfTheProfile) {
     const fs::path dir = fs::temp_directory_path() / ("qf-warning-" + std::to_string(getpid()));
@@ -40,6 +42,16 @@ TEST(ProfileWarning, TheMenusWarningLineSaysWhatBecameOfTheProfile) {
         if (*c.warning) EXPECT_EQ(run.text("Menu Canvas/Warning Panel/Label"), c.warning) << c.name;
     }
     fs::remove_all(dir);
+}
+
+TEST(ProfileWarning, TheHudsWarningLineSaysProgressCannotBeSaved) {
+    for (bool canSave : {false, true}) {
+        CitySession city({}, [canSave] {
+            if (!canSave) qf::Engine::current().setStore(qf::KeyValueStore::unavailable("the disk is full"));
+        });
+        EXPECT_EQ(CitySession::shown(city.hud().WarningPanel), !canSave);
+        if (!canSave) EXPECT_EQ(CitySession::text(city.hud().WarningText), "Progress cannot be saved: the disk is full.");
+    }
 }
 
 TEST(ProfileWarning, ARepairIsToldOnceASaveProblemEveryTime) {
