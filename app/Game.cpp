@@ -164,13 +164,15 @@ int runGame(const Options& o) {
         return 2;
     };
     if (scene.empty()) return fail("unknown scene '" + asked + "' (known: " + content::sceneList(engine) + ")");
+    // From the consent scene or the menu the player's road leads to "City 1": its bots ride there.
+    const std::string pilotScene = content::sceneLeadsToRide(scene) ? "City 1" : scene;
     if (!o.autopilot.empty()) {
-        const std::vector<std::string> names = content::sceneAutopilots(scene);
+        const std::vector<std::string> names = content::sceneAutopilots(pilotScene);
         std::string list;
         for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
         if (names.empty()) return fail("the scene '" + scene + "' has no autopilots; City 1 and ride-test have");
         if (std::find(names.begin(), names.end(), o.autopilot) == names.end())
-            return fail("unknown autopilot '" + o.autopilot + "' for the scene '" + scene + "' (its autopilots: " + list + ")");
+            return fail("unknown autopilot '" + o.autopilot + "' for the scene '" + pilotScene + "' (its autopilots: " + list + ")");
     }
     const size_t bikes = content::BikeCatalog::standard().size();
     if (o.bike && size_t(*o.bike) >= bikes)
@@ -179,7 +181,7 @@ int runGame(const Options& o) {
     const std::string rideTestPilot = scene == "ride-test" ? o.autopilot : "";
     if (!rideTestPilot.empty() || !o.report.empty() || o.bike || o.keyboard)
         content::setRideTestOptions(rideTestPilot, o.report, o.bike.value_or(0), o.keyboard);
-    content::setGameplayAutopilot(scene == "City 1" ? o.autopilot : "");
+    content::setGameplayAutopilot(pilotScene == "City 1" ? o.autopilot : "");
 
     content::AdRuntime ads(adSettings);
     content::buildPersistentServices();

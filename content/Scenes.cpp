@@ -68,6 +68,8 @@ std::string sceneName(const Engine& engine, const std::string& nameOrIndex) {
     return "";
 }
 
+bool sceneLeadsToRide(const std::string& scene) { return scene == "Consent" || scene == "Garage 1"; }
+
 std::vector<std::string> sceneAutopilots(const std::string& scene) {
     if (scene == "City 1") return CityAutopilot::names();
     if (scene == "ride-test") return Autopilot::names();

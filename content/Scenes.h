@@ -18,6 +18,8 @@ std::string defaultScene();
 std::string sceneList(const Engine& engine);
 // The registered name of a scene given by name or build index; empty when unknown.
 std::string sceneName(const Engine& engine, const std::string& nameOrIndex);
+// The consent scene and the menu: a plain launch goes through them to "City 1".
+bool sceneLeadsToRide(const std::string& scene);
 // The autopilots a scene offers; empty when it has none.
 std::vector<std::string> sceneAutopilots(const std::string& scene);
 // PNG of the last rendered frame.

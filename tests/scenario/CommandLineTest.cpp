@@ -205,6 +205,11 @@ TEST_F(CommandLine, LevelAutopilotRidesParkingLevel1ToItsEndInCity1) {
     EXPECT_TRUE(parked) << r.ui.dump(1);
 }
 
+TEST_F(CommandLine, FromTheMenuTheCityBotsAreTheOnesOnOffer) {
+    EXPECT_EQ(run("--scene 'Garage 1' --autopilot level --frames 2").code, 0);
+    EXPECT_EQ(run("--autopilot idle --frames 2").code, 0);  // a plain launch starts in the consent scene
+}
+
 TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
     struct Case {
         const char* args;
@@ -214,7 +219,7 @@ TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
     const std::string tooFew = "--bike 99: the catalogue has " + bikes + " bikes (0 to ";
     for (const Case& c : {
              Case{"--mode 1 --autopilot nobody", "unknown autopilot 'nobody' for the scene 'City 1' (its autopilots: level, full-throttle, idle)"},
-             Case{"--scene 'Garage 1' --autopilot level", "the scene 'Garage 1' has no autopilots"},
+             Case{"--scene 'Garage 1' --autopilot brake-test", "for the scene 'City 1' (its autopilots: level,"},
              Case{"--scene ride-test --autopilot level", "(its autopilots: full-throttle, brake-test, wall-crash)"},
              Case{"--scene gallery --autopilot idle", "the scene 'gallery' has no autopilots"},
              Case{"--scene ride-test --bike 99", tooFew.c_str()},
