@@ -383,6 +383,23 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     placeStandalone(c, true);
     world_->addCollisionObject(c.standalone_.get());
     world_->updateSingleAabb(c.standalone_.get());
+    wakeOverlapping(*c.standalone_);
+}
+
+void PhysicsWorld::wakeOverlapping(const btCollisionObject& o) {
+    // A new Bullet object has no contact points yet, and Bullet never looks for them
+    // between two sleeping objects: what sleeps in its box is woken to look again.
+    struct Sleepers : btBroadphaseAabbCallback {
+        const btCollisionObject* self;
+        bool process(const btBroadphaseProxy* p) override {
+            auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (other != self && !other->isStaticOrKinematicObject() && !other->isActive()) other->activate();
+            return true;
+        }
+    } sleepers;
+    sleepers.self = &o;
+    const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (proxy) world_->getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, sleepers);
 }
 
 void PhysicsWorld::detachStandalone(Collider& c) {

@@ -117,6 +117,8 @@ private:
     void refile(btCollisionObject& o, int layer);
     void dropRefusedPairs(const btBroadphaseProxy* only);  // null: every pair
     void addAllowedPairs(btCollisionObject& o);
+    // Wakes the sleeping bodies whose boxes overlap o's.
+    void wakeOverlapping(const btCollisionObject& o);
 
     // Closest solid hit from a to b skipping `skip`, on layers of mask; false if none.
     bool castRay(const Vec3& from, const Vec3& to, uint32_t mask, bool hitTriggers, const btCollisionObject* skip,

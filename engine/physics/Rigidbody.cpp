@@ -469,11 +469,13 @@ void Rigidbody::rebuild(PhysicsWorld& w) {
     applyMassProps();
     rb.setCenterOfMassTransform(bt::pose(objPos, objRot) * frameTransform());
     if (!kinematic_) rb.setLinearVelocity(rb.getLinearVelocity() + rb.getAngularVelocity().cross(rb.getCenterOfMassPosition() - oldCom));
-    // Old pairs may remember children that are gone.
+    // Old pairs may remember children that are gone. Their contact points go with
+    // them, and a sleeping body would not look for new ones: it wakes.
     if (rb.getBroadphaseHandle()) {
         w.bullet().getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(rb.getBroadphaseHandle(),
                                                                                   w.bullet().getDispatcher());
         w.bullet().updateSingleAabb(&rb);
+        if (!kinematic_ && !rb.isActive()) rb.activate(true);
     }
     if (frameChanged)
         for (Joint* j : std::vector<Joint*>(joints_)) {

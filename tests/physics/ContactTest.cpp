@@ -203,9 +203,9 @@ namespace {
 
 class RefileTest : public ContactTest {};
 
-// A ball asleep on the ground inside a trigger: changes to how the world files it
-// or what it sits in must not make it lose its contacts.
-TEST_F(RefileTest, SleepingContactsOutliveLayerChangesThatKeepThePairs) {
+// A ball asleep on the ground inside a trigger: changes to how the world files it,
+// its shape or what it sits in must not make it lose its contacts.
+TEST_F(RefileTest, SleepingContactsOutliveChangesThatKeepThePairs) {
     using Objects = std::function<void(PhysicsWorld&, SceneObject& zone, SceneObject& floor, SceneObject& ball)>;
     struct Case {
         const char* what;
@@ -216,6 +216,15 @@ TEST_F(RefileTest, SleepingContactsOutliveLayerChangesThatKeepThePairs) {
         {"the trigger moved to a colliding layer", [](PhysicsWorld&, SceneObject& z, SceneObject&, SceneObject&) { z.layer = 3; }},
         {"the ground moved to a colliding layer", [](PhysicsWorld&, SceneObject&, SceneObject& g, SceneObject&) { g.layer = 3; }},
         {"the ball moved to a colliding layer", [](PhysicsWorld&, SceneObject&, SceneObject&, SceneObject& b) { b.layer = 3; }},
+        {"the trigger's centre moved", [](PhysicsWorld&, SceneObject& z, SceneObject&, SceneObject&) {
+             z.component<BoxCollider>()->setCenter(Vec3(0.1f, 0, 0));
+         }},
+        {"the trigger grown", [](PhysicsWorld&, SceneObject& z, SceneObject&, SceneObject&) {
+             z.transform().setLocalScale(Vec3(1.2f));
+         }},
+        {"the ball's shape changed", [](PhysicsWorld&, SceneObject&, SceneObject&, SceneObject& b) {
+             b.component<SphereCollider>()->setCenter(Vec3(0.01f, 0, 0));
+         }},
     };
     for (const Case& c : cases) {
         SceneObject& floor = ground(-0.5f);
@@ -233,6 +242,16 @@ TEST_F(RefileTest, SleepingContactsOutliveLayerChangesThatKeepThePairs) {
         for (SceneObject* o : engine.activeScene()->roots()) destroy(*o);
         step();
     }
+}
+
+TEST_F(RefileTest, ATriggerMadeAroundASleepingBodyHearsItEnter) {
+    ground(-0.5f);
+    Rigidbody& b = ball({0, 0, 0});
+    run(4.0f);
+    ASSERT_TRUE(b.isSleeping());
+    Listener& zoneEars = trigger().object().addComponent<Listener>();
+    run(0.2f);
+    EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Ball"}));
 }
 
 TEST_F(RefileTest, IgnoringALayerPairEndsItsTouchAndAllowingItStartsItAgain) {
