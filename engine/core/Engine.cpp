@@ -253,9 +253,7 @@ void collect(SceneObject& o, std::vector<SceneObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.transform().children()) collect(c->object(), out);
 }
-}  // namespace
 
-namespace {
 bool under(const SceneObject& s, const SceneObject& root) {
     for (const SceneObject* p = &s; p; p = p->parent())
         if (p == &root) return true;
