@@ -144,6 +144,31 @@ TEST_F(Reliability, ADataFolderThatCannotHoldAProfileEndsTheRunAtOnce) {
     }
 }
 
+// Started without options, as a desktop entry starts it, the game plays on and
+// keeps the reason for the screen's warning line.
+TEST_F(Reliability, ADesktopLaunchWithAnUnusableDataFolderPlaysOn) {
+    std::ofstream(dir / "file") << "x";
+    const fs::path err = dir / "err";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", (dir / "file").c_str(), 1);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen(err.c_str(), "w", stderr);
+        execl(QF_GAME_EXE, QF_GAME_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "the run did not play on";
+    const std::string text = slurp(err);
+    EXPECT_NE(text.find("cannot be made: Not a directory"), std::string::npos) << text;
+    EXPECT_NE(text.find("Progress cannot be saved"), std::string::npos) << text;
+}
+
 // The gameplay start clamps the stored level on its first frame; only the quit
 // save writes that. Each stop signal must reach it.
 TEST_F(Reliability, AStopSignalEndsAHeadlessRunThroughTheQuitSave) {
