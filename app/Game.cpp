@@ -226,6 +226,7 @@ int runGame(const Options& o) {
         code = 1;
     }
     engine.onQuit.invoke();
+    if (auto* gl = dynamic_cast<GLRenderer*>(engine.module<Renderer>())) rememberWindow(engine.store(), gl->placement());
     if (!engine.store().save()) {
         std::fprintf(stderr, "quillfarrow: the player profile could not be saved: %s\n",
                      engine.store().saveProblem().c_str());

@@ -22,7 +22,10 @@ namespace qf::content {
 
 void installModules(Engine& engine, bool& headless) {
     std::string why;
-    std::unique_ptr<Renderer> renderer = createRenderer(headless, RendererOptions{}, &why);
+    RendererOptions options;
+    options.fitDisplay = true;
+    options.remembered = rememberedWindow(engine.store());
+    std::unique_ptr<Renderer> renderer = createRenderer(headless, options, &why);
     if (!renderer) {
         std::fprintf(stderr, "quillfarrow: no window (%s); running headless\n", why.c_str());
         headless = true;

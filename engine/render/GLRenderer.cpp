@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -44,9 +45,21 @@ bool GLRenderer::init(std::string& error) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options_.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (options_.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    bool full = options_.fullScreen;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int w = std::max(1, options_.width), h = std::max(1, options_.height);
+    if (options_.fitDisplay) {
+        std::vector<ScreenRect> usable;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) usable.push_back({r.x, r.y, r.w, r.h});
+        }
+        const WindowPlacement p = placeWindow(usable, options_.remembered);
+        x = p.rect.x, y = p.rect.y, w = p.rect.w, h = p.rect.h;
+        full = full || p.fullScreen;
+    }
+    if (full) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         error = std::string("window: ") + SDL_GetError();
         return false;
@@ -75,6 +88,8 @@ bool GLRenderer::init(std::string& error) {
     gpu_ = std::make_unique<Gpu>();
     if (!gpu_->drawer.init(error) || !gpu_->overlay.init(error) || !gpu_->post.init(error)) return false;
     SDL_DisableScreenSaver();
+    windowed_ = {x, y, w, h};
+    if (!full) SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
     updateScreen();
     return true;
 }
@@ -94,6 +109,10 @@ void GLRenderer::windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &
 
 void GLRenderer::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
+WindowPlacement GLRenderer::placement() const {
+    return {windowed_, (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0};
+}
+
 void GLRenderer::updateScreen() {
     if (!Engine::exists()) return;
     ScreenState& s = Engine::current().screen();
@@ -112,12 +131,20 @@ void GLRenderer::updateScreen() {
     }
     s.fullScreen = full;
     s.headless = false;
+    // Full screen hides where the window was; the last windowed place is what comes back.
+    if (!full && !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
 }
 
 SdlEventPump::Handlers GLRenderer::handlers() {
     SdlEventPump::Handlers h;
     h.quit = [] { Engine::current().quit(); };
-    h.focusLost = [] { Engine::current().saveStore(); };
+    h.focusLost = [this] {
+        if (options_.fitDisplay) rememberWindow(Engine::current().store(), placement());
+        Engine::current().saveStore();
+    };
     h.toggleFullScreen = [this] { setFullScreen(!fullScreen()); };
     h.resized = [this] { updateScreen(); };
     return h;

@@ -49,6 +49,8 @@ public:
     // Sizes of the window (SDL units) and of its drawable (pixels).
     void windowSize(int& w, int& h) const;
     void drawableSize(int& w, int& h) const;
+    // The window as it was last seen windowed, and whether it is full screen now.
+    WindowPlacement placement() const;
 
 protected:
     void drawFrame(const FramePlan& plan, const DrawList2D& overlay) override;
@@ -87,6 +89,7 @@ private:
     // A drawing size in either mode (setDrawingSize), stretched over the window.
     int drawingW_ = 0, drawingH_ = 0;
     long drawnFrames_ = 0;
+    ScreenRect windowed_;
     int swapInterval_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/QualityTier.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/WindowPlacement.h"
 
 namespace qf {
 
@@ -24,6 +26,9 @@ struct RendererOptions {
     bool vsync = true;
     int qualityTier = 2;
     std::string title = "Quillfarrow";
+    // The window sized to the display (see placeWindow) instead of width x height.
+    bool fitDisplay = false;
+    std::optional<WindowPlacement> remembered;
 };
 
 // Draws the frame: every active camera in depth order, then the 2D overlays.
