@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -255,19 +256,58 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     fuel2x.setActive(false);
     hud.fuel2xPanel = fuel2x;
 
-    // Result panels: the result screens fill them in.
+    // Result panels.
+    const Color kGo(0.2f, 0.62f, 0.28f, 0.95f), kVideo(0.85f, 0.55f, 0.1f, 0.95f);
     SceneObject& complete = sheet(panels, "missionCompletePanel");
-    text(complete, "Title", "COMPLETE", 44, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, kGold);
-    hud.MissionTotalRewardText = text(complete, "MissionTotalRewardText", "", 28, {0.5f, 0.5f}, {0, 60}, {500, 44});
-    button(complete, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); });
-    button(complete, "HomeButton", "HOME", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); });
+    text(complete, "Title", "COMPLETE", 44, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold);
+    struct Line {
+        const char* label;
+        Ref<Text>* field;
+        const char* name;
+    };
+    const Line lines[] = {{"Level Reward", &hud.MissionRewardText, "MissionRewardText"},
+                          {"Bonus", &hud.MissionBonusRewardText, "MissionBonusRewardText"},
+                          {"Time Bonus", &hud.MissionTimeRewardtext, "MissionTimeRewardtext"},
+                          {"Total", &hud.MissionTotalRewardText, "MissionTotalRewardText"}};
+    float ly = 150;
+    for (const Line& l : lines) {
+        const bool total = l.field == &hud.MissionTotalRewardText;
+        text(complete, std::string(l.name) + "Label", l.label, total ? 28 : 22, {0.5f, 0.5f}, {-150, ly}, {260, 40},
+             TextAnchor::MiddleLeft);
+        *l.field = text(complete, l.name, "", total ? 28 : 22, {0.5f, 0.5f}, {150, ly}, {260, 40},
+                        TextAnchor::MiddleRight, total ? kGold : Color::white());
+        ly -= total ? 0 : 48;
+        if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 10;
+    }
+    hud.CompletePanel_NextButton = button(complete, "CompletePanel_NextButton", "NEXT", {0.5f, 0.5f}, {200, -90},
+                                          {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo);
+    hud.CompletePanel_ContinueButton = button(complete, "CompletePanel_ContinueButton", "CONTINUE", {0.5f, 0.5f},
+                                              {200, -90}, {240, 62}, [](CanvasManager& h) { h.ContinueToGamePlay(); }, kGo);
+    SceneObject& twice = button(complete, "CompletePanel_DoubleRewardButton", "", {0.5f, 0.5f}, {-200, -90}, {300, 62},
+                                [](CanvasManager& h) { h.Get2xCoins(); }, kVideo);
+    if (Text* caption = twice.findChild("Label")->component<Text>()) {
+        caption->text = "";
+        hud.DoubleCoinstext = *caption;
+    }
+    hud.CompletePanel_DoubleRewardButton = twice;
+    // One object: a completion is doubled once.
+    hud.DoubleCoinsButton = twice;
+    button(complete, "RetryButton", "RETRY", {0.5f, 0.5f}, {-200, -180}, {240, 56}, [](CanvasManager& h) { h.RestartMission(); });
+    button(complete, "HomeButton", "HOME", {0.5f, 0.5f}, {0, -180}, {140, 56}, [](CanvasManager& h) { h.GotoHome(); });
+    button(complete, "GarageButton", "GARAGE", {0.5f, 0.5f}, {200, -180}, {240, 56}, [](CanvasManager& h) { h.GotoGarage(); });
+    for (auto* b : {&hud.CompletePanel_NextButton, &hud.CompletePanel_ContinueButton, &hud.CompletePanel_DoubleRewardButton})
+        (*b)->setActive(false);
     complete.setActive(false);
     hud.missionCompletePanel = complete;
 
     SceneObject& failed = sheet(panels, "missionFailedPanel");
     text(failed, "Title", "FAILED", 44, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, Color(1, 0.4f, 0.3f, 1));
-    button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, -40}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); });
-    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {150, -40}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); });
+    button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, 10}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); });
+    hud.FailedPanel_ContinueButton = button(failed, "FailedPanel_ContinueButton", "CONTINUE", {0.5f, 0.5f}, {150, 10},
+                                            {240, 62}, [](CanvasManager& h) { h.ContinueFromFailedMenu(); }, kGo);
+    hud.FailedPanel_ContinueButton->setActive(false);
+    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); });
+    button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoGarage(); });
     failed.setActive(false);
     hud.missionFailedPanel = failed;
 
@@ -277,9 +317,15 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     parked.addComponent<ParkingAlertEvent>();
     parked.setActive(false);
     hud.ParkingImage = parked;
-    SceneObject& stars = sheet(panels, "StarsPanel");
+    SceneObject& stars = sheet(panels, "StarsPanel", Color(0.03f, 0.04f, 0.07f, 0.6f));
+    text(stars, "Title", "LEVEL COMPLETE", 44, {0.5f, 0.5f}, {0, 120}, {700, 60}, TextAnchor::MiddleCenter, kGold);
+    for (int i = 0; i < 3; ++i)
+        text(stars, "Star" + std::to_string(i + 1), "\u2605", i == 1 ? 130 : 100, {0.5f, 0.5f},
+             {float(i - 1) * 170, i == 1 ? 0.0f : -20.0f}, {160, 160}, TextAnchor::MiddleCenter, kGold);
     stars.setActive(false);
     hud.StarsPanel = stars;
+    for (const char* n : {"winFanfare1", "winFanfare2"})
+        if (AudioClipPtr c = ClipLibrary::get(n)) hud.WinSound.push_back(c);
 
     SceneObject& flash = sheet(panels, "speedCameraPanel", Color(1, 1, 1, 0.85f));
     flash.setActive(false);

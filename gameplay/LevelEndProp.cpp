@@ -42,6 +42,13 @@ void LevelEndProp::fadeTo(Color to) {
     fade(object().component<MeshRenderer>());
 }
 
+void ParkingAlertEvent::onEnable() { startRoutine(played()); }
+
+Routine ParkingAlertEvent::played() {
+    co_await wait::realSeconds(kShowTime);
+    ParkingEnd();
+}
+
 void ParkingAlertEvent::ParkingEnd() {
     if (LevelEndProp* p = LevelEndProp::Instance.get()) p->LevelEndParticle();
     if (CanvasManager* hud = CanvasManager::instance.get()) hud->AfterPark();

@@ -30,8 +30,15 @@ private:
     void fadeTo(qf::Color c);
 };
 
-// Raised when the parked banner has played: the confetti, then the HUD.
+// On the parked banner: when it has played (kShowTime of real time after it is
+// shown), the confetti, then the HUD's after-park step.
 class ParkingAlertEvent : public qf::Component {
 public:
+    static constexpr float kShowTime = 1.5f;
+
+    void onEnable() override;
     void ParkingEnd();
+
+private:
+    qf::Routine played();
 };

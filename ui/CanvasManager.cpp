@@ -7,7 +7,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -404,100 +403,6 @@ void CanvasManager::ShowNotification(const std::string& text) {
     SceneObject& made = instantiate(gameplayNotificationTemplate, parent);
     made.setActive(true);
     if (auto* n = made.componentInChildren<GameplayNotification>(true)) setText(n->NotificationDescriptionText, text);
-}
-
-// ---------------------------------------------------------------- results
-
-void CanvasManager::stopTimer() {
-    if (CountDownTimerScript* t = timer.get()) t->isTimeStart = false;
-    show(timerBg, false);
-}
-
-void CanvasManager::hideGameplayCanvas() {
-    for (auto& o : GameplayCanvas) show(o, false);
-}
-
-void CanvasManager::stopBike() {
-    GameManager* gm = GameManager::instance.get();
-    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    Tweens& tweens = Engine::current().tweens();
-    if (gm)
-        if (BikeCamera* cam = gm->bikeCam.get()) {
-            Ref<BikeCamera> c(*cam);
-            tweens.value(cam, 3.71f, 6, 3.5f).setRealtime().onUpdate([c](float v) {
-                if (BikeCamera* p = c.get()) p->distance = v;
-            });
-            tweens.value(cam, 1.05f, 2.5f, 3.5f).setRealtime().onUpdate([c](float v) {
-                if (BikeCamera* p = c.get()) p->height = v;
-            });
-        }
-    Rigidbody* body = bike ? bike->object().component<Rigidbody>() : nullptr;
-    Ref<BikeControl> b(bike);
-    auto end = [b] {
-        if (BikeControl* p = b.get()) p->activeControl = false;
-        if (CanvasManager* hud = instance.get()) hud->ShowScoreText();
-    };
-    if (!body) {
-        end();
-        return;
-    }
-    Ref<Rigidbody> r(*body);
-    tweens.value(body, 0.01f, 50, 0.1f).setRealtime().onUpdate([r](float v) {
-        if (Rigidbody* p = r.get()) p->setDrag(v);
-    }).onComplete(end);
-}
-
-void CanvasManager::LevelComplete() {
-    levelEnded_ = resultStarted = true;
-    stopTimer();
-    hideGameplayCanvas();
-    if (once2) return;
-    stopBike();
-    show(ParkingImage, true);
-    once2 = true;
-}
-
-void CanvasManager::AfterPark() { show(ParkingImage, false); }
-
-void CanvasManager::LevelFailed() {
-    if (once) return;
-    levelEnded_ = resultStarted = true;
-    stopTimer();
-    hideGameplayCanvas();
-    stopBike();
-    startRoutine(failedPanelLater());
-    once = true;
-}
-
-Routine CanvasManager::failedPanelLater() {
-    co_await wait::realSeconds(2.5f);
-    show(missionFailedPanel, true);
-    AudioListener::setPause(true);
-}
-
-void CanvasManager::MissionComplete() {
-    if (once2) return;
-    missionResult_ = resultStarted = true;
-    stopTimer();
-    show(missionStatusGamePlay, false);
-    if (GameManager* gm = GameManager::instance.get()) show(gm->currentMissionObject(), false);
-    show(missionCompletePanel, true);
-    ShowScoreText();
-    setTimeScale(0);
-    AudioListener::setPause(true);
-    show(selectMissionButton, true);
-    once2 = true;
-}
-
-void CanvasManager::MissionFailed() {
-    missionResult_ = resultStarted = true;
-    stopTimer();
-    show(missionStatusGamePlay, false);
-    if (GameManager* gm = GameManager::instance.get()) show(gm->currentMissionObject(), false);
-    AudioListener::setPause(true);
-    show(missionFailedPanel, true);
-    show(selectMissionButton, true);
-    setTimeScale(0);
 }
 
 // ---------------------------------------------------------------- scene changes

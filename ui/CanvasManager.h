@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "ui/LevelRewards.h"
 
 namespace qf {
 class Camera;
@@ -89,6 +91,7 @@ public:
     std::vector<qf::Ref<qf::SceneObject>> GameplayCanvas;
     qf::Ref<qf::Text> MissionRewardText, MissionBonusRewardText, MissionTimeRewardtext, MissionTotalRewardText;
     qf::Ref<qf::SceneObject> CompletePanel_NextButton, CompletePanel_ContinueButton, CompletePanel_DoubleRewardButton;
+    qf::Ref<qf::SceneObject> FailedPanel_ContinueButton;  // shown in free ride only
     std::vector<qf::AudioClipPtr> WinSound;
 
     // Fuel burnt per second of scaled time, in full gauges. A full tank outlasts
@@ -151,12 +154,21 @@ public:
     void ShowWarning(const std::string& text);
     void ShowNotification(const std::string& text);
 
-    // Result screens; their panels and rewards are filled in with the result screens.
+    // Result screens (CanvasManagerResults.cpp).
     void LevelComplete();
+    void Complete();
+    void AfterPark();
+    void OnLevelComplete();
     void LevelFailed();
+    void Failed();
     void MissionComplete();
     void MissionFailed();
-    void AfterPark();
+    void PlayWinSound();
+    void LevelCompleteEnableButtons();
+    void Get2xCoins();
+    void NextMissionButtonFn();
+    void ContinueToGamePlay();
+    void ContinueFromFailedMenu();
 
     // Scene changes.
     void LoadGameplay();
@@ -171,6 +183,14 @@ private:
     qf::Routine speedFlash();
     qf::Routine loadScene(std::string name);
     qf::Routine failedPanelLater();
+    qf::Routine afterParkRoutine();
+    qf::Routine missionCompleteRoutine();
+    qf::Routine missionFailedRoutine();
+    int grantReward(LevelRewards::Source source, float max);
+    void advanceProgress();
+    void switchControlsOff();
+    void showFailedPanel();
+    void continueInFreeRide();
     void requestRewardedVideo(int rewardId);
     void showBanner();
     void showInterstitial();
@@ -178,10 +198,12 @@ private:
     void setTimeScale(float s);
     void stopTimer();
     void hideGameplayCanvas();
-    void stopBike();
+    // Brakes the bike and pulls the camera back on real time; `stopped` runs when the bike stands.
+    void stopBike(std::function<void()> stopped);
     void applyDetailToScenery();
 
     bool loading_ = false;
     bool levelEnded_ = false;    // a level completed or failed: no way back to riding
+    bool levelCompleted_ = false;
     bool missionResult_ = false; // a mission result panel is open
 };

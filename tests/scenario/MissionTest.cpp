@@ -166,6 +166,7 @@ TEST(Missions, ResultEntryPointsStopTheMissionAndShowTheirPanel) {
         hud.AcceptMission();
         if (success) hud.MissionComplete();
         else hud.MissionFailed();
+        city.frames(1);
         EXPECT_FALSE(city.gm().timer->isTimeStart);
         EXPECT_FALSE(CitySession::shown(hud.timerBg));
         EXPECT_FALSE(CitySession::shown(hud.missionStatusGamePlay));
@@ -185,6 +186,7 @@ TEST(Missions, ASecondMissionOfTheSameRideCompletesToo) {
         hud.SelectMission(n);
         hud.AcceptMission();
         hud.MissionComplete();
+        city.frames(1);
         EXPECT_TRUE(CitySession::shown(hud.missionCompletePanel)) << n;
         hud.GotoGamePlay();
         EXPECT_FALSE(CitySession::shown(hud.missionCompletePanel));

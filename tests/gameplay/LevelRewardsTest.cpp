@@ -1,0 +1,93 @@
+// The coins of a paid completion and the per-mode level progress.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/Random.h"
+#include "gameplay/GameMode.h"
+#include "ui/LevelRewards.h"
+
+namespace {
+
+using LevelRewards::Source;
+
+struct Seen {
+    int lo = INT_MAX, hi = INT_MIN;
+    void add(int v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+};
+
+TEST(LevelRewards, EachPartStaysInItsBoundsAndReachesThem) {
+    struct Case {
+        Source source;
+        float max;
+        int lo, hi;
+    } cases[] = {
+        {Source::ParkingLevel, 40, 1, 40},  // a real number truncated: the top is reached only exactly
+        {Source::ParkingLevel, 1, 1, 1},
+        {Source::StuntLevel, 0, 0, 0},
+        {Source::StuntLevel, 30, 0, 30},
+        {Source::CityMission, 50, 0, 49},
+    };
+    for (const Case& c : cases) {
+        qf::Random random(11);
+        Seen level, bonus, time;
+        for (int i = 0; i < 60000; ++i) {
+            const LevelRewards::Breakdown b = LevelRewards::draw(c.source, c.max, random);
+            level.add(b.level);
+            bonus.add(b.bonus);
+            time.add(b.time);
+            ASSERT_EQ(b.total(), b.level + b.bonus + b.time);
+        }
+        EXPECT_EQ(level.lo, c.lo) << c.max;
+        // Truncation makes the very top a single point: it may not be drawn.
+        EXPECT_GE(level.hi, c.hi - (c.source == Source::CityMission ? 0 : 1)) << c.max;
+        EXPECT_LE(level.hi, c.hi) << c.max;
+        EXPECT_EQ(bonus.lo, 1);
+        EXPECT_EQ(bonus.hi, 4999);
+        EXPECT_EQ(time.lo, 1);
+        EXPECT_EQ(time.hi, 4999);
+    }
+}
+
+TEST(LevelRewards, MoneyTextsGroupThousandsAndDoubleTextsDoNot) {
+    EXPECT_EQ(LevelRewards::coinsText(7500), "7,500 Coins");
+    EXPECT_EQ(LevelRewards::coinsText(0), " Coins");
+    EXPECT_EQ(LevelRewards::coinsText(1234567), "1,234,567 Coins");
+    EXPECT_EQ(LevelRewards::plainCoinsText(15000), "15000 Coins");
+}
+
+TEST(LevelRewards, OnlyALevelAboveTheClearedIndexAdvancesIt) {
+    struct Case {
+        int cleared, current, count;
+        int clearedAfter, currentAfter;
+    } cases[] = {
+        {3, 3, 25, 3, 3},     // replaying the current level
+        {3, 1, 25, 3, 1},     // a done level
+        {3, 4, 25, 4, 4},     // reached through Next
+        {23, 24, 25, 24, 24}, // the last level reached through Next is recorded
+        {24, 24, 25, 24, 24}, // and completing it again changes nothing
+        {9, 9, 10, 9, 9},
+        {12, 13, 14, 13, 13},
+        {5, 20, 10, 6, 6},    // an index out of range still clears only one
+        {9, 12, 10, 9, 9},    // clamped to the last level
+    };
+    for (const Case& c : cases) {
+        const LevelRewards::Progress p = LevelRewards::advance({c.cleared, c.current}, c.count);
+        EXPECT_EQ(p.cleared, c.clearedAfter) << c.cleared << " " << c.current << " " << c.count;
+        EXPECT_EQ(p.current, c.currentAfter) << c.cleared << " " << c.current << " " << c.count;
+    }
+}
+
+TEST(LevelRewards, NextIsClampedToTheModesLastLevel) {
+    struct Case {
+        int level, mode, stored;
+    } cases[] = {{10, ImpossibleTracksMode, 9}, {9, ImpossibleTracksMode, 9}, {25, ParkingMode, 24},
+                 {5, ParkingMode, 5},           {14, CareerMode, 13},          {7, FreeMode, 7}};
+    for (const Case& c : cases) EXPECT_EQ(LevelRewards::nextLevel(c.level, c.mode), c.stored) << c.level << " " << c.mode;
+}
+
+}  // namespace

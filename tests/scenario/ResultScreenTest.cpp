@@ -1,0 +1,218 @@
+// The end of a level or mission on a real "City 1": the parked banner, stars and
+// completion panel, the coins and the level progress, the failure panel, and the
+// buttons of both panels.
+#include <gtest/gtest.h>
+
+#include "bike/BikeCamera.h"
+#include "engine/core/Format.h"
+#include "engine/physics/Rigidbody.h"
+#include "gameplay/CountDownTimerScript.h"
+#include "gameplay/LevelDescription.h"
+#include "gameplay/LevelEndProp.h"
+#include "monetisation/AdsHooks.h"
+#include "tests/scenario/CitySession.h"
+#include "ui/LevelRewards.h"
+
+namespace {
+
+using namespace qf;
+using namespace qf::test;
+
+int coins(CitySession& city) { return city.engine.store().getInt("TotalScore", 0); }
+float maxReward(CitySession& city) { return city.gm().currentLevel->component<LevelDescription>()->MaxLevelReward; }
+bool shown(const Ref<SceneObject>& o) { return CitySession::shown(o); }
+
+// Cleared index 3 and the level played: what completing it pays and records.
+TEST(ResultScreens, AParkingLevelPaysWithinTheBreakdownAndAdvancesOnlyAboveTheClearedIndex) {
+    struct Case {
+        int level;
+        int clearedAfter, currentAfter;
+    } cases[] = {{3, 3, 3}, {4, 4, 4}, {1, 3, 1}};
+    for (const Case& c : cases) {
+        CitySession city({ParkingMode, c.level, 1, 100});
+        city.engine.store().setInt("1TotalLevelCleared", 3);
+        CanvasManager& hud = city.hud();
+        hud.LevelComplete();
+        EXPECT_FALSE(shown(hud.timerBg));
+        EXPECT_FALSE(city.gm().timer->isTimeStart);
+        EXPECT_FALSE(shown(hud.GameplayCanvas.front())) << "the riding HUD goes";
+        city.seconds(0.2f);
+        EXPECT_FALSE(city.bike().activeControl);
+        EXPECT_FLOAT_EQ(city.bike().object().component<Rigidbody>()->drag(), 50);
+        EXPECT_TRUE(shown(hud.ParkingImage));
+        const int paid = coins(city) - 100;
+        EXPECT_GE(paid, 1 + 1 + 1) << c.level;
+        EXPECT_LE(paid, int(maxReward(city)) + 4999 + 4999) << c.level;
+        EXPECT_EQ(GameManager::levelCompleteReward, paid);
+        EXPECT_EQ(CitySession::text(hud.MissionTotalRewardText), LevelRewards::coinsText(paid));
+        EXPECT_EQ(CitySession::text(hud.DoubleCoinstext), std::to_string(2 * paid) + " Coins");
+        EXPECT_EQ(city.engine.store().getInt("1TotalLevelCleared", -1), c.clearedAfter) << c.level;
+        EXPECT_EQ(GarageUI::CurrentLevel(), c.currentAfter) << c.level;
+        EXPECT_EQ(CitySession::text(hud.totalScore), format::money(coins(city)));
+    }
+}
+
+TEST(ResultScreens, BannerThenStarsThenTheCompletionPanelWithNextAndDouble) {
+    CitySession city({ParkingMode, 0});
+    CanvasManager& hud = city.hud();
+    hud.LevelComplete();
+    city.seconds(0.3f);
+    ASSERT_TRUE(shown(hud.ParkingImage));
+    EXPECT_FALSE(shown(hud.StarsPanel));
+    // The banner plays 1.5 s, then the after-park wait is 1.5 s more.
+    city.seconds(1.5f);
+    EXPECT_TRUE(LevelEndProp::Instance->ConfetiFx.front()->activeSelf()) << "confetti when the banner has played";
+    EXPECT_TRUE(LevelEndProp::Instance->ClapAudioSource->activeSelf());
+    EXPECT_FALSE(LevelEndProp::Instance->ArrowObject->activeSelf());
+    EXPECT_TRUE(shown(hud.ParkingImage));
+    city.seconds(1.6f);
+    EXPECT_FALSE(shown(hud.ParkingImage));
+    EXPECT_TRUE(shown(hud.StarsPanel));
+    EXPECT_TRUE(AudioListener::paused());
+    EXPECT_FALSE(shown(hud.missionCompletePanel));
+    city.seconds(5.6f);
+    EXPECT_FALSE(shown(hud.StarsPanel));
+    ASSERT_TRUE(shown(hud.missionCompletePanel));
+    EXPECT_TRUE(shown(hud.CompletePanel_NextButton));
+    EXPECT_FALSE(shown(hud.CompletePanel_ContinueButton));
+    EXPECT_TRUE(shown(hud.CompletePanel_DoubleRewardButton));
+    for (auto* t : {&hud.MissionRewardText, &hud.MissionBonusRewardText, &hud.MissionTimeRewardtext})
+        EXPECT_NE(CitySession::text(*t).find(" Coins"), std::string::npos);
+    // The camera was pulled back to its end values.
+    EXPECT_FLOAT_EQ(city.gm().bikeCam->distance, 6);
+    EXPECT_FLOAT_EQ(city.gm().bikeCam->height, 2.5f);
+
+    city.button("CompletePanel_NextButton")->click();
+    EXPECT_EQ(GarageUI::CurrentLevel(), 1);
+    EXPECT_EQ(GameManager::currentLevelNum, 1);
+    EXPECT_TRUE(hud.loading());
+}
+
+TEST(ResultScreens, ACompletionIsPaidOnceAndALaterOneIsIgnored) {
+    CitySession city({ImpossibleTracksMode, 2, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.LevelComplete();
+    city.seconds(0.2f);
+    const int paid = coins(city);
+    ASSERT_GT(paid, 0);
+    hud.LevelComplete();
+    hud.MissionComplete();
+    city.seconds(0.5f);
+    EXPECT_EQ(coins(city), paid);
+    EXPECT_FALSE(shown(hud.missionCompletePanel));
+}
+
+TEST(ResultScreens, AFreeRideLevelFromAMarkerPaysNothingAndOffersContinue) {
+    CitySession city({ParkingMode, 5, 1, 300}, [] { GameManager::isCareerMode = true; });
+    ASSERT_EQ(GarageUI::CurrentGameMode(), FreeMode) << "the marker's level stores free ride again";
+    ASSERT_TRUE(city.gm().currentLevel);
+    city.engine.store().setInt("3TotalLevelCleared", 0);
+    CanvasManager& hud = city.hud();
+    hud.LevelComplete();
+    city.seconds(10);
+    EXPECT_EQ(coins(city), 300);
+    EXPECT_EQ(GameManager::levelCompleteReward, 0);
+    EXPECT_EQ(GarageUI::CurrentLevel(), 5);
+    ASSERT_TRUE(shown(hud.missionCompletePanel));
+    EXPECT_FALSE(shown(hud.CompletePanel_NextButton));
+    EXPECT_TRUE(shown(hud.CompletePanel_ContinueButton));
+    // Doubling pays what was paid here: nothing.
+    AdsHooks::doubleReward();
+    EXPECT_EQ(coins(city), 300);
+    city.button("CompletePanel_ContinueButton")->click();
+    EXPECT_TRUE(hud.loading()) << "free ride starts afresh";
+    EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
+}
+
+TEST(ResultScreens, DoublingPaysTheTotalAgainOnceAndShowsItPlain) {
+    CitySession city({ParkingMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.LevelComplete();
+    city.seconds(10);
+    ASSERT_TRUE(shown(hud.CompletePanel_DoubleRewardButton));
+    GameManager::levelCompleteReward = 7500;
+    const int before = coins(city);
+    AdsHooks::doubleReward();  // the orchestrator's reward id 4
+    EXPECT_EQ(CitySession::text(hud.MissionTotalRewardText), "15000 Coins");
+    EXPECT_EQ(coins(city), before + 7500);
+    EXPECT_FALSE(shown(hud.CompletePanel_DoubleRewardButton)) << "one object: doubled once";
+}
+
+TEST(ResultScreens, NextFromTheLastStuntTrackStaysOnIt) {
+    CitySession city({ImpossibleTracksMode, 9});
+    CanvasManager& hud = city.hud();
+    ASSERT_EQ(GameManager::currentLevelNum, 9);
+    hud.NextMissionButtonFn();
+    EXPECT_EQ(GarageUI::CurrentLevel(), 9);
+}
+
+TEST(ResultScreens, AFailedLevelWaitsThenShowsItsPanelAndPaysNothing) {
+    CitySession city({ImpossibleTracksMode, 0, 1, 50});
+    CanvasManager& hud = city.hud();
+    hud.LevelFailed();
+    hud.LevelFailed();
+    city.seconds(0.2f);
+    EXPECT_FALSE(city.bike().activeControl);
+    city.seconds(2.2f);
+    EXPECT_FALSE(shown(hud.missionFailedPanel));
+    city.seconds(0.2f);
+    EXPECT_TRUE(shown(hud.missionFailedPanel));
+    EXPECT_FALSE(shown(hud.FailedPanel_ContinueButton)) << "a stunt track is retried or left";
+    EXPECT_TRUE(AudioListener::paused());
+    EXPECT_EQ(coins(city), 50);
+    hud.LevelComplete();
+    city.seconds(0.5f);
+    EXPECT_EQ(coins(city), 50) << "no completion after the fall";
+}
+
+TEST(ResultScreens, AParkedBikeDoesNotFailItsLevel) {
+    CitySession city({ParkingMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.LevelComplete();
+    city.seconds(0.2f);
+    hud.LevelFailed();
+    city.seconds(3);
+    EXPECT_FALSE(hud.once);
+    EXPECT_FALSE(shown(hud.missionFailedPanel));
+}
+
+TEST(ResultScreens, ACareerMissionAdvancesTheCareerAndPaysBelowItsReward) {
+    CitySession city({CareerMode, 2, 1, 0});
+    city.engine.store().setInt("0TotalLevelCleared", 1);
+    CanvasManager& hud = city.hud();
+    const int reward = city.gm().allMissions[2].missionReward;
+    hud.MissionComplete();
+    city.frames(2);
+    EXPECT_EQ(city.engine.store().getInt("0TotalLevelCleared", -1), 2);
+    EXPECT_EQ(GarageUI::CurrentLevel(), 2);
+    EXPECT_FALSE(city.gm().allMissions[2].mission->activeSelf());
+    ASSERT_TRUE(shown(hud.missionCompletePanel));
+    EXPECT_GE(coins(city), 2);
+    EXPECT_LE(coins(city), reward - 1 + 4999 + 4999);
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(shown(hud.CompletePanel_NextButton));
+    // The select-mission button waits for a second of play.
+    city.seconds(3);
+    EXPECT_FALSE(shown(hud.selectMissionButton));
+    Time::setTimeScale(1);
+    city.seconds(1.1f);
+    EXPECT_TRUE(shown(hud.selectMissionButton));
+}
+
+TEST(ResultScreens, AFailedFreeRideMissionContinuesTheRide) {
+    CitySession city;
+    CanvasManager& hud = city.hud();
+    hud.SelectMission(9);
+    hud.AcceptMission();
+    hud.MissionFailed();
+    city.frames(2);
+    ASSERT_TRUE(shown(hud.missionFailedPanel));
+    ASSERT_TRUE(shown(hud.FailedPanel_ContinueButton));
+    city.button("FailedPanel_ContinueButton")->click();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(shown(hud.missionFailedPanel));
+    EXPECT_FALSE(city.gm().missionInProgress);
+    EXPECT_FALSE(hud.loading());
+}
+
+}  // namespace
