@@ -142,7 +142,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& timerBox = box(info, "timerBg", {0.5f, 1}, {0, -112}, {150, 48});
     Text& timerText = text(timerBox, "TimerText", "Time", 26, {0.5f, 0.5f}, {0, 0}, {140, 40});
     timerText.bold = true;
-    timerBox.addComponent<CountDownTimerScript>().timerText = timerText;
+    // The countdown runs beside its box: missions 5 to 7 count down with the box hidden.
+    SceneObject& countdown = createObject("CountDownTimer", &root);
+    countdown.addComponent<CountDownTimerScript>().timerText = timerText;
     timerBox.setActive(false);
     hud.timerBg = timerBox;
 

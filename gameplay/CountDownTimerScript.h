@@ -1,11 +1,15 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
 
-// The scene's one countdown. Its label sits in the HUD's timer box. The mission
-// operations and the level start arm it through these fields; the countdown itself
-// and the result it raises come with the timer's own work.
+struct Missions;
+
+// The scene's one countdown: every frame while it runs it counts down on scaled
+// time, shows the time left in the HUD's timer box and turns the current mission
+// record's completion flag, or the end of its time, into a result screen.
 class CountDownTimerScript : public qf::Component {
 public:
     float timeCounter = 0;
@@ -13,5 +17,15 @@ public:
     bool isTimeStart = false;
     bool callForOnce = true;
 
+    static constexpr const char* kTimeOver = "Time is over.";
+
+    void onFirstFrame() override;
+    void onFrame() override;
     void ResetTimeText();
+
+    // "mm:ss" of the time left; hours are dropped.
+    static std::string timeText(float seconds);
+
+private:
+    Missions* record() const;
 };

@@ -191,6 +191,7 @@ private:
     void switchControlsOff();
     void showFailedPanel();
     void continueInFreeRide();
+    bool rideIsALevel() const;
     void requestRewardedVideo(int rewardId);
     void showBanner();
     void showInterstitial();

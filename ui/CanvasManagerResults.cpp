@@ -236,6 +236,8 @@ void CanvasManager::MissionFailed() { startRoutine(missionFailedRoutine()); }
 
 Routine CanvasManager::missionFailedRoutine() {
     missionResult_ = resultStarted = true;
+    // A level out of time has failed: it is not parked, nor failed again, afterwards.
+    if (rideIsALevel()) once = true;
     // Analytics: "Mission Failed", "" = "Game Mode <mode> Mission No <level>", goes here.
     stopTimer();
     show(missionStatusGamePlay, false);
@@ -273,7 +275,7 @@ void CanvasManager::NextMissionButtonFn() {
 
 void CanvasManager::ContinueToGamePlay() {
     // A level's end hid the HUD and took the bike's controls: free ride starts afresh.
-    if (levelEnded_) {
+    if (rideIsALevel()) {
         continueInFreeRide();
         return;
     }
@@ -299,7 +301,7 @@ void CanvasManager::ContinueToGamePlay() {
 }
 
 void CanvasManager::ContinueFromFailedMenu() {
-    if (levelEnded_) {
+    if (rideIsALevel()) {
         continueInFreeRide();
         return;
     }
@@ -312,6 +314,11 @@ void CanvasManager::ContinueFromFailedMenu() {
     if (GameManager* gm = GameManager::instance.get()) gm->missionInProgress = false;
     missionResult_ = false;
     resultStarted = false;
+}
+
+bool CanvasManager::rideIsALevel() const {
+    GameManager* gm = GameManager::instance.get();
+    return levelEnded_ || (gm && gm->currentLevel);
 }
 
 void CanvasManager::continueInFreeRide() {
