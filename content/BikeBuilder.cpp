@@ -9,6 +9,7 @@
 #include "bike/PoliceLights.h"
 #include "bike/TyreForcePoint.h"
 #include "content/RiderBuilder.h"
+#include "content/SpeedCaptureRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/physics/BoxCollider.h"
@@ -400,6 +401,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     auto& blink = root.addComponent<MeshHelperScript>();
     for (MeshRenderer* m : root.componentsInChildren<MeshRenderer>(true))
         (m->transform().isChildOf(rider.player->transform()) ? blink.playerMeshes : blink.bikeMeshes).emplace_back(m);
+    addSpeedCaptureRig(root);
     return root;
 }
 

@@ -13,6 +13,7 @@
 #include "content/LevelBuilder.h"
 #include "content/MissionCatalog.h"
 #include "content/ShadowGroundProbe.h"
+#include "content/SpeedTraps.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -94,6 +95,7 @@ void buildGameplayScene(Scene&) {
     // Only free ride opens the city to traffic.
     if (SceneObject* t = city.traffic.get()) t->setActive(false);
     if (SceneObject* missions = city.careerModeMissions.get()) buildCityMarkers(*city.root, *missions);
+    buildSpeedTraps(*city.root);
     installShadowGroundProbe();
     skidmarks();
 

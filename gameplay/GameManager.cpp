@@ -4,6 +4,8 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "bike/SpeedCaptureCamera.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
@@ -424,7 +426,33 @@ void GameManager::HeliCopterMissionSettings() {
 void GameManager::MultiCheckpointsSetting() {}
 void GameManager::CheckpointsSetting() {}
 
+// ---------------------------------------------------------------- speed capture
+
+void GameManager::TurnOnSpeedCaptureCam() {
+    if (speedCaptureRunning_) return;
+    speedCaptureRunning_ = true;
+    startRoutine(speedCapture());
+}
+
+Routine GameManager::speedCapture() {
+    co_await wait::realSeconds(0.2f);
+    AudioListener::setPause(true);
+    Time::setTimeScale(0);
+    BikeCamera* follow = bikeCam.get();
+    const Camera* like = follow ? follow->object().component<Camera>() : nullptr;
+    if (BikeControl* bike = currentBikeControl.get())
+        if (auto* rig = bike->object().component<SpeedCaptureCamera>()) rig->TurnOnSpeedCaptureCam(like);
+    if (follow) follow->object().setActive(false);
+}
+
+void GameManager::OnSpeedCaptureCamAnimationComplete() {
+    if (CanvasManager* h = hud()) h->OnEnableSpeedCapturePanel();
+}
+
 void GameManager::TurnOffSpeedCaptureCam() {
     if (CanvasManager* h = hud()) h->OnDisableSpeedCapturePanel();
+    if (BikeControl* bike = currentBikeControl.get())
+        if (auto* rig = bike->object().component<SpeedCaptureCamera>()) rig->TurnOffSpeedCaptureCam();
     if (BikeCamera* cam = bikeCam.get()) cam->object().setActive(true);
+    speedCaptureRunning_ = false;
 }

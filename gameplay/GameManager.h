@@ -106,8 +106,11 @@ public:
     qf::Ref<qf::SceneObject> currentMissionObject() const;
     Missions* currentMission();
 
-    // Speed capture: the HUD's flash ends here.
+    // Speed capture: a trap's pass starts it, the bike's rig films, the HUD's flash ends it.
+    void TurnOnSpeedCaptureCam();
+    void OnSpeedCaptureCamAnimationComplete();
     void TurnOffSpeedCaptureCam();
+    bool speedCaptureRunning() const { return speedCaptureRunning_; }
 
     // The two-step start: set-up this frame, the mode's ride after the frame ends.
     qf::Routine startUp();
@@ -118,4 +121,6 @@ private:
     void showStunts(bool on);
     void startTimer(float seconds);
     void showTraffic(bool on);
+    qf::Routine speedCapture();
+    bool speedCaptureRunning_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -16,6 +17,7 @@
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameplayHooks.h"
+#include "gameplay/ScreenShotCapture.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
 #include "ui/AutoDisable.h"
@@ -357,6 +359,9 @@ void CanvasManager::SpeedCaptureNoThanksButtonFn() {
 }
 
 void CanvasManager::OnEnableSpeedCapturePanel() {
+    // Analytics: "Speed Capture", "" = " ture", goes here.
+    if (Camera* cam = m_camera.get())
+        if (auto* shot = cam->object().component<ScreenShotCapture>()) shot->CaptureWithCamera();
     show(speedCameraPanel, true);
     setTimeScale(0);
     startRoutine(speedFlash());
