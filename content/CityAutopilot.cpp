@@ -7,8 +7,14 @@
 #include "content/LevelBuilder.h"
 #include "content/LevelRider.h"
 #include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Text.h"
+#include "gameplay/Constants.h"
+#include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelDescription.h"
 #include "gameplay/GameMode.h"
+#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 
 namespace qf::content {
@@ -56,6 +62,7 @@ void CityAutopilot::onFrame() {
     BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
     BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
     if (!cam || !bike) return;
+    reportResult();
     switch (kind) {
     case Kind::Idle:
         break;
@@ -76,6 +83,32 @@ void CityAutopilot::onFrame() {
         }
         break;
     }
+}
+
+void CityAutopilot::reportResult() {
+    GameManager* gm = GameManager::instance.get();
+    CanvasManager* hud = CanvasManager::instance.get();
+    SceneObject* level = gm ? gm->currentLevel.get() : nullptr;
+    if (reported_ || !level || !hud) return;
+    Engine& engine = Engine::current();
+    if (!levelSeen_) {
+        levelSeen_ = true;
+        coinsBefore_ = engine.store().getInt(Constants::TotalScore, 0);
+        levelStart_ = engine.time().time;
+    }
+    if (hud->resultStarted && endTime_ < 0) endTime_ = engine.time().time;
+    const bool completed = hud->missionCompletePanel && hud->missionCompletePanel->activeInHierarchy();
+    const bool failed = hud->missionFailedPanel && hud->missionFailedPanel->activeInHierarchy();
+    if (!completed && !failed) return;
+    reported_ = true;
+    const auto* desc = level->component<LevelDescription>();
+    const bool timedOut = failed && hud->WarningText && hud->WarningText->text == CountDownTimerScript::kTimeOver;
+    const std::string result = completed ? "completed" : (timedOut ? "failed: Time is over." : "failed");
+    std::printf("quillfarrow: %s level %d, time %.0f s: %s after %.1f s; coins %d before, %d after\n",
+                GarageUI::CurrentGameMode() == ImpossibleTracksMode ? "stunt" : "parking",
+                GameManager::currentLevelNum + 1, desc ? desc->LevelTime : 0.0f, result.c_str(),
+                (endTime_ < 0 ? engine.time().time : endTime_) - levelStart_, coinsBefore_, engine.store().getInt(Constants::TotalScore, 0));
+    std::fflush(stdout);
 }
 
 }  // namespace qf::content

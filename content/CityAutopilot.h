@@ -17,6 +17,8 @@ class LevelRider;
 //                 route with the level validator's rider, then stops in the target.
 //  full-throttle: full throttle straight ahead, no steering.
 //  idle:          no input at all.
+// On a parking level or stunt track each of them then says how the level ended:
+// the level, its time, the result and the coins before and after.
 class CityAutopilot : public Component {
 public:
     enum class Kind { Level, FullThrottle, Idle };
@@ -33,11 +35,17 @@ public:
 
 private:
     void startRider();
+    void reportResult();
 
     Ref<LevelRider> rider_;
     bool started_ = false;
     bool arrived_ = false;
     double startTime_ = 0;
+    bool levelSeen_ = false;
+    bool reported_ = false;
+    int coinsBefore_ = 0;
+    double levelStart_ = 0;
+    double endTime_ = -1;  // when the level's ending began
 };
 
 }  // namespace qf::content

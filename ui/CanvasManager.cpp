@@ -20,6 +20,7 @@
 #include "gameplay/ScreenShotCapture.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
+#include "ui/AnalyticsEvents.h"
 #include "ui/AutoDisable.h"
 #include "ui/GameplayNotification.h"
 #include "ui/GarageUI.h"
@@ -359,7 +360,7 @@ void CanvasManager::SpeedCaptureNoThanksButtonFn() {
 }
 
 void CanvasManager::OnEnableSpeedCapturePanel() {
-    // Analytics: "Speed Capture", "" = " ture", goes here.
+    AnalyticsEvents::speedCapture();
     if (Camera* cam = m_camera.get())
         if (auto* shot = cam->object().component<ScreenShotCapture>()) shot->CaptureWithCamera();
     show(speedCameraPanel, true);

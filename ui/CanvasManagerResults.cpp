@@ -16,6 +16,7 @@
 #include "gameplay/GameMode.h"
 #include "gameplay/LevelDescription.h"
 #include "gameplay/LevelEndProp.h"
+#include "ui/AnalyticsEvents.h"
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 #include "ui/LevelRewards.h"
@@ -125,7 +126,7 @@ void CanvasManager::LevelComplete() {
 void CanvasManager::Complete() {
     // A level that already failed is not completed after all.
     if (once2 || once) return;
-    // Analytics: "Mission Complete", "" = "Game Mode <mode> Mission No <level>", goes here.
+    AnalyticsEvents::missionComplete();
     switchControlsOff();
     callLater(0.75f, [this] { PlayWinSound(); }, "PlayWinSound");
     show(ParkingImage, true);
@@ -178,7 +179,7 @@ void CanvasManager::LevelFailed() {
     // Nor does a parked bike fail its level.
     if (once || levelCompleted_) return;
     levelEnded_ = resultStarted = true;
-    // Analytics: "Mission Failed", "" = "Game Mode <mode> Mission No <level>", goes here.
+    AnalyticsEvents::missionFailed();
     stopTimer();
     hideGameplayCanvas();
     stopBike([this] { Failed(); });
@@ -211,7 +212,7 @@ void CanvasManager::MissionComplete() { startRoutine(missionCompleteRoutine()); 
 Routine CanvasManager::missionCompleteRoutine() {
     if (once2) co_return;
     missionResult_ = resultStarted = true;
-    // Analytics: "Mission Complete", "" = "Game Mode <mode> Mission No <level>", goes here.
+    AnalyticsEvents::missionComplete();
     stopTimer();
     show(missionStatusGamePlay, false);
     advanceProgress();
@@ -238,7 +239,7 @@ Routine CanvasManager::missionFailedRoutine() {
     missionResult_ = resultStarted = true;
     // A level out of time has failed: it is not parked, nor failed again, afterwards.
     if (rideIsALevel()) once = true;
-    // Analytics: "Mission Failed", "" = "Game Mode <mode> Mission No <level>", goes here.
+    AnalyticsEvents::missionFailed();
     stopTimer();
     show(missionStatusGamePlay, false);
     if (GameManager* gm = GameManager::instance.get()) show(gm->currentMissionObject(), false);
@@ -260,7 +261,7 @@ void CanvasManager::LevelCompleteEnableButtons() {
 }
 
 void CanvasManager::Get2xCoins() {
-    // Analytics: button event "Double Reward Button" goes here with the analytics wrappers.
+    AnalyticsEvents::gameplayButtonClick("Double Reward Button");
     requestRewardedVideo(4);
 }
 
@@ -281,7 +282,7 @@ void CanvasManager::ContinueToGamePlay() {
     }
     setTimeScale(1);
     AudioListener::setPause(false);
-    // Analytics: button event "Continue Button" goes here with the analytics wrappers.
+    AnalyticsEvents::gameplayButtonClick("Continue Button");
     show(scoreInBg, false);
     show(timerBg, false);
     show(missionCompletePanel, false);

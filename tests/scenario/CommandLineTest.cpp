@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/BikeCatalog.h"
+#include "engine/core/Format.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
@@ -195,14 +196,52 @@ TEST_F(CommandLine, LevelAutopilotRidesParkingLevel1ToItsEndInCity1) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("autopilot level reached the end of level 0"), std::string::npos) << r.out;
     EXPECT_EQ(r.ui["scene"], "City 1");
-    // The level end puts up the parked banner and takes the riding controls away.
-    bool throttle = false, parked = false;
+    // The level end takes the riding controls away; banner and stars have played by now.
+    bool throttle = false, complete = false;
     for (const auto& o : r.ui["objects"]) {
         throttle |= o["name"] == "Throttle";
-        parked |= o["name"] == "ParkingImage";
+        complete |= o["name"] == "missionCompletePanel";
     }
     EXPECT_FALSE(throttle) << r.ui.dump(1);
-    EXPECT_TRUE(parked) << r.ui.dump(1);
+    EXPECT_TRUE(complete) << r.ui.dump(1);
+}
+
+const json* named(const json& ui, const std::string& name) {
+    for (const auto& o : ui["objects"])
+        if (o["name"] == name) return &o;
+    return nullptr;
+}
+
+TEST_F(CommandLine, ABotRiddenParkingLevelPaysItsBreakdownAndKeepsTheProgress) {
+    // Parking level 2 (index 1) with level 1 cleared: completing it clears one more.
+    Outcome r = run("--offline --seed 3 --set TotalScore=100 --set 1TotalLevelCleared=0 --mode 1 --level 1 "
+                    "--autopilot level --seconds 30");
+    ASSERT_EQ(r.code, 0) << r.err;
+    qf::KeyValueStore store(dir / "data" / "profile.db");
+    const int paid = store.getInt("TotalScore", -1) - 100;
+    EXPECT_GE(paid, 3);
+    EXPECT_LE(paid, 600 + 4999 + 4999) << "parking level 2 rewards up to 600";
+    EXPECT_EQ(store.getInt("1TotalLevelCleared", -1), 1);
+    EXPECT_EQ(store.getInt("CurrentLevel", -1), 1);
+    const json* total = named(r.ui, "MissionTotalRewardText");
+    ASSERT_NE(total, nullptr) << r.ui.dump(1);
+    EXPECT_EQ((*total)["text"], qf::format::money(paid) + " Coins");
+    EXPECT_NE(named(r.ui, "CompletePanel_NextButton"), nullptr);
+    EXPECT_NE(r.out.find("parking level 2, time 55 s: completed after"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("coins 100 before, " + std::to_string(100 + paid) + " after"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, AnIdleLevelRunsOutOfTimeAndPaysNothing) {
+    Outcome r = run("--offline --set TotalScore=100 --mode 1 --level 1 --autopilot idle --seconds 56.5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json* warning = named(r.ui, "WarningText");
+    ASSERT_NE(warning, nullptr) << r.ui.dump(1);
+    EXPECT_EQ((*warning)["text"], "Time is over.");
+    EXPECT_NE(named(r.ui, "missionFailedPanel"), nullptr);
+    EXPECT_EQ(r.ui["timeScale"], 0.0);
+    EXPECT_NE(r.out.find("parking level 2, time 55 s: failed: Time is over."), std::string::npos) << r.out;
+    qf::KeyValueStore store(dir / "data" / "profile.db");
+    EXPECT_EQ(store.getInt("TotalScore", -1), 100);
 }
 
 TEST_F(CommandLine, FromTheMenuTheCityBotsAreTheOnesOnOffer) {

@@ -10,6 +10,7 @@
 #include "gameplay/LevelDescription.h"
 #include "gameplay/LevelEndProp.h"
 #include "monetisation/AdsHooks.h"
+#include "platform/AnalyticsSink.h"
 #include "tests/scenario/CitySession.h"
 #include "ui/LevelRewards.h"
 
@@ -163,6 +164,31 @@ TEST(ResultScreens, AFailedLevelWaitsThenShowsItsPanelAndPaysNothing) {
     hud.LevelComplete();
     city.seconds(0.5f);
     EXPECT_EQ(coins(city), 50) << "no completion after the fall";
+}
+
+TEST(ResultScreens, EachEndingSendsOneEventWithTheStoredModeAndLevel) {
+    struct Case {
+        int mode, level;
+        bool complete;
+        const char* event;
+        const char* value;
+    } cases[] = {{ParkingMode, 2, true, "Mission Complete", "Game Mode 1 Mission No 2"},
+                 {ImpossibleTracksMode, 3, false, "Mission Failed", "Game Mode 2 Mission No 3"}};
+    for (const Case& c : cases) {
+        RecordingAnalyticsSink sink;
+        AnalyticsSink::setCurrent(&sink);
+        {
+            CitySession city({c.mode, c.level});
+            CanvasManager& hud = city.hud();
+            sink.events.clear();
+            for (int twice = 0; twice < 2; ++twice) c.complete ? hud.LevelComplete() : hud.LevelFailed();
+            city.seconds(0.5f);
+            ASSERT_EQ(sink.events.size(), 1u) << c.event;
+            EXPECT_EQ(sink.events[0].name, c.event);
+            EXPECT_EQ(sink.events[0].params, (AnalyticsSink::Params{{"", c.value}}));
+        }
+        AnalyticsSink::setCurrent(nullptr);
+    }
 }
 
 TEST(ResultScreens, AParkedBikeDoesNotFailItsLevel) {
