@@ -291,6 +291,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         caption->text = "";
         hud.DoubleCoinstext = *caption;
     }
+    text(twice, "DoubleRewardCaption", "WATCH A VIDEO: DOUBLE", 15, {0.5f, 1}, {0, 16}, {300, 24});
     hud.CompletePanel_DoubleRewardButton = twice;
     // One object: a completion is doubled once.
     hud.DoubleCoinsButton = twice;
