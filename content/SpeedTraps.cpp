@@ -29,7 +29,7 @@ constexpr std::array<Spot, 8> kSpots = {{{true, 5, 3, 100},
                                          {true, 3, 5, 100},
                                          {true, 1, 3, 120},
                                          {true, 2, 6, 140},
-                                         {false, 2, 3, 100},
+                                         {false, 6, 2, 100},
                                          {false, 5, 4, 120}}};
 
 Color thresholdColour(float t) {
