@@ -40,16 +40,9 @@ bool ScreenShotCapture::saveJpeg(const Image& image, const fs::path& path, std::
         error = ec.message();
         return false;
     }
-    const fs::path temp = path.string() + ".tmp";
-    if (!qf::saveJpeg(image, temp.string(), kQuality)) {
+    // The saver writes whole or not at all (a temporary file and a rename).
+    if (!qf::saveJpeg(image, path.string(), kQuality)) {
         error = "the picture could not be written";
-        fs::remove(temp, ec);
-        return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = ec.message();
-        fs::remove(temp, ec);
         return false;
     }
     return true;

@@ -33,8 +33,8 @@ public:
     // Called with each picture as it arrives (the HUD shows it).
     std::function<void(const qf::ImagePtr&)> onPicture;
 
-    // Through a temporary file and a rename, the folder made on demand; false
-    // (and why, in `error`) when it could not be written.
+    // Whole or not at all, the folder made on demand; false (and why, in `error`)
+    // when it could not be written.
     static bool saveJpeg(const qf::Image& image, const std::filesystem::path& path, std::string& error);
 
 private:

@@ -5,6 +5,7 @@
 
 #include "bike/BikeCamera.h"
 #include "engine/core/Format.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/LevelDescription.h"
@@ -189,6 +190,24 @@ TEST(ResultScreens, EachEndingSendsOneEventWithTheStoredModeAndLevel) {
         }
         AnalyticsSink::setCurrent(nullptr);
     }
+}
+
+TEST(ResultScreens, WaterInFreeRideOffersContinueWhichStartsFreeRideAfresh) {
+    CitySession city({FreeMode, 0});
+    CanvasManager& hud = city.hud();
+    CollisionInfo* water = nullptr;
+    for (CollisionInfo* c : city.engine.findObjectsOfType<CollisionInfo>())
+        if (c->currentColliderInfo == CurrentColliderInfo::Water) water = c;
+    ASSERT_NE(water, nullptr);
+    const Vec3 at = water->object().transform().transformPoint(water->object().component<BoxCollider>()->center());
+    city.bike().transform().setPosition(at);
+    city.seconds(2.7f);
+    ASSERT_TRUE(shown(hud.missionFailedPanel));
+    ASSERT_TRUE(shown(hud.FailedPanel_ContinueButton));
+    city.button("FailedPanel_ContinueButton")->click();
+    EXPECT_TRUE(hud.loading()) << "the level's end took the HUD and the controls: the city loads again";
+    EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
+    EXPECT_EQ(Time::timeScale(), 1);
 }
 
 TEST(ResultScreens, AParkedBikeDoesNotFailItsLevel) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "bike/BikeCamera.h"
 #include "bike/SpeedCaptureCamera.h"
@@ -136,6 +137,22 @@ TEST(SpeedTraps, TheCaptureFilmsOnRealTimeTakesAPhotoAndHandsBackTheCamera) {
     city.button("SpeedCaptureNoThanksButton")->click();
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_FALSE(CitySession::shown(hud.SpeedCapturePanel));
+}
+
+TEST(SpeedTraps, APhotoThatCannotBeKeptStillPays) {
+    CitySession city({FreeMode, 0, 1, 0});
+    const fs::path folder = AppServices::current().dataDirectory() / "SpeedCaptures";
+    fs::remove_all(folder);
+    { std::ofstream(folder.string()) << "not a folder"; }  // the folder cannot be made
+    TriggerEnterExit* t = trap(city, 100);
+    ASSERT_NE(t, nullptr);
+    city.bike().speed = 130;
+    t->onTriggerEnter(hull(city));
+    city.seconds(4);
+    EXPECT_TRUE(CitySession::shown(city.hud().SpeedCapturePanel));
+    EXPECT_TRUE(city.hud().speedTrackerRawImage->texture) << "the photo is shown all the same";
+    EXPECT_EQ(coins(city), 2000);
+    fs::remove(folder);
 }
 
 TEST(SpeedTraps, ABikeRidingThroughATrapIsCaught) {
