@@ -143,7 +143,9 @@ TEST(SpeedTraps, APhotoThatCannotBeKeptStillPays) {
     CitySession city({FreeMode, 0, 1, 0});
     const fs::path folder = AppServices::current().dataDirectory() / "SpeedCaptures";
     fs::remove_all(folder);
+    fs::create_directories(folder.parent_path());
     { std::ofstream(folder.string()) << "not a folder"; }  // the folder cannot be made
+    ASSERT_TRUE(fs::is_regular_file(folder));
     TriggerEnterExit* t = trap(city, 100);
     ASSERT_NE(t, nullptr);
     city.bike().speed = 130;
@@ -152,7 +154,9 @@ TEST(SpeedTraps, APhotoThatCannotBeKeptStillPays) {
     EXPECT_TRUE(CitySession::shown(city.hud().SpeedCapturePanel));
     EXPECT_TRUE(city.hud().speedTrackerRawImage->texture) << "the photo is shown all the same";
     EXPECT_EQ(coins(city), 2000);
-    fs::remove(folder);
+    EXPECT_TRUE(fs::is_regular_file(folder));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
 
 TEST(SpeedTraps, ABikeRidingThroughATrapIsCaught) {
