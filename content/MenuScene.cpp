@@ -189,6 +189,19 @@ public:
     }
 };
 
+// The name of the bike on show, on the stats card.
+class ShownBikeName : public Component {
+public:
+    std::vector<std::string> names;
+    Ref<Text> label;
+    void onFrame() override {
+        BikeHandler* h = BikeHandler::instance.get();
+        Text* t = label.get();
+        if (!h || !t) return;
+        t->text = h->bikeIndex >= 0 && h->bikeIndex < int(names.size()) ? names[size_t(h->bikeIndex)] : "";
+    }
+};
+
 MeshRenderer& shape(SceneObject& parent, const char* name, MeshPtr mesh, Vec3 pos, Color color) {
     SceneObject& o = createObject(name, &parent);
     o.transform().setLocalPosition(pos);
@@ -348,13 +361,17 @@ void garagePanel(SceneObject& canvas, GarageUI& g, BikeHandler& handler, const B
     button(p, "Next Bike", ">", {1, 0.5f}, {-70, 20}, {90, 120}, ui([](GarageUI& u) { u.NextBike(); }), kButton, 48);
     button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
 
-    SceneObject& stats = node(p, "Stats", {0, 0}, {190, 170}, {320, 190});
+    SceneObject& stats = node(p, "Stats", {0, 0}, {190, 190}, {320, 230});
     stats.addComponent<UiImage>(kInk);
+    ShownBikeName& name = stats.addComponent<ShownBikeName>();
+    for (const BikeEntry& e : catalog.bikes()) name.names.push_back(e.name);
+    name.label = label(stats, "Bike Name", "", 26, {0.5f, 1}, {0, -26}, {300, 40}, TextAnchor::MiddleCenter, kAccent);
+    name.label->bold = true;
     const char* names[] = {"Engine", "Brake", "Fuel"};
     const Color colours[] = {Color(0.95f, 0.35f, 0.2f, 1), Color(0.3f, 0.65f, 1, 1), Color(0.35f, 0.85f, 0.35f, 1)};
     Ref<UiImage>* bars[] = {&handler.BikeEngineValueBar, &handler.BikeBrakeValueBar, &handler.BikeFuelValueBar};
     for (int i = 0; i < 3; ++i) {
-        const float y = -40 - float(i) * 52;
+        const float y = -80 - float(i) * 52;
         label(stats, std::string(names[i]) + " Label", names[i], 20, {0, 1}, {60, y}, {100, 30}, TextAnchor::MiddleLeft);
         *bars[i] = bar(stats, std::string("Bike") + names[i] + "ValueBar", {0, 1}, {205, y}, {190, 18}, colours[i]);
     }
@@ -391,7 +408,7 @@ void garagePanel(SceneObject& canvas, GarageUI& g, BikeHandler& handler, const B
     p.setActive(false);
 }
 
-void modeSelection(SceneObject& canvas, GarageUI& g) {
+void modeSelection(SceneObject& canvas, GarageUI& g, Ref<Text> levelTitle) {
     SceneObject& p = fill(canvas, "Mode Selection Panel");
     label(p, "Title", "CHOOSE A MODE", 44, {0.5f, 1}, {0, -110}, {800, 70}).bold = true;
     struct Card {
@@ -411,8 +428,12 @@ void modeSelection(SceneObject& canvas, GarageUI& g) {
     for (int i = 0; i < 4; ++i) {
         const Card& c = cards[i];
         const int arg = c.arg;
+        const std::string title = std::string(c.text) + ": CHOOSE A LEVEL";
         SceneObject& b = button(p, c.name, "", {0.5f, 0.5f}, {-450 + float(i) * 300, 0}, {260, 300},
-                                ui([arg](GarageUI& u) { u.GotoLevelSelectionPanel(arg); }));
+                                ui([arg, title, levelTitle](GarageUI& u) {
+                                    if (Text* t = levelTitle.get()) t->text = title;
+                                    u.GotoLevelSelectionPanel(arg);
+                                }));
         label(b, "Name", c.text, 28, {0.5f, 1}, {0, -50}, {240, 50}).bold = true;
         if (c.bar) {
             *c.bar = bar(b, "Fill Bar", {0.5f, 0}, {0, 70}, {200, 20}, kAccent);
@@ -464,9 +485,10 @@ Template comingSoonTemplate() {
     };
 }
 
-void levelSelection(SceneObject& canvas, GarageUI& g) {
+Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = fill(canvas, "Level Selection Panel");
-    label(p, "Title", "CHOOSE A LEVEL", 44, {0.5f, 1}, {0, -110}, {800, 70}).bold = true;
+    Text& title = label(p, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {0, -110}, {900, 70});
+    title.bold = true;
     SceneObject& view = node(p, "Levels", {0.5f, 0.5f}, {0, -40}, {1010, 470});
     view.addComponent<UiImage>(kInk);
     ScrollView& scroll = view.addComponent<ScrollView>();
@@ -491,6 +513,7 @@ void levelSelection(SceneObject& canvas, GarageUI& g) {
     button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoModeselectionPanel(); }));
     g.LevelSelectionPanel = p;
     p.setActive(false);
+    return title;
 }
 
 void entryPanel(SceneObject& canvas, const char* name, const char* title, Ref<SceneObject>& field) {
@@ -726,8 +749,8 @@ void buildMenuScene(Scene&) {
     canvas.addComponent<Canvas>().sortingOrder = 10;
     mainMenu(canvas, g);
     garagePanel(canvas, g, handler, catalog);
-    modeSelection(canvas, g);
-    levelSelection(canvas, g);
+    Ref<Text> levelTitle = levelSelection(canvas, g);
+    modeSelection(canvas, g, levelTitle);
     SceneObject& settings = panel(canvas, "Settings Panel", Color(0.03f, 0.04f, 0.06f, 0.55f));
     SettingsPanel& s = buildSettingsControls(settings, false);
     s.musicSource = music;

@@ -377,3 +377,31 @@ TEST(GLRenderer, ResolutionRequestsSetTheDrawingSize) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(GLRenderer, ADrawingSizeScalesTheFrameButLeavesTheWindowAsItIs) {
+    GLScene s(160, 90);
+    ASSERT_TRUE(s.ok());
+    s.camera({0, 0, -5}, Color(0, 0, 1));
+    addBox({0, 0, 0}, Color::red());
+    GLRenderer* gl = s.renderer;
+    int w0 = 0, h0 = 0;
+    gl->windowSize(w0, h0);
+    s.renderer->setDrawingSize(320, 180);
+    Image big = s.frame();
+    EXPECT_EQ(big.width, 320);
+    EXPECT_EQ(big.height, 180);
+    EXPECT_TRUE(isRed(pixelFromBottom(big, 160, 90)));
+    EXPECT_FALSE(s.engine.screen().fullScreen) << "no switch to full screen";
+    int w = 0, h = 0;
+    gl->windowSize(w, h);
+    EXPECT_EQ(w, w0);
+    EXPECT_EQ(h, h0);
+    s.renderer->setDrawingSize(0, 0);
+    EXPECT_EQ(s.frame().width, 160) << "0 x 0: the window's own size again";
+}
+
+}  // namespace
+}  // namespace qf

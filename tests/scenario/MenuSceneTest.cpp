@@ -154,6 +154,12 @@ TEST(MenuScene, TheCurrentLevelScrollsIntoViewAndReopeningBuildsTheListAfresh) {
     run.seconds(1.5f);
     EXPECT_TRUE(inView());
 
+    EXPECT_EQ(run.text("Menu Canvas/Level Selection Panel/Title"), "PARKING: CHOOSE A LEVEL");
+    ui.GotoLevelSelectionPanel(7);
+    run.frames(1);
+    EXPECT_EQ(ui.AllLevelsButtons.size(), 25u) << "an unknown argument keeps the mode";
+    EXPECT_EQ(run.engine.store().getInt("CurrentGameMode", -1), 1);
+
     openLevels(run, 1);
     run.frames(2);
     EXPECT_EQ(ui.AllLevelsButtons.size(), 14u);
