@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/MenuScene.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -19,6 +20,7 @@
 #include "ui/AutoDisable.h"
 #include "ui/CanvasManager.h"
 #include "ui/GameplayNotification.h"
+#include "ui/SettingsPanel.h"
 
 namespace qf::content {
 namespace {
@@ -233,8 +235,14 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     // Filled in by the settings of the pause panel.
     SceneObject& settings = sheet(panels, "settingsPanel");
-    text(settings, "Title", "SETTINGS", 40, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold);
-    button(settings, "SettingsBackButton", "BACK", {0.5f, 0}, {0, 70}, {220, 60}, [](CanvasManager& h) { h.BackToPausePanel(); });
+    SettingsPanel& controls = buildSettingsControls(settings, true);
+    if (SceneObject* box = settings.findChild("Settings Box")) box->transform().setLocalScale(Vec3(0.9f, 0.9f, 1));
+    hud.settings = controls;
+    hud.MusicSlider = controls.MusicSlider;
+    hud.SoundSlider = controls.SoundSlider;
+    hud.rightControlSelected = controls.rightControlSelected;
+    hud.leftControlSelected = controls.leftControlSelected;
+    button(settings, "SettingsBackButton", "BACK", {0.5f, 0}, {0, 40}, {220, 56}, [](CanvasManager& h) { h.BackToPausePanel(); });
     settings.setActive(false);
     hud.settingsPanel = settings;
 

@@ -30,6 +30,7 @@
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 #include "ui/IsHighEnd.h"
+#include "ui/SettingsPanel.h"
 
 namespace qf::content {
 namespace {
@@ -174,6 +175,10 @@ void buildGameplayScene(Scene&) {
     CanvasManager& canvas = buildGameplayHud({parts.canvas});
     canvas.rightControls = parts.rightControls;
     canvas.leftControls = parts.leftControls;
+    if (SettingsPanel* s = canvas.settings.get()) {
+        s->rightControls = parts.rightControls;
+        s->leftControls = parts.leftControls;
+    }
     canvas.HandBrakeButton = parts.handBrakeButtons;
     canvas.NitroButton = parts.nitroButtons;
     GameplayHooks::applyDetail = applyDetail;

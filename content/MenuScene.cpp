@@ -31,6 +31,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "gameplay/GameManager.h"
+#include "ui/AnalyticsEvents.h"
 #include "ui/AutoDisable.h"
 #include "ui/BikeHandler.h"
 #include "ui/GarageUI.h"
@@ -85,6 +87,7 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
     Button& b = o.addComponent<Button>();
     b.onClick.add([] {
         if (GarageUI* ui = GarageUI::Instance.get()) ui->ButtonSound();
+        else if (GameManager* gm = GameManager::instance.get()) gm->UIButtonSound();
     });
     b.onClick.add(std::move(fn));
     return o;
@@ -669,9 +672,15 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
               inGameplay ? std::function<void(SettingsPanel&, bool)>() : [](SettingsPanel& p, bool v) { p.Sound(v); },
               &s.SoundOnObject, &s.SoundOffObject);
     row("Controls", y);
-    SceneObject& right = toggle(box, "Right Hand Button", "", {300, y}, on(ref, [](SettingsPanel& p) { p.RightHandControlls(); }),
+    SceneObject& right = toggle(box, "Right Hand Button", "", {300, y}, on(ref, [](SettingsPanel& p) {
+                                    p.RightHandControlls();
+                                    if (p.inGameplay) AnalyticsEvents::gameplayButtonClick("Right Hand Mode");
+                                }),
                                 &s.rightControlSelected);
-    SceneObject& left = toggle(box, "Left Hand Button", "", {445, y}, on(ref, [](SettingsPanel& p) { p.LeftHandControlls(); }),
+    SceneObject& left = toggle(box, "Left Hand Button", "", {445, y}, on(ref, [](SettingsPanel& p) {
+                                   p.LeftHandControlls();
+                                   if (p.inGameplay) AnalyticsEvents::gameplayButtonClick("Left Hand Mode");
+                               }),
                                &s.leftControlSelected);
     if (!inGameplay) {
         SceneObject& rOn = fill(right, "On Image");

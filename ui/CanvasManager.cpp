@@ -24,6 +24,7 @@
 #include "ui/AutoDisable.h"
 #include "ui/GameplayNotification.h"
 #include "ui/GarageUI.h"
+#include "ui/SettingsPanel.h"
 
 using namespace qf;
 
@@ -111,8 +112,13 @@ void CanvasManager::onFirstFrame() {
 
     showBanner();
     showInterstitial();
-    // The quality buttons belong to the settings panel; the stored detail reaches the scenery here.
-    applyDetailToScenery();
+    // The stored quality and detail on the settings buttons and the scenery.
+    if (SettingsPanel* s = settings.get()) {
+        s->QualityButtonFn(GarageUI::GameQualityLevel());
+        s->DetailsButtonFn(detailOn());
+    } else {
+        applyDetailToScenery();
+    }
     setFill(fuel2xImageScale, 0);
     showOwner(totalScoreInBg, false);
     // A profile that cannot be saved, or was repaired at start, is told on the warning line.
@@ -235,7 +241,10 @@ void CanvasManager::GotoGamePlay() {
 
 void CanvasManager::GotoSettingsPanel() {
     show(pausePanel, false);
+    if (SettingsPanel* s = settings.get()) s->showVolumeBlocks();
     show(settingsPanel, true);
+    show(scoreInBg, true);
+    ShowScoreText();
 }
 
 void CanvasManager::BackToPausePanel() {

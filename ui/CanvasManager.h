@@ -25,6 +25,8 @@ class CountDownTimerScript;
 // speed-capture panels, the warning line and floating notifications, the reward
 // buttons that go through rewarded videos, scene loading, and the entry points of
 // the result screens.
+class SettingsPanel;
+
 class CanvasManager : public qf::Component {
 public:
     static inline qf::Ref<CanvasManager> instance;
@@ -80,6 +82,7 @@ public:
 
     // Settings (the settings panel fills these in).
     qf::Ref<qf::Slider> MusicSlider, SoundSlider;
+    qf::Ref<SettingsPanel> settings;
 
     // Messages.
     qf::Ref<qf::SceneObject> WarningPanel;

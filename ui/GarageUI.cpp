@@ -25,7 +25,7 @@
 #include "platform/AppServices.h"
 #include "ui/AutoDisable.h"
 #include "ui/BikeHandler.h"
-#include "ui/MenuReturn.h"
+#include "ui/CanvasManager.h"
 #include "ui/MissionButton.h"
 #include "ui/SettingsPanel.h"
 
@@ -121,7 +121,7 @@ void GarageUI::onFrame() {
     icon->setFillAmount(icon->fillAmount() + 0.5f * Time::deltaTime());
     if (icon->fillAmount() == 1.0f) {
         setActive(loadingPanel, false);
-        if (MenuReturn::toGarage) {
+        if (CanvasManager::isGarage) {
             GotoGaragePanel();
             // The listener was paused for the loading screen; the garage's buttons need it.
             AudioListener::setPause(false);
@@ -161,7 +161,7 @@ void GarageUI::GotoGaragePanel() {
         fade->TimeToDisable = 1;
     }
     CloseAllPanels();
-    if (MenuReturn::toGarage)
+    if (CanvasManager::isGarage)
         if (BikeHandler* h = BikeHandler::instance.get()) {
             int stored = readInt("BikeSelect");
             h->SelectedBike(stored >= 0 && stored < int(h->allBikes.size()) ? stored : 0);

@@ -25,7 +25,7 @@
 #include "platform/TestAppServices.h"
 #include "ui/BikeHandler.h"
 #include "ui/GarageUI.h"
-#include "ui/MenuReturn.h"
+#include "ui/CanvasManager.h"
 
 class MenuRun {
 public:
@@ -55,7 +55,7 @@ public:
     ~MenuRun() {
         qf::content::setGameplaySceneOptions({});
         GameplayHooks::reset();
-        MenuReturn::toGarage = false;
+        CanvasManager::isGarage = false;
         BikeHandler::resetShown();
         qf::AudioListener::resetGlobalState();
         qf::AppServices::setCurrent(nullptr);

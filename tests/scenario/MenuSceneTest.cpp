@@ -282,7 +282,7 @@ TEST(MenuScene, FreeRideStoresModeThreeAndKeepsTheLevel) {
 
 TEST(MenuScene, ComingBackThroughTheGarageButtonOpensTheGarageWithTheStoredBike) {
     for (bool garage : {false, true}) {
-        MenuReturn::toGarage = garage;
+        CanvasManager::isGarage = garage;
         MenuRun run([](KeyValueStore& s) {
             s.setInt("IsFirstTime", 1);
             s.setInt("bikePurchased2", 1);

@@ -158,3 +158,84 @@ TEST(MenuSettings, DetailOffTakesRenderingAndCollisionFromTheCitysScenery) {
 }
 
 }  // namespace
+
+#include "engine/ui/Button.h"
+#include "ui/CanvasManager.h"
+
+namespace {
+
+using namespace qf;
+
+void click(const Ref<SceneObject>& panel, const std::string& path) {
+    ASSERT_TRUE(panel);
+    SceneObject* o = panel->findChild(path);
+    ASSERT_TRUE(o) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    o->component<Button>()->click();
+}
+
+// From the menu into a ride, then the pause panel's settings and its way home.
+TEST(MenuSettings, ThePausePanelCarriesTheSameSettingsAndLeadsBackToTheMenu) {
+    for (const char* leave : {"HomeButton", "GarageButton"}) {
+        MenuRun run([](KeyValueStore& s) {
+            s.setInt("IsFirstTime", 1);
+            s.setFloat("musicVolume", 0.6f);
+            s.setInt("bikePurchased4", 1);
+            s.setInt("BikeSelect", 4);
+        });
+        run.pastLoading();
+        run.ui().Play();
+        ASSERT_TRUE(run.runUntilScene("City 1"));
+        run.frames(3);
+        CanvasManager& hud = *CanvasManager::instance;
+        ASSERT_TRUE(hud.settings);
+        SettingsPanel& s = *hud.settings;
+        EXPECT_TRUE(s.inGameplay);
+        // The menu's preset (quality 2) is marked on the quality buttons.
+        EXPECT_FALSE(s.HighButtonUnSelectedImage->activeSelf());
+        EXPECT_TRUE(s.LowButtonUnSelectedImage->activeSelf() && s.MediumButtonUnSelectedImage->activeSelf());
+        EXPECT_FLOAT_EQ(s.MusicSlider->value(), 0.6f);
+
+        GarageUI::currentMusicVolumeBlock = 4;  // as left by steps earlier in the run
+        hud.GotoPausePanel();
+        click(hud.pausePanel, "SettingsButton");
+        int lit = 0;
+        for (auto& b : s.musicVolumeBlocks) lit += b->activeSelf() ? 1 : 0;
+        EXPECT_EQ(lit, 4);
+        EXPECT_TRUE(hud.settingsPanel->activeInHierarchy());
+        EXPECT_FALSE(hud.pausePanel->activeSelf());
+        EXPECT_TRUE(hud.scoreInBg->activeInHierarchy());
+        const Ref<SceneObject> box = hud.settingsPanel->findChild("Settings Box");
+        click(box, "Music Down Button");
+        EXPECT_NEAR(GarageUI::musicVolume(), 0.5f, 1e-5);
+        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 3);
+        EXPECT_FALSE(s.musicVolumeBlocks[3]->activeSelf());
+        click(box, "Low Button");
+        EXPECT_EQ(GarageUI::GameQualityLevel(), 0);
+        EXPECT_FALSE(s.LowButtonUnSelectedImage->activeSelf());
+        click(box, "Left Hand Button");
+        EXPECT_EQ(run.engine.store().getInt("Controls", -1), 1);
+        EXPECT_TRUE(hud.leftControls->activeSelf());
+        EXPECT_FALSE(hud.rightControls->activeSelf());
+        click(box, "Detail Off Button");
+        GameManager& gm = *GameManager::instance;
+        for (auto& o : gm.SmallObjects) EXPECT_FALSE(o->component<IsHighEnd>()->meshRenderer->enabled());
+        click(hud.settingsPanel, "SettingsBackButton");
+        EXPECT_TRUE(hud.pausePanel->activeInHierarchy());
+
+        const bool garage = std::string(leave) == "GarageButton";
+        click(hud.pausePanel, leave);
+        ASSERT_TRUE(run.runUntilScene("Garage 1"));
+        run.seconds(1.5f);
+        EXPECT_TRUE(run.shown("Menu Canvas/Loading Panel")) << "the menu's own loading screen first";
+        run.seconds(0.7f);
+        EXPECT_EQ(run.shown("Menu Canvas/Garage Panel"), garage) << leave;
+        EXPECT_EQ(run.shown("Menu Canvas/Main Menu Panel"), !garage) << leave;
+        EXPECT_EQ(run.bikes().bikeIndex, 4);
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FALSE(AudioListener::paused());
+        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 3) << "the step display lasts the program run";
+    }
+}
+
+}  // namespace
