@@ -14,6 +14,7 @@
 #include "content/ConsentScene.h"
 #include "content/BikeCatalog.h"
 #include "content/GameplayScene.h"
+#include "content/RewardSettings.h"
 #include "content/RideTestScene.h"
 #include "content/Scenes.h"
 #include "content/UiReport.h"
@@ -98,6 +99,7 @@ int runGame(const Options& o) {
 
     DesktopAppServices services(o.dataDir.empty() ? std::filesystem::path() : std::filesystem::path(o.dataDir));
     if (o.memoryMB) services.setMemoryOverrideMB(*o.memoryMB);
+    if (o.clock) services.setClockOverride(*o.clock, [&engine] { return engine.time().unscaledTime; });
     AppServices::setCurrent(&services);
     std::filesystem::path data = services.dataDirectory();
     // A data folder that cannot hold a profile ends a command-line run at once;
@@ -132,6 +134,13 @@ int runGame(const Options& o) {
         adSettings = content::AdRuntime::standardSettings();
     } catch (const AdNetworkSettings::Error& e) {
         std::fprintf(stderr, "quillfarrow: the ad settings could not be read: %s\n", e.what());
+        AppServices::setCurrent(nullptr);
+        return 1;
+    }
+    try {
+        content::RewardSettings::standard();
+    } catch (const content::RewardSettings::Error& e) {
+        std::fprintf(stderr, "quillfarrow: the reward settings could not be read: %s\n", e.what());
         AppServices::setCurrent(nullptr);
         return 1;
     }

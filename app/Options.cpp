@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/store/KeyValueStore.h"
+#include "platform/LocalClock.h"
 
 namespace qf::app {
 namespace {
@@ -47,7 +48,10 @@ std::string usage() {
            "                      preset by it)\n"
            "  --ad-outcome WHAT   every ad ends at once: complete, skip or nofill\n"
            "  --offline           the game sees no internet connection (no ads)\n"
-           "  --url-log FILE      append every address the game would open to FILE instead\n";
+           "  --url-log FILE      append every address the game would open to FILE instead\n"
+           "  --clock YYYY-MM-DDTHH:MM:SS\n"
+           "                      the local clock starts at this time and runs with unscaled time\n"
+           "  --wheel-value V     the next reward wheel spin draws V (0 to 1)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -164,6 +168,21 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.offline = true;
         } else if (a == "--url-log") {
             if (!value(o.urlLog)) return r;
+        } else if (a == "--clock") {
+            if (!value(v)) return r;
+            o.clock = ticksFromLocalText(v);
+            if (!o.clock) {
+                r.error = "--clock needs a local time as YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--wheel-value") {
+            if (!value(v)) return r;
+            double w = 0;
+            if (!parseNumber(v, w) || !(w >= 0 && w <= 1)) {
+                r.error = "--wheel-value needs a number from 0 to 1, not '" + v + "'";
+                return r;
+            }
+            o.wheelValue = w;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

@@ -34,6 +34,8 @@ struct Options {
     std::string adOutcome;          // complete, skip or nofill: every ad ends that way at once
     bool offline = false;           // the connectivity check reports no connection
     std::string urlLog;             // addresses the game would open are appended here instead
+    std::optional<int64_t> clock;   // local clock ticks at start; runs on with unscaled time
+    std::optional<double> wheelValue;  // the draw of the next wheel spin, 0 to 1
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "bike/BikeControl.h"
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
+#include "content/RewardPanels.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -767,7 +768,7 @@ void buildMenuScene(Scene&) {
     settings.setActive(false);
     g.settingsPanel = settings;
     g.settings = s;
-    entryPanel(canvas, "Daily Bonus Panel", "DAILY BONUS", g.dailyBonusPanel);
+    buildDailyRewardCalendar(canvas, g);
     entryPanel(canvas, "Spin Panel", "LUCKY WHEEL", g.SpinPanel);
     exitPanel(canvas, g);
     loadingPanel(canvas, g);

@@ -1,5 +1,7 @@
 #include "platform/DesktopAppServices.h"
 
+#include <cmath>
+
 #include <SDL_video.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -184,7 +186,11 @@ void DesktopAppServices::setNeverSleep(bool on) {
     else SDL_EnableScreenSaver();
 }
 
-int64_t DesktopAppServices::localClockTicks() const { return localClockTicksNow(); }
+int64_t DesktopAppServices::localClockTicks() const {
+    if (!clockStart_) return localClockTicksNow();
+    const double elapsed = clockElapsed_ ? clockElapsed_() : 0.0;
+    return *clockStart_ + int64_t(std::llround(elapsed * double(kTicksPerSecond)));
+}
 
 bool DesktopAppServices::launchUrl(const std::string& url) {
     if (!urlLog_.empty()) {

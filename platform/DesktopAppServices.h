@@ -42,6 +42,12 @@ public:
     // Overrides for trying the game as another device would behave.
     void setMemoryOverrideMB(std::optional<int> mb) { memoryOverride_ = mb; }
     void setReachabilityOverride(std::optional<bool> reachable) { reachableOverride_ = reachable; }
+    // The local clock starts at startTicks and runs on by elapsedSeconds() (scripts
+    // and tests drive it with the game's unscaled time); none: the real clock.
+    void setClockOverride(int64_t startTicks, std::function<double()> elapsedSeconds) {
+        clockStart_ = startTicks;
+        clockElapsed_ = std::move(elapsedSeconds);
+    }
     // Used while no engine runs.
     void setScreenSize(int width, int height) { width_ = width, height_ = height; }
 
@@ -75,6 +81,8 @@ private:
     Launcher launcher_;
     std::optional<int> memoryOverride_;
     std::optional<bool> reachableOverride_;
+    std::optional<int64_t> clockStart_;
+    std::function<double()> clockElapsed_;
     int width_ = 1280;
     int height_ = 720;
     bool neverSleep_ = false;

@@ -59,4 +59,30 @@ system_clock::time_point timePointFromTicks(int64_t ticks) {
 
 int64_t localClockTicksNow() { return ticksFromTimePoint(system_clock::now()); }
 
+std::optional<int64_t> ticksFromLocalText(std::string_view text) {
+    // Fixed positions: digits everywhere but the separators.
+    static constexpr std::string_view shape = "0000-00-00T00:00:00";
+    if (text.size() != shape.size()) return std::nullopt;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) return std::nullopt;
+    }
+    auto field = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int y = field(0, 4), mo = field(5, 2), d = field(8, 2), h = field(11, 2), mi = field(14, 2), s = field(17, 2);
+    if (y < 1 || !year_month_day{year{y} / month{unsigned(mo)} / day{unsigned(d)}}.ok()) return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    return ticksFromLocalTime(t);
+}
+
 }  // namespace qf

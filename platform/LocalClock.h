@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string_view>
 
 namespace qf {
 
@@ -22,5 +24,9 @@ int64_t ticksFromTimePoint(std::chrono::system_clock::time_point t);
 std::chrono::system_clock::time_point timePointFromTicks(int64_t ticks);
 
 int64_t localClockTicksNow();
+
+// "YYYY-MM-DDTHH:MM:SS" (a real calendar date, years 1 to 9999) as ticks; none when
+// the text is anything else.
+std::optional<int64_t> ticksFromLocalText(std::string_view text);
 
 }  // namespace qf

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace qf {
+class SceneObject;
+}
+class GarageUI;
+
+namespace qf::content {
+
+// The daily reward calendar: its panel under the menu canvas (seven day cards with
+// their state at a glance), the manager on an object of its own that stays active,
+// and the countdown on the main menu's daily bonus button.
+void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& menu);
+
+}  // namespace qf::content
