@@ -1,0 +1,114 @@
+// The daily calendar and the reward wheel through the launched game: --clock sets
+// the local clock, buttons are pressed from the command line, videos end at once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/store/KeyValueStore.h"
+#include "monetisation/RewardTimer.h"
+#include "platform/LocalClock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class RewardLaunch : public ::testing::Test {
+protected:
+    fs::path dir;
+    json ui;
+    std::string err;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("qf-reward-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int launch(const std::string& args) {
+        const fs::path dump = dir / "ui.json";
+        fs::remove(dump);
+        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --scene 'Garage 1' --data-dir '" +
+                                dir.string() + "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
+                                (dir / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        std::ifstream e(dir / "err");
+        std::stringstream es;
+        es << e.rdbuf();
+        err = es.str();
+        ui = json();
+        if (fs::exists(dump)) {
+            std::ifstream in(dump);
+            ui = json::parse(in);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string text(const std::string& path) const {
+        for (const auto& o : ui["objects"])
+            if (o["path"] == path) return o.value("text", "<no text>");
+        return "<absent>";
+    }
+    int stored(const std::string& key) {
+        qf::KeyValueStore s(dir / "data" / "profile.db");
+        return s.getInt(key, -1);
+    }
+    uint64_t claimTime() {
+        qf::KeyValueStore s(dir / "data" / "profile.db");
+        return RewardTimer::parseTicks(s.getString("LastChestOpen", "")).value_or(0);
+    }
+    static uint64_t at(const char* text) { return uint64_t(*qf::ticksFromLocalText(text)); }
+};
+
+constexpr uint64_t kSecond = 10'000'000;
+const std::string kPanel = "Menu Canvas/Daily Bonus Panel";
+
+TEST_F(RewardLaunch, TheClockStartsWhereItIsSetAndTheDayIsFreeADayLater) {
+    ASSERT_EQ(launch("--clock 2026-12-25T10:00:00 --seconds 3"), 0) << err;
+    EXPECT_NEAR(double(claimTime() - at("2026-12-25T10:00:00")), 0, kSecond / 10.0) << "the first start stores the clock's time";
+    EXPECT_EQ(text("Menu Canvas/Main Menu Panel/Daily Bonus Button/Timer"), " 23h 59m 57s")
+        << "three seconds of unscaled time have passed";
+
+    ASSERT_EQ(launch("--clock 2026-12-26T10:00:00 --press 'Claim Button' --seconds 4"), 0) << err;
+    EXPECT_EQ(stored("TotalScore"), 200) << "the first day's 100 on the first start's 100";
+    EXPECT_EQ(stored("ChestsOpened"), 1);
+    const uint64_t claimed = claimTime();
+    EXPECT_GT(claimed, at("2026-12-26T10:00:02")) << "pressed after the loading screen and half a second";
+    EXPECT_LT(claimed, at("2026-12-26T10:00:04"));
+    const std::string status = text(kPanel + "/Day 2/Card/Status");
+    EXPECT_TRUE(status == " 23h 59m 59s" || status == " 23h 59m 58s") << status;
+}
+
+TEST_F(RewardLaunch, AWatchedVideoClaimsTheWaitingDay) {
+    ASSERT_EQ(launch("--clock 2026-12-25T10:00:00 --seconds 3"), 0) << err;
+    ASSERT_EQ(launch("--clock 2026-12-25T12:00:00 --ad-outcome complete --press 'Daily Bonus Button' "
+                     "--press 'Video Claim Button' --seconds 5"),
+              0)
+        << err;
+    EXPECT_EQ(stored("TotalScore"), 200);
+    EXPECT_EQ(stored("ChestsOpened"), 1);
+    EXPECT_GT(claimTime(), at("2026-12-25T12:00:00"));
+}
+
+TEST_F(RewardLaunch, ASkippedVideoClaimsNothing) {
+    ASSERT_EQ(launch("--clock 2026-12-25T10:00:00 --seconds 3"), 0) << err;
+    ASSERT_EQ(launch("--clock 2026-12-25T12:00:00 --ad-outcome skip --press 'Daily Bonus Button' "
+                     "--press 'Video Claim Button' --seconds 5"),
+              0)
+        << err;
+    EXPECT_EQ(stored("TotalScore"), 100);
+    EXPECT_EQ(stored("ChestsOpened"), -1);
+    EXPECT_LT(claimTime(), at("2026-12-25T10:00:01")) << "the wait is not restarted";
+}
+
+}  // namespace
