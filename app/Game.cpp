@@ -23,6 +23,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiPressScript.h"
+#include "monetisation/SpinWheel.h"
 #include "platform/AdNetworkSettings.h"
 #include "platform/AppServices.h"
 #include "platform/JsonLinesAnalyticsSink.h"
@@ -99,6 +100,7 @@ int runGame(const Options& o) {
 
     DesktopAppServices services(o.dataDir.empty() ? std::filesystem::path() : std::filesystem::path(o.dataDir));
     if (o.memoryMB) services.setMemoryOverrideMB(*o.memoryMB);
+    SpinWheel::nextValue = o.wheelValue;
     if (o.clock) services.setClockOverride(*o.clock, [&engine] { return engine.time().unscaledTime; });
     AppServices::setCurrent(&services);
     std::filesystem::path data = services.dataDirectory();

@@ -520,14 +520,6 @@ Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
     return title;
 }
 
-void entryPanel(SceneObject& canvas, const char* name, const char* title, Ref<SceneObject>& field) {
-    SceneObject& p = panel(canvas, name, Color(0.03f, 0.04f, 0.06f, 0.8f));
-    label(p, "Title", title, 44, {0.5f, 0.5f}, {0, 60}, {800, 70}).bold = true;
-    button(p, "Close Button", "Close", {0.5f, 0.5f}, {0, -60}, {200, 64}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
-    field = p;
-    p.setActive(false);
-}
-
 void exitPanel(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Exit Panel", Color(0.03f, 0.04f, 0.06f, 0.8f));
     SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {560, 260});
@@ -769,7 +761,7 @@ void buildMenuScene(Scene&) {
     g.settingsPanel = settings;
     g.settings = s;
     buildDailyRewardCalendar(canvas, g);
-    entryPanel(canvas, "Spin Panel", "LUCKY WHEEL", g.SpinPanel);
+    buildRewardWheel(canvas, g);
     exitPanel(canvas, g);
     loadingPanel(canvas, g);
     topBar(canvas, g);

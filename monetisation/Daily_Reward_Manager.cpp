@@ -10,6 +10,7 @@
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/RewardTimer.h"
+#include "monetisation/SpinWheel.h"
 #include "ui/GarageUI.h"
 
 using namespace qf;
@@ -116,7 +117,9 @@ bool Daily_Reward_Manager::mayOpenPanel() const {
     if (!g) return false;
     auto on = [](const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); };
     if (g->isStart || on(g->loadingPanel) || on(g->RateUsPanel)) return false;
-    return true;
+    // Opening closes the wheel's panel; a spin must come to rest and pay first.
+    const SpinWheel* w = SpinWheel::Instance.get();
+    return !(w && w->spinning);
 }
 
 void Daily_Reward_Manager::onFrame() {

@@ -39,6 +39,9 @@ public:
     qf::Ref<qf::SceneObject> mainMenuPanel, garagepanel, settingsPanel, dailyBonusPanel, exitPanel,
         ModeSelectionPanel, LevelSelectionPanel, SpinPanel, loadingPanel, RateUsPanel;
     qf::Ref<qf::SceneObject> score;
+    // The reward wheel's prize panel and the picture of the segment won (monetisation/SpinWheel).
+    qf::Ref<qf::SceneObject> SpinRewardGivenPanel;
+    qf::Ref<qf::UiImage> CurrentRewardImage;
     qf::Ref<qf::Text> scoreText;
     qf::Ref<qf::UiImage> loadingIcon;
     std::shared_ptr<qf::AsyncOperation> asyncLoadLevel;

@@ -111,4 +111,30 @@ TEST_F(RewardLaunch, ASkippedVideoClaimsNothing) {
     EXPECT_LT(claimTime(), at("2026-12-25T10:00:01")) << "the wait is not restarted";
 }
 
+TEST_F(RewardLaunch, TheWheelValueDrawsTheSegmentAndAFreeSpinPaysItAtRest) {
+    // The first start stores the claim time; a day later the free spin is offered.
+    ASSERT_EQ(launch("--clock 2026-12-25T10:00:00 --seconds 3"), 0) << err;
+    // The calendar, free as well, opens first and is closed.
+    const std::string presses = "--press 'Close Button' --press 'Spin Button' --press 'Free Spin Button' ";
+    ASSERT_EQ(launch("--clock 2026-12-26T10:00:30 --wheel-value 0.99 " + presses + "--seconds 5"),
+              0)
+        << err;
+    EXPECT_EQ(stored("bikePurchased4"), 1) << "granted with the draw";
+    EXPECT_EQ(stored("bikePurchased6"), 1);
+    EXPECT_EQ(stored("TotalScore"), 100) << "nothing paid while the wheel turns";
+    ASSERT_EQ(launch("--clock 2026-12-26T10:00:30 --wheel-value 0.99 " + presses + "--seconds 12"),
+              0)
+        << err;
+    EXPECT_EQ(stored("TotalScore"), 100 + 3000) << "segment 7 of assets/rewards.json";
+    EXPECT_GT(claimTime(), at("2026-12-26T10:00:34")) << "the wait restarts when the wheel comes to rest";
+    EXPECT_EQ(text("Menu Canvas/Spin Panel/Timer").substr(0, 8), " 23h : 5");
+}
+
+TEST_F(RewardLaunch, BadClockAndWheelValuesAreRefused) {
+    EXPECT_EQ(launch("--clock 2026-02-29T10:00:00 --frames 1"), 2);
+    EXPECT_NE(err.find("--clock"), std::string::npos) << err;
+    EXPECT_EQ(launch("--wheel-value 2 --frames 1"), 2);
+    EXPECT_NE(err.find("--wheel-value"), std::string::npos) << err;
+}
+
 }  // namespace
