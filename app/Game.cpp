@@ -139,13 +139,6 @@ int runGame(const Options& o) {
         AppServices::setCurrent(nullptr);
         return 1;
     }
-    try {
-        content::RewardSettings::standard();
-    } catch (const content::RewardSettings::Error& e) {
-        std::fprintf(stderr, "quillfarrow: the reward settings could not be read: %s\n", e.what());
-        AppServices::setCurrent(nullptr);
-        return 1;
-    }
     adSettings.forcedOutcome = AdNetworkSettings::outcomeNamed(o.adOutcome);
     // The fill draws follow --seed; otherwise each launch draws its own.
     adSettings.seed = o.seed ? unsigned(*o.seed) : std::random_device{}();
@@ -175,6 +168,16 @@ int runGame(const Options& o) {
         return 2;
     };
     if (scene.empty()) return fail("unknown scene '" + asked + "' (known: " + content::sceneList(engine) + ")");
+    // A launch that opens the menu checks the calendar and wheel settings first.
+    if (scene == "Garage 1" || scene == content::sceneName(engine, content::defaultScene())) {
+        try {
+            content::RewardSettings::standard();
+        } catch (const content::RewardSettings::Error& e) {
+            std::fprintf(stderr, "quillfarrow: the reward settings could not be read: %s\n", e.what());
+            AppServices::setCurrent(nullptr);
+            return 1;
+        }
+    }
     // From the consent scene or the menu the player's road leads to "City 1": its bots ride there.
     const std::string pilotScene = content::sceneLeadsToRide(scene) ? "City 1" : scene;
     if (!o.autopilot.empty()) {
