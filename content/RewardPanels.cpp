@@ -568,7 +568,8 @@ void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& g) {
 
     // The countdown under the main menu's daily bonus button.
     if (SceneObject* entry = canvas.findChild("Main Menu Panel/Daily Bonus Button")) {
-        Text& t = label(*entry, "Timer", "", 16, {0.5f, 0}, {0, -12}, {220, 22}, kGold, true);
+        // Inside the button's lower edge, clear of the caption and of the buttons beside it.
+        Text& t = label(*entry, "Timer", "", 14, {0.5f, 0}, {0, 9}, {220, 16}, kGold, true);
         m.mainTimer = t;
     }
 }
