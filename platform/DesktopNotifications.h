@@ -1,0 +1,72 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/LocalNotifications.h"
+#include "platform/NotificationService.h"
+
+namespace qf {
+
+// Local notifications on the Linux desktop. Each reminder is recorded in a
+// schedule file in the data folder. With a user systemd, a reminder is handed to
+// it as a transient timer that runs this program to show it, so it appears even
+// when the game is closed; otherwise the game shows it when it is due while it
+// runs. Showing goes through the session's notification service; the server ids
+// it returns are recorded, and only those are ever closed.
+class DesktopNotifications : public LocalNotifications {
+public:
+    // Runs a program (no shell) and gives its exit status; -1 when it could not run.
+    using Runner = std::function<int(const std::vector<std::string>& argv)>;
+    static constexpr const char* kUnitPrefix = "quillfarrow-reminder-";
+
+    struct Record {
+        int id = 0;
+        int64_t fireTicks = 0;
+        std::string title, text, icon;
+        std::string unit;         // the systemd timer's unit, empty for in-game delivery
+        uint32_t serverId = 0;    // the notification service's id once shown
+        bool delivered = false;
+    };
+
+    // `program` is what the systemd timer runs: argv[0] of this game.
+    DesktopNotifications(std::filesystem::path dataDir, NotificationService& service, Runner runner,
+                         std::string program, std::function<int64_t()> clock);
+
+    void registerChannel(const NotificationChannel& channel) override;
+    NotificationStatus status(int id) override;
+    void cancel(int id) override;
+    void cancelAll() override;
+    int send(const LocalNotification& n, const std::string& channelId) override;
+    void pump(int64_t nowTicks) override;
+
+    // Whether reminders go to a user systemd (asked once, then remembered).
+    bool userSystemd();
+    // The schedule as stored.
+    std::map<int, Record> records() const;
+    const std::filesystem::path& scheduleFile() const { return file_; }
+
+    // What the systemd timer runs (--deliver-reminder ID): shows reminder `id` of
+    // the schedule in `dataDir` and records the server's id. False when there is
+    // no such reminder or it could not be shown.
+    static bool deliver(const std::filesystem::path& dataDir, int id, NotificationService& service);
+    // Runs a program and waits for it (fork and exec, no shell).
+    static int runAndWait(const std::vector<std::string>& argv);
+
+private:
+    static std::map<int, Record> load(const std::filesystem::path& file, int* nextId);
+    static bool store(const std::filesystem::path& file, const std::map<int, Record>& records, int nextId);
+    bool show(Record& r);
+
+    std::filesystem::path dataDir_, file_;
+    NotificationService& service_;
+    Runner runner_;
+    std::string program_;
+    std::function<int64_t()> clock_;
+    int systemd_ = -1;  // unknown, 0 no, 1 yes
+    std::map<std::string, NotificationChannel> channels_;
+};
+
+}  // namespace qf

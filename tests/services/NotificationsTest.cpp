@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/TestAppServices.h"
+#include "services/MobilePushNotificationManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Argv = std::vector<std::string>;
+constexpr int64_t kSecond = 10'000'000;
+
+// Shows and closes nothing; remembers what it was asked.
+class RecordingService : public qf::NotificationService {
+public:
+    struct Shown {
+        std::string title, body;
+    };
+    std::vector<Shown> shown;
+    std::vector<uint32_t> closed;
+    uint32_t nextId = 500;
+    uint32_t notify(const std::string&, const std::string&, const std::string& title, const std::string& body) override {
+        shown.push_back({title, body});
+        return nextId++;
+    }
+    bool close(uint32_t id) override {
+        closed.push_back(id);
+        return true;
+    }
+};
+
+class NotificationsTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("qf-notify-" + std::to_string(::getpid()));
+    qf::Engine engine;
+    qf::TestAppServices device;
+    RecordingService service;
+    std::vector<Argv> ran;
+    bool systemd = false;
+    int systemdRunStatus = 0;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        device.dataDir = dir;
+        qf::AppServices::setCurrent(&device);
+    }
+    void TearDown() override {
+        qf::LocalNotifications::setCurrent(nullptr);
+        qf::AppServices::setCurrent(nullptr);
+        MobilePushNotificationManager::Instance.reset();
+        fs::remove_all(dir);
+    }
+    qf::DesktopNotifications backend() {
+        return qf::DesktopNotifications(
+            dir, service,
+            [this](const Argv& argv) {
+                ran.push_back(argv);
+                if (argv[0] == "systemctl" && argv[2] == "show-environment") return systemd ? 0 : 1;
+                if (argv[0] == "systemd-run") return systemdRunStatus;
+                return 0;
+            },
+            "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
+    }
+    // One menu start: the manager's first frame.
+    MobilePushNotificationManager& start() {
+        auto& m = qf::createObject("Notifications").addComponent<MobilePushNotificationManager>();
+        engine.advanceFrame(1.0f / 60);
+        return m;
+    }
+    int stored() { return engine.store().getInt("identifier", 0); }
+};
+
+TEST_F(NotificationsTest, OnlyTheLatestReminderStaysAndItsIdIsStored) {
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    auto& m = start();
+    m.SendNotification(MobilePushNotificationManager::secondsFromMilliseconds(86'400'000));  // the daily claim
+    int daily = stored();
+    m.SendNotification(MobilePushNotificationManager::secondsFromMilliseconds(5999.9));  // then a free spin
+    auto records = b.records();
+    ASSERT_EQ(records.size(), 1u);
+    const auto& r = records.begin()->second;
+    EXPECT_NE(r.id, daily);
+    EXPECT_EQ(stored(), r.id);
+    EXPECT_EQ(r.fireTicks, device.ticks + 5 * kSecond) << "5999.9 ms is 5 whole seconds";
+    EXPECT_EQ(r.title, "CLAIM REWARD!");
+    EXPECT_EQ(r.text, "YOUR DAILY REWARD IS READY!");
+}
+
+TEST_F(NotificationsTest, WithoutAUserSystemdTheGameShowsTheReminderWhenDue) {
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    auto& m = start();
+    m.SendNotification(5);
+    device.advanceSeconds(4);
+    engine.advanceFrame(1.0f / 60);
+    EXPECT_TRUE(service.shown.empty());
+    EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Scheduled);
+    device.advanceSeconds(1);
+    engine.advanceFrame(1.0f / 60);
+    ASSERT_EQ(service.shown.size(), 1u);
+    EXPECT_EQ(service.shown[0].title, "CLAIM REWARD!");
+    EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Delivered);
+    for (const Argv& a : ran) EXPECT_NE(a[0], "systemd-run");
+}
+
+TEST_F(NotificationsTest, WithAUserSystemdTheReminderIsATransientTimerRunningTheGame) {
+    systemd = true;
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    auto& m = start();
+    m.SendNotification(5);
+    int id = stored();
+    ASSERT_NE(id, 0);
+    const std::string unit = "quillfarrow-reminder-" + std::to_string(id);
+    const Argv expected = {"systemd-run", "--user", "--quiet", "--collect", "--unit=" + unit, "--on-active=5s",
+                           "--timer-property=AccuracySec=1s", "--", "/opt/quillfarrow/quillfarrow",
+                           "--deliver-reminder", std::to_string(id), "--data-dir", dir.string()};
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.back(), expected);
+    // The timer's run of the game shows it and records the server's id.
+    ASSERT_TRUE(qf::DesktopNotifications::deliver(dir, id, service));
+    EXPECT_EQ(b.status(id), qf::NotificationStatus::Delivered);
+    // A new reminder stops nothing that already went off, and closes the shown one.
+    ran.clear();
+    m.SendNotification(60);
+    EXPECT_EQ(service.closed, std::vector<uint32_t>{500});
+    for (const Argv& a : ran) EXPECT_NE(a[0], "systemctl") << "the fired timer is not stopped";
+    // Cancelling a pending one stops its timer.
+    ran.clear();
+    b.cancelAll();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], (Argv{"systemctl", "--user", "--quiet", "stop",
+                            "quillfarrow-reminder-" + std::to_string(stored()) + ".timer"}));
+}
+
+TEST_F(NotificationsTest, AFailedScheduleStoresNoId) {
+    systemd = true;
+    systemdRunStatus = 1;
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    engine.store().setInt("identifier", 3);
+    auto& m = start();
+    m.SendNotification(5);
+    EXPECT_EQ(stored(), 3);
+    EXPECT_TRUE(b.records().empty());
+}
+
+TEST_F(NotificationsTest, TheNextStartTakesADeliveredReminderOutOfTheTrayButLeavesAPendingOne) {
+    {
+        auto b = backend();
+        qf::LocalNotifications::setCurrent(&b);
+        start().SendNotification(5);
+    }
+    struct Case {
+        double laterSeconds;
+        bool closed;
+    };
+    for (Case c : {Case{2, false}, Case{10, true}}) {
+        auto b = backend();
+        qf::LocalNotifications::setCurrent(&b);
+        device.advanceSeconds(c.laterSeconds);
+        b.pump(device.ticks);  // a run that saw it due showed it
+        MobilePushNotificationManager::Instance.reset();
+        start();
+        EXPECT_EQ(service.closed.size(), c.closed ? 1u : 0u) << c.laterSeconds;
+        EXPECT_EQ(b.records().size(), c.closed ? 0u : 1u) << c.laterSeconds;
+    }
+}
+
+TEST_F(NotificationsTest, AStoredIdThatIsNotOursClosesNothing) {
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    engine.store().setInt("identifier", 77);
+    start();
+    EXPECT_TRUE(service.closed.empty());
+    EXPECT_TRUE(ran.size() <= 1u);  // at most the systemd question
+}
+
+}  // namespace
