@@ -28,6 +28,8 @@
 #include "platform/AppServices.h"
 #include "platform/JsonLinesAnalyticsSink.h"
 #include "platform/DesktopAppServices.h"
+#include "platform/DesktopNotifications.h"
+#include "platform/NotificationService.h"
 
 namespace qf::app {
 namespace {
@@ -93,6 +95,14 @@ bool reportMissedPresses(const UiPressScript& script) {
 }  // namespace
 
 int runGame(const Options& o) {
+    if (o.deliverReminder) {
+        // A reminder's timer went off while the game may be closed: show it and stop.
+        std::filesystem::path dir =
+            o.dataDir.empty() ? DesktopAppServices::defaultDataDirectory() : std::filesystem::path(o.dataDir);
+        DbusNotificationService bus;
+        return DesktopNotifications::deliver(dir, *o.deliverReminder, bus) ? 0 : 1;
+    }
+
     stopSignal = 0;
     StopSignals signals;
     Engine engine;
@@ -128,6 +138,18 @@ int runGame(const Options& o) {
     struct SinkReset {
         ~SinkReset() { AnalyticsSink::setCurrent(nullptr); }
     } sinkReset;
+
+    // Reminders: the session's notification service, and the user's systemd for
+    // those due after the game has closed.
+    DbusNotificationService notificationService;
+    std::error_code exeError;
+    std::string program = std::filesystem::read_symlink("/proc/self/exe", exeError).string();
+    DesktopNotifications notifications(data, notificationService, DesktopNotifications::runAndWait, program,
+                                       [&services] { return services.localClockTicks(); });
+    LocalNotifications::setCurrent(&notifications);
+    struct NotificationsReset {
+        ~NotificationsReset() { LocalNotifications::setCurrent(nullptr); }
+    } notificationsReset;
 
     if (o.offline) services.setReachabilityOverride(false);
     if (!o.urlLog.empty()) services.setUrlLog(o.urlLog);

@@ -51,7 +51,9 @@ std::string usage() {
            "  --url-log FILE      append every address the game would open to FILE instead\n"
            "  --clock YYYY-MM-DDTHH:MM:SS\n"
            "                      the local clock starts at this time and runs with unscaled time\n"
-           "  --wheel-value V     the next reward wheel spin draws V (0 to 1)\n";
+           "  --wheel-value V     the next reward wheel spin draws V (0 to 1)\n"
+           "  --deliver-reminder ID  show scheduled reminder ID now and exit (what the reminder\n"
+           "                      timer runs)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -183,6 +185,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.wheelValue = w;
+        } else if (a == "--deliver-reminder") {
+            if (!value(v)) return r;
+            int id = 0;
+            if (!parseNumber(v, id) || id <= 0) {
+                r.error = "--deliver-reminder needs a reminder id of 1 or more, not '" + v + "'";
+                return r;
+            }
+            o.deliverReminder = id;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

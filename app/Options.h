@@ -36,6 +36,7 @@ struct Options {
     std::string urlLog;             // addresses the game would open are appended here instead
     std::optional<int64_t> clock;   // local clock ticks at start; runs on with unscaled time
     std::optional<double> wheelValue;  // the draw of the next wheel spin, 0 to 1
+    std::optional<int> deliverReminder;  // show this scheduled reminder and exit (run by the systemd timer)
 };
 
 struct ParseResult {

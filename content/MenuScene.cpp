@@ -36,6 +36,7 @@
 #include "ui/AnalyticsEvents.h"
 #include "ui/AutoDisable.h"
 #include "ui/BikeHandler.h"
+#include "services/MobilePushNotificationManager.h"
 #include "ui/GarageUI.h"
 #include "ui/MissionButton.h"
 #include "ui/SettingsPanel.h"
@@ -732,6 +733,9 @@ void buildMenuScene(Scene&) {
     music.setClip(ClipLibrary::get("menuMusic"));
     music.setLoop(true);
     music.setPlayOnWake(true);
+
+    // The daily reward and the wheel schedule their reminders through it.
+    createObject("Notifications").addComponent<MobilePushNotificationManager>();
 
     SceneObject& handlerObject = createObject("BikeHandler");
     BikeHandler& handler = handlerObject.addComponent<BikeHandler>();

@@ -1,6 +1,10 @@
 #include "platform/NotificationService.h"
 
 #include <gio/gio.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 namespace qf {
 namespace {
@@ -9,7 +13,19 @@ constexpr int kTimeoutMs = 2000;
 
 // A call to the notification service on the session bus; null when there is no
 // bus or no service.
+// A session bus to talk to: named in the environment or at its usual place. Never
+// one started on demand, which would outlive the game.
+bool haveSessionBus() {
+    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 GVariant* call(const char* method, GVariant* args, const GVariantType* reply) {
+    if (!haveSessionBus()) {
+        if (args) g_variant_unref(g_variant_ref_sink(args));
+        return nullptr;
+    }
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
