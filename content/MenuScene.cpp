@@ -354,6 +354,8 @@ void mainMenu(SceneObject& canvas, GarageUI& g) {
            ui([](GarageUI& u) { u.OnClickFreeCoinsOnWatchVideo(); }), kGood);
     button(p, "More Games Button", "More Games", {1, 0}, {-130, y + 100}, {220, 64}, ui([](GarageUI& u) { u.MoreGames(); }));
     button(p, "Exit Button", "Exit", {1, 0}, {-130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GotoExitPanel(); }));
+    button(p, "Rate Us Button", "Rate Us", {1, 0}, {-130, y + 260}, {220, 64},
+           ui([](GarageUI& u) { u.MainMenuRateUsButtonFn(); }));
     // In the menu's top corner, with the coins; it opens only once the loading screen is gone.
     button(p, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
     g.mainMenuPanel = p;
@@ -695,6 +697,49 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     return s;
 }
 
+// The rate prompt: five stars, then thanks; four or five stars open the store page.
+void ratePrompt(SceneObject& canvas, GarageUI& g) {
+    SceneObject& p = panel(canvas, "Rate Us Panel", Color(0, 0, 0, 0.6f));
+    SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {660, 380});
+    box.addComponent<Panel>(kInk);
+    Text& title = label(box, "Title", "Enjoying the ride?", 34, {0.5f, 1}, {0, -50}, {600, 50});
+    title.bold = true;
+    Text& ask = label(box, "Question", "Tell us with a few stars.", 22, {0.5f, 1}, {0, -100}, {600, 36});
+    SceneObject& row = node(box, "Stars", {0.5f, 0.5f}, {0, 0}, {560, 90});
+    g.OtherThanThanksObject = {title.object(), ask.object(), row};
+    g.SelectedStars.clear();
+    for (int i = 1; i <= 5; ++i) {
+        SceneObject& star = button(row, "Star " + std::to_string(i), "", {0, 0.5f}, {56 + (i - 1) * 112.0f, 0}, {96, 90},
+                                   ui([i](GarageUI& u) { u.RateUsStarButton(i); }), Color(1, 1, 1, 0.06f));
+        label(star, "Outline", "\u2606", 64, {0.5f, 0.5f}, {0, 0}, {96, 90}, TextAnchor::MiddleCenter,
+              Color(0.8f, 0.8f, 0.85f, 1));
+        Text& lit = label(star, "Lit", "\u2605", 64, {0.5f, 0.5f}, {0, 0}, {96, 90}, TextAnchor::MiddleCenter, kAccent);
+        lit.object().setActive(false);
+        g.SelectedStars.push_back(lit.object());
+    }
+    g.OtherThanThanksObject.push_back(button(box, "Rate Us No Button", "Not Now", {0.5f, 0}, {-130, 60}, {220, 60},
+                                             ui([](GarageUI& u) { u.RateusNoButtonFn(); })));
+    g.OtherThanThanksObject.push_back(button(box, "Rate Us Yes Button", "Rate Now", {0.5f, 0}, {130, 60}, {220, 60},
+                                             ui([](GarageUI& u) { u.RateusYesButtonFn(); }), kAccent));
+    Text& thanks = label(box, "Thanks Text", "Thank you for rating!", 36, {0.5f, 0.5f}, {0, 0}, {600, 60});
+    thanks.bold = true;
+    thanks.object().setActive(false);
+    g.ThanksText = thanks.object();
+    g.RateUsPanel = p;
+    p.setActive(false);
+}
+
+// The game's own page, where it is rated.
+std::string storePageUrl() {
+    std::ifstream in(BikeCatalog::assetPath("menu.json"), std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.contains("storePage") || !j["storePage"].is_string()) return {};
+    return j["storePage"].get<std::string>();
+}
+
 std::string moreGamesUrl() {
     std::ifstream in(BikeCatalog::assetPath("menu.json"), std::ios::binary);
     if (!in) return {};
@@ -723,6 +768,7 @@ void buildMenuScene(Scene&) {
     g.BikeSpawnParticle = room.spawnEffect;
     g.BikeUpgradeParticle = room.upgradeEffect;
     g.moreGamesUrl = moreGamesUrl();
+    g.storePageUrl = storePageUrl();
     AudioSource& sfx = controller.addComponent<AudioSource>();
     sfx.setPlayOnWake(false);
     g.sfxSource = sfx;
@@ -754,6 +800,7 @@ void buildMenuScene(Scene&) {
     SceneObject& canvas = createObject("Menu Canvas");
     canvas.addComponent<Canvas>().sortingOrder = 10;
     mainMenu(canvas, g);
+    ratePrompt(canvas, g);
     garagePanel(canvas, g, handler, catalog);
     Ref<Text> levelTitle = levelSelection(canvas, g);
     modeSelection(canvas, g, levelTitle);

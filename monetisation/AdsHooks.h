@@ -1,7 +1,7 @@
 #pragma once
 // Where the ad orchestrator reaches scene controllers that are built separately
-// (the menu's GarageUI and its bike list, the HUD's CanvasManager, the daily reward
-// calendar, the reward wheel). Each owner fills its hooks when it wakes; a hook must
+// (the HUD's CanvasManager, the daily reward calendar, the reward wheel); the menu's
+// GarageUI and its bike list it reaches through their instances. Each owner fills its hooks when it wakes; a hook must
 // do nothing when its owner is no longer live. An empty hook means the owner is
 // absent and that step is skipped, exactly like a missing controller.
 #include <functional>
@@ -9,17 +9,10 @@
 
 struct AdsHooks {
     // The live scene's warning line and its self-hiding panel.
-    static inline std::function<void(const std::string&)> menuWarning;  // GarageUI
     static inline std::function<void(const std::string&)> hudWarning;   // CanvasManager
 
     // Reward id 1: the coin texts after the balance grew.
-    static inline std::function<void()> menuCoinsChanged;  // GarageUI.ShowScoreText
     static inline std::function<void()> hudCoinsChanged;   // CanvasManager coin text
-    // Reward id 2 (the bike shown in the garage is GameplayHooks::garageBikeIndex):
-    // that bike's videosCount, -1 without a catalogue or past its end; then the
-    // garage's completion step.
-    static inline std::function<int(int)> bikeVideosCount;
-    static inline std::function<void()> bikeRewardCompleted;  // GarageUI.OnCompleteBikeRewardAd
     // Reward id 3: CanvasManager.Get2xFuelAfterWatchVideo.
     static inline std::function<void()> fuelReward;
     // Reward id 4: CanvasManager.AddDoubleScore, then DoubleCoinsButton hidden.
@@ -34,12 +27,8 @@ struct AdsHooks {
     static inline std::function<void()> claim5x;
 
     static void reset() {
-        menuWarning = nullptr;
         hudWarning = nullptr;
-        menuCoinsChanged = nullptr;
         hudCoinsChanged = nullptr;
-        bikeVideosCount = nullptr;
-        bikeRewardCompleted = nullptr;
         fuelReward = nullptr;
         doubleReward = nullptr;
         dailyRewardChest = nullptr;

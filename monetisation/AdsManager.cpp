@@ -5,10 +5,10 @@
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "gameplay/Constants.h"
-#include "gameplay/GameplayHooks.h"
 #include "monetisation/AdsHooks.h"
 #include "platform/AdNetworks.h"
 #include "platform/AppServices.h"
+#include "ui/BikeHandler.h"
 #include "ui/GarageUI.h"
 
 using qf::AdNetworks;
@@ -306,7 +306,7 @@ void AdsManager::ShowPrimaryRewardedAd() {
 }
 
 void AdsManager::tellNoVideo() {
-    if (AdsHooks::menuWarning) AdsHooks::menuWarning(kNoVideoText);
+    if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowWarning(kNoVideoText);
     if (AdsHooks::hudWarning) AdsHooks::hudWarning(kNoVideoText);
     // The speed-capture screen waits on this video: give the game back, unpaid.
     if (rewardIndex == 6 && AdsHooks::speedCaptureClose) AdsHooks::speedCaptureClose(false);
@@ -359,17 +359,19 @@ void AdsManager::applyReward(int id) {
     switch (id) {
     case 1:
         GarageUI::addCoins(Constants::watchVideoFreeCoins);
-        if (AdsHooks::menuCoinsChanged) AdsHooks::menuCoinsChanged();
+        if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowScoreText();
         if (AdsHooks::hudCoinsChanged) AdsHooks::hudCoinsChanged();
         break;
     case 2: {
-        int bike = GameplayHooks::garageBikeIndex ? GameplayHooks::garageBikeIndex() : 0;
+        int bike = BikeHandler::shownIndex();
         qf::KeyValueStore& store = qf::Engine::current().store();
         int views = store.getInt(GarageUI::bikeWatchVideoKey(bike), 0) + 1;
         store.setInt(GarageUI::bikeWatchVideoKey(bike), views);
-        int needed = AdsHooks::bikeVideosCount ? AdsHooks::bikeVideosCount(bike) : -1;
-        if (needed >= 0 && views >= needed) store.setInt(GarageUI::bikePurchasedKey(bike), 1);
-        if (AdsHooks::bikeRewardCompleted) AdsHooks::bikeRewardCompleted();
+        BikeHandler* catalogue = BikeHandler::instance.get();
+        if (catalogue && bike >= 0 && bike < int(catalogue->allBikes.size()) &&
+            views >= catalogue->allBikes[size_t(bike)].videosCount)
+            store.setInt(GarageUI::bikePurchasedKey(bike), 1);
+        if (GarageUI* menu = GarageUI::Instance.get()) menu->OnCompleteBikeRewardAd();
         break;
     }
     case 3:

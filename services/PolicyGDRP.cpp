@@ -5,7 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiImage.h"
-#include "services/ServiceHooks.h"
+#include "ui/CanvasManager.h"
+#include "ui/MenuReturn.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ void PolicyGDRP::OnUserClickCancel() {
 void PolicyGDRP::loadMenu() { startRoutine(LoadMenuScene()); }
 
 qf::Routine PolicyGDRP::LoadMenuScene() {
-    if (ServiceHooks::clearGarageReturn) ServiceHooks::clearGarageReturn();
+    // Nobody came back through the garage button: the menu opens on its main page.
+    CanvasManager::isGarage = false;
+    MenuReturn::toGarage = false;
     if (qf::UiImage* bar = loadingIcon.get()) bar->setFillAmount(0);
     async = qf::Engine::current().loadSceneAsync(kMenuScene);
     if (!async) co_return;

@@ -19,7 +19,6 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/Constants.h"
 #include "gameplay/GameMode.h"
-#include "monetisation/AdsHooks.h"
 #include "ui/AnalyticsEvents.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AppServices.h"
@@ -55,22 +54,6 @@ void GarageUI::onWake() {
         return;
     }
     Instance = this;
-    // What the ad orchestrator pays into while this menu lives.
-    Ref<GarageUI> self(this);
-    AdsHooks::menuWarning = [self](const std::string& text) {
-        if (GarageUI* g = self.get()) g->ShowWarning(text);
-    };
-    AdsHooks::menuCoinsChanged = [self] {
-        if (GarageUI* g = self.get()) g->ShowScoreText();
-    };
-    AdsHooks::bikeRewardCompleted = [self] {
-        if (GarageUI* g = self.get()) g->OnCompleteBikeRewardAd();
-    };
-    AdsHooks::bikeVideosCount = [](int bike) {
-        BikeHandler* h = BikeHandler::instance.get();
-        if (!h || bike < 0 || bike >= int(h->allBikes.size())) return -1;
-        return h->allBikes[size_t(bike)].videosCount;
-    };
     setActive(garage, true);
     Engine::current().time().vSync = false;
 }
@@ -78,10 +61,6 @@ void GarageUI::onWake() {
 void GarageUI::onDestroy() {
     if (Instance.get() != this) return;
     Instance = {};
-    AdsHooks::menuWarning = nullptr;
-    AdsHooks::menuCoinsChanged = nullptr;
-    AdsHooks::bikeRewardCompleted = nullptr;
-    AdsHooks::bikeVideosCount = nullptr;
 }
 
 void GarageUI::onFirstFrame() {
@@ -102,8 +81,9 @@ void GarageUI::onFirstFrame() {
         s->loadVolumes();
     }
     ShowScoreText();
+    if (s) s->showHandLayout();
+    RateUsCheck();
     if (s) {
-        s->showHandLayout();
         s->Music(true);
         s->Sound(true);
         s->applyDevicePreset();

@@ -102,6 +102,23 @@ public:
     void ShowScoreText();
     void ShowWarning(const std::string& text);
 
+    // ---- rate prompt (GarageUIRate.cpp)
+    std::vector<qf::Ref<qf::SceneObject>> SelectedStars;  // the lit stars, in order
+    qf::Ref<qf::SceneObject> ThanksText;
+    std::vector<qf::Ref<qf::SceneObject>> OtherThanThanksObject;
+    qf::Ref<qf::SceneObject> rateUsPanel;  // a plain yes/no question, shown where a scene wires it
+    std::string storePageUrl;              // the game's page; "?id=" and the application id follow
+    // Once per menu start: from the second launch, every third start asks.
+    void RateUsCheck();
+    void RateUsStarButton(int n);
+    void RateusYesButtonFn();
+    void RateusNoButtonFn();
+    void MainMenuRateUsButtonFn();
+    void RateUs();
+    void YesToRate();
+    void NotToRate();
+    void OpenStorePage();
+
     // ---- analytics (ui/AnalyticsEvents)
     void ButtonClick(const std::string& button, const std::string& screen);
     void OneParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1);
@@ -178,4 +195,6 @@ private:
     void requestRewardedVideo(int rewardIndex);
     void setPanel(const qf::Ref<qf::SceneObject>& panel, bool on);
     bool loadingStarted_ = false;
+    qf::Routine RateStars(int n);
+    qf::RoutineHandle rateRoutine_;
 };

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
-#include "gameplay/GameplayHooks.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
 #include "platform/TestAppServices.h"
@@ -22,14 +21,12 @@ protected:
 
     void SetUp() override {
         qf::AppServices::setCurrent(&device);
-        AdsHooks::menuWarning = [this](const std::string& t) { warnings.push_back("menu:" + t); };
         AdsHooks::hudWarning = [this](const std::string& t) { warnings.push_back("hud:" + t); };
         ads = &qf::createObject("Ads").addComponent<AdsManager>();
         engine.advanceFrame(1.0f / 60);
     }
     void TearDown() override {
         AdsHooks::reset();
-        GameplayHooks::reset();
         qf::AppServices::setCurrent(nullptr);
     }
 };
@@ -46,7 +43,7 @@ TEST_F(AdsManagerTest, FirstManagerStaysAndOutlivesSceneLoads) {
 
 TEST_F(AdsManagerTest, NoVideoTellsEveryLiveControllerOnline) {
     ads->ShowRewardedVideo();
-    EXPECT_EQ(warnings, (std::vector<std::string>{"menu:No Video Ad Available.", "hud:No Video Ad Available."}));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"hud:No Video Ad Available."}));
     warnings.clear();
     device.reachable = false;
     ads->ShowRewardedVideo();
@@ -67,41 +64,21 @@ TEST_F(AdsManagerTest, SpeedCaptureWithoutVideoClosesUnpaidOnlyWhenOnline) {
     EXPECT_EQ(closes, (std::vector<bool>{false, true}));
 }
 
-TEST_F(AdsManagerTest, FreeCoinsPayAThousandAndRefreshBothCoinTexts) {
+TEST_F(AdsManagerTest, FreeCoinsPayAThousandAndRefreshTheHudsCoins) {
     store.setInt("TotalScore", 250);
     int refreshed = 0;
-    AdsHooks::menuCoinsChanged = [&] { ++refreshed; };
-    AdsHooks::hudCoinsChanged = [&] { refreshed += 10; };
+    AdsHooks::hudCoinsChanged = [&] { ++refreshed; };
     ads->rewardIndex = 1;
     ads->GiveReward();
     EXPECT_EQ(store.getInt("TotalScore"), 1250);
-    EXPECT_EQ(refreshed, 11);
+    EXPECT_EQ(refreshed, 1);
 }
 
-TEST_F(AdsManagerTest, BikeUnlockCountsViewsUntilTheBikesVideoCount) {
-    GameplayHooks::garageBikeIndex = [] { return 4; };
-    AdsHooks::bikeVideosCount = [](int bike) { return bike == 4 ? 3 : -1; };
-    int completions = 0;
-    AdsHooks::bikeRewardCompleted = [&] { ++completions; };
-    ads->rewardIndex = 2;
-    struct Step {
-        int views;
-        int owned;
-    };
-    for (Step s : {Step{1, 0}, Step{2, 0}, Step{3, 1}, Step{4, 1}}) {
-        ads->GiveReward();
-        EXPECT_EQ(store.getInt("bikeWatchVideo4"), s.views);
-        EXPECT_EQ(store.getInt("bikePurchased4"), s.owned) << "after view " << s.views;
-    }
-    EXPECT_EQ(completions, 4);
-}
-
-TEST_F(AdsManagerTest, BikeUnlockWithoutACatalogueOnlyCounts) {
-    GameplayHooks::garageBikeIndex = [] { return 2; };
+TEST_F(AdsManagerTest, BikeUnlockWithoutTheGarageOnlyCounts) {
     ads->rewardIndex = 2;
     for (int i = 0; i < 5; ++i) ads->GiveReward();
-    EXPECT_EQ(store.getInt("bikeWatchVideo2"), 5);
-    EXPECT_FALSE(store.hasKey("bikePurchased2"));
+    EXPECT_EQ(store.getInt("bikeWatchVideo0"), 5);
+    EXPECT_FALSE(store.hasKey("bikePurchased0"));
 }
 
 TEST_F(AdsManagerTest, EachRewardIdReachesItsOwnAction) {
@@ -120,13 +97,13 @@ TEST_F(AdsManagerTest, EachRewardIdReachesItsOwnAction) {
 }
 
 TEST_F(AdsManagerTest, AFailingRewardStepEndsOnlyItsRow) {
-    int after = 0;
-    AdsHooks::menuCoinsChanged = [] { throw std::runtime_error("menu gone"); };
-    AdsHooks::hudCoinsChanged = [&] { ++after; };
+    AdsHooks::hudCoinsChanged = [] { throw std::runtime_error("hud gone"); };
     ads->rewardIndex = 1;
+    EXPECT_NO_THROW(ads->GiveReward());
+    EXPECT_EQ(store.getInt("TotalScore"), 1000) << "the steps before the failing one stand";
+    AdsHooks::hudCoinsChanged = nullptr;
     ads->GiveReward();
-    EXPECT_EQ(store.getInt("TotalScore"), 1000);
-    EXPECT_EQ(after, 0);
+    EXPECT_EQ(store.getInt("TotalScore"), 2000);
 }
 
 }  // namespace

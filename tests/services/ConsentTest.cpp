@@ -8,7 +8,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiImage.h"
 #include "services/PolicyGDRP.h"
-#include "services/ServiceHooks.h"
+#include "ui/CanvasManager.h"
+#include "ui/MenuReturn.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ public:
         engine.loadSceneNow("Consent");
         frame();
     }
-    ~ConsentRun() { ServiceHooks::reset(); }
     void frame() {
         engine.advanceFrame(1.0f / 60);
         if (loading && engine.activeScene()->name() == "Consent" && engine.find("Loading Panel"))
@@ -150,12 +150,13 @@ TEST_F(ConsentTest, UnansweredLaunchesCountToo) {
 }
 
 TEST_F(ConsentTest, TheMenuLoadClearsTheGarageReturnFlag) {
-    int cleared = 0;
-    ServiceHooks::clearGarageReturn = [&] { ++cleared; };
+    MenuReturn::toGarage = true;
+    CanvasManager::isGarage = true;
     ConsentRun run(profile);
-    EXPECT_EQ(cleared, 0);
+    EXPECT_TRUE(MenuReturn::toGarage);
     run.policy->OnUserClickAccept();
-    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(MenuReturn::toGarage);
+    EXPECT_FALSE(CanvasManager::isGarage);
 }
 
 TEST_F(ConsentTest, ASecondControllerRemovesItself) {
