@@ -247,6 +247,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.settingsPanel = settings;
 
     SceneObject& rate = sheet(panels, "rateUsPanel");
+    text(rate, "Title", "ENJOYING THE RIDE? RATE US!", 40, {0.5f, 1}, {0, -110}, {900, 60}, TextAnchor::MiddleCenter, kGold);
+    button(rate, "YesToRate", "YES", {0.5f, 0.5f}, {-150, -40}, {240, 62}, [](CanvasManager& h) { h.YesToRate(); });
+    button(rate, "NotToRate", "NO", {0.5f, 0.5f}, {150, -40}, {240, 62}, [](CanvasManager& h) { h.NotToRate(); });
     rate.setActive(false);
     hud.rateUsPanel = rate;
 

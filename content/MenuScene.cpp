@@ -729,17 +729,6 @@ void ratePrompt(SceneObject& canvas, GarageUI& g) {
     p.setActive(false);
 }
 
-// The game's own page, where it is rated.
-std::string storePageUrl() {
-    std::ifstream in(BikeCatalog::assetPath("menu.json"), std::ios::binary);
-    if (!in) return {};
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.contains("storePage") || !j["storePage"].is_string()) return {};
-    return j["storePage"].get<std::string>();
-}
-
 std::string moreGamesUrl() {
     std::ifstream in(BikeCatalog::assetPath("menu.json"), std::ios::binary);
     if (!in) return {};
@@ -768,7 +757,6 @@ void buildMenuScene(Scene&) {
     g.BikeSpawnParticle = room.spawnEffect;
     g.BikeUpgradeParticle = room.upgradeEffect;
     g.moreGamesUrl = moreGamesUrl();
-    g.storePageUrl = storePageUrl();
     AudioSource& sfx = controller.addComponent<AudioSource>();
     sfx.setPlayOnWake(false);
     g.sfxSource = sfx;

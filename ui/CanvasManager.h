@@ -155,6 +155,16 @@ public:
 
     // Messages: the self-hiding warning line, and a floating notification.
     void ShowWarning(const std::string& text);
+
+    // ---- analytics (CanvasManagerAnalytics.cpp, ui/AnalyticsEvents)
+    void ButtonClick(const std::string& button);
+    void OneParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1);
+    void TwoParamAnalyticsFunc(const std::string& event, const std::string& name1, const std::string& value1,
+                               const std::string& name2, const std::string& value2);
+    void AnalyticsEvenetClick(const std::string& name);
+    // ---- the yes/no rate panel
+    void YesToRate();
+    void NotToRate();
     void ShowNotification(const std::string& text);
 
     // Result screens (CanvasManagerResults.cpp).

@@ -107,7 +107,6 @@ public:
     qf::Ref<qf::SceneObject> ThanksText;
     std::vector<qf::Ref<qf::SceneObject>> OtherThanThanksObject;
     qf::Ref<qf::SceneObject> rateUsPanel;  // a plain yes/no question, shown where a scene wires it
-    std::string storePageUrl;              // the game's page; "?id=" and the application id follow
     // Once per menu start: from the second launch, every third start asks.
     void RateUsCheck();
     void RateUsStarButton(int n);

@@ -1,9 +1,9 @@
 // The menu's rate prompt and its rate buttons (part of GarageUI).
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
-#include "platform/AppServices.h"
 #include "ui/AnalyticsEvents.h"
 #include "ui/GarageUI.h"
+#include "ui/StorePage.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ void GarageUI::RateUsCheck() {
     }
 }
 
-void GarageUI::OpenStorePage() {
-    qf::AppServices& app = qf::AppServices::current();
-    if (!storePageUrl.empty()) app.openUrl(storePageUrl + "?id=" + app.applicationIdentifier());
-}
+void GarageUI::OpenStorePage() { StorePage::open(); }
 
 void GarageUI::RateUsStarButton(int n) {
     for (auto& s : SelectedStars) show(s, false);
