@@ -6,7 +6,6 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/UiImage.h"
 #include "ui/CanvasManager.h"
-#include "ui/MenuReturn.h"
 
 namespace {
 
@@ -71,7 +70,6 @@ void PolicyGDRP::loadMenu() { startRoutine(LoadMenuScene()); }
 qf::Routine PolicyGDRP::LoadMenuScene() {
     // Nobody came back through the garage button: the menu opens on its main page.
     CanvasManager::isGarage = false;
-    MenuReturn::toGarage = false;
     if (qf::UiImage* bar = loadingIcon.get()) bar->setFillAmount(0);
     async = qf::Engine::current().loadSceneAsync(kMenuScene);
     if (!async) co_return;

@@ -9,7 +9,6 @@
 #include "engine/ui/UiImage.h"
 #include "services/PolicyGDRP.h"
 #include "ui/CanvasManager.h"
-#include "ui/MenuReturn.h"
 
 namespace {
 
@@ -150,12 +149,10 @@ TEST_F(ConsentTest, UnansweredLaunchesCountToo) {
 }
 
 TEST_F(ConsentTest, TheMenuLoadClearsTheGarageReturnFlag) {
-    MenuReturn::toGarage = true;
     CanvasManager::isGarage = true;
     ConsentRun run(profile);
-    EXPECT_TRUE(MenuReturn::toGarage);
+    EXPECT_TRUE(CanvasManager::isGarage);
     run.policy->OnUserClickAccept();
-    EXPECT_FALSE(MenuReturn::toGarage);
     EXPECT_FALSE(CanvasManager::isGarage);
 }
 
