@@ -184,7 +184,7 @@ void Daily_Reward_Manager::DailyRewardByAd() {
     clickSound();
     AdsManager* ads = AdsManager::instance.get();
     if (!ads) {
-        if (AdsHooks::menuWarning) AdsHooks::menuWarning(AdsManager::kNoVideoText);
+        if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowWarning(AdsManager::kNoVideoText);
         return;
     }
     ads->rewardIndex = 5;

@@ -156,7 +156,7 @@ void SpinWheel::SpinWithRewardedAd() {
     if (spinning) return;
     AdsManager* ads = AdsManager::instance.get();
     if (!ads) {
-        if (AdsHooks::menuWarning) AdsHooks::menuWarning(AdsManager::kNoVideoText);
+        if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowWarning(AdsManager::kNoVideoText);
         return;
     }
     ads->rewardIndex = 7;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "monetisation/RewardTimer.h"
 #include "platform/AppServices.h"
 #include "platform/LocalNotifications.h"
 
@@ -12,7 +13,20 @@ constexpr int64_t kTicksPerSecond = 10'000'000;
 int MobilePushNotificationManager::identifier() { return qf::Engine::current().store().getInt("identifier", 0); }
 void MobilePushNotificationManager::setIdentifier(int id) { qf::Engine::current().store().setInt("identifier", id); }
 
-void MobilePushNotificationManager::onWake() { Instance = this; }
+void MobilePushNotificationManager::onWake() {
+    Instance = this;
+    // The calendar and the wheel ask for their reminders here while this lives.
+    qf::Ref<MobilePushNotificationManager> self(this);
+    RewardTimer::sendNotification = [self](int seconds) {
+        if (MobilePushNotificationManager* m = self.get()) m->SendNotification(seconds);
+    };
+}
+
+void MobilePushNotificationManager::onDestroy() {
+    if (Instance.get() != this) return;
+    Instance.reset();
+    RewardTimer::sendNotification = nullptr;
+}
 
 void MobilePushNotificationManager::onFirstFrame() { InitializedPushNotification(); }
 

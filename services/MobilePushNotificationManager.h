@@ -20,6 +20,7 @@ public:
     static void setIdentifier(int id);
 
     void onWake() override;
+    void onDestroy() override;
     void onFirstFrame() override;
     void onFrame() override;
 

@@ -10,6 +10,7 @@
 #include "monetisation/AdsHooks.h"
 #include "monetisation/Daily_Reward_Manager.h"
 #include "monetisation/RewardTimer.h"
+#include "platform/LocalNotifications.h"
 #include "tests/scenario/MenuRun.h"
 
 namespace {
@@ -47,13 +48,29 @@ public:
     uint64_t now() { return uint64_t(run.device.ticks); }
 };
 
+// The reminders the menu's notification manager schedules.
+class RecordingNotifications : public qf::LocalNotifications {
+public:
+    std::vector<int64_t> fireTicks;
+    void registerChannel(const qf::NotificationChannel&) override {}
+    qf::NotificationStatus status(int) override { return qf::NotificationStatus::Unknown; }
+    void cancel(int) override {}
+    void cancelAll() override {}
+    int send(const qf::LocalNotification& n, const std::string&) override {
+        fireTicks.push_back(n.fireTicks);
+        return int(fireTicks.size());
+    }
+};
+
 TEST(DailyReward, FirstStartStoresTheTimeAndWaitsADayBeforeDayOneIsFree) {
-    std::vector<int> reminders;
-    RewardTimer::sendNotification = [&](int s) { reminders.push_back(s); };
+    RecordingNotifications reminders;
+    qf::LocalNotifications::setCurrent(&reminders);
     MenuRun run;
     run.pastLoading();
     EXPECT_EQ(RewardTimer::stored(), uint64_t(run.device.ticks));
-    EXPECT_EQ(reminders, std::vector<int>{86400}) << "the reminder for the first free day";
+    EXPECT_EQ(reminders.fireTicks, std::vector<int64_t>{run.device.ticks + 86400LL * 10'000'000})
+        << "the reminder for the first free day";
+    qf::LocalNotifications::setCurrent(nullptr);
     EXPECT_FALSE(run.shown(kPanel)) << "nothing is free yet";
     EXPECT_EQ(run.text("Menu Canvas/Main Menu Panel/Daily Bonus Button/Timer"), " 24h 00m 00s");
     run.ui().GotoDailyBonuspanel();
@@ -62,7 +79,6 @@ TEST(DailyReward, FirstStartStoresTheTimeAndWaitsADayBeforeDayOneIsFree) {
     EXPECT_FALSE(run.shown(day(0) + "/Claim Button"));
     EXPECT_TRUE(run.shown(day(0) + "/Video Claim Button")) << "the video claims at once";
     EXPECT_EQ(run.text(day(1) + "/Status"), "COMING SOON!");
-    RewardTimer::sendNotification = nullptr;
 }
 
 struct WaitCase {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "monetisation/RewardTimer.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/TestAppServices.h"
 #include "services/MobilePushNotificationManager.h"
@@ -139,6 +140,18 @@ TEST_F(NotificationsTest, WithAUserSystemdTheReminderIsATransientTimerRunningThe
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], (Argv{"systemctl", "--user", "--quiet", "stop",
                             "quillfarrow-reminder-" + std::to_string(stored()) + ".timer"}));
+}
+
+TEST_F(NotificationsTest, TheCalendarAndTheWheelReachTheManagerWhileItLives) {
+    auto b = backend();
+    qf::LocalNotifications::setCurrent(&b);
+    auto& m = start();
+    RewardTimer::scheduleReminder(5000);
+    ASSERT_EQ(b.records().size(), 1u);
+    EXPECT_EQ(b.records().begin()->second.fireTicks, device.ticks + 5 * kSecond);
+    qf::destroy(m.object());
+    engine.advanceFrame(1.0f / 60);
+    EXPECT_FALSE(RewardTimer::sendNotification);
 }
 
 TEST_F(NotificationsTest, AFailedScheduleStoresNoId) {
