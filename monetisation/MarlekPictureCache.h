@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Image.h"
+
+namespace qf {
+
+// Banner pictures kept in <data>/promo-cache, one file per picture version. Names come
+// from the feed, so only [A-Za-z0-9._-] of them is kept and nothing is ever read, written
+// or deleted outside that folder.
+class MarlekPictureCache {
+public:
+    static constexpr const char* kFolder = "promo-cache";
+
+    explicit MarlekPictureCache(const std::filesystem::path& dataDirectory);
+
+    // ".../car.png?7" -> base ".../car.png", version 7 (0 when absent or not a number).
+    static std::string baseOf(std::string_view imgurl);
+    static int64_t versionOf(std::string_view imgurl);
+    // "car_7.png"; nullopt when the URL leaves no usable name.
+    static std::optional<std::string> fileName(std::string_view imgurl);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The cached picture, its file touched so the clean-up keeps it. A file that is
+    // there but does not decode is deleted (nullptr).
+    ImagePtr read(const std::string& name);
+    bool exists(const std::string& name) const;
+    // Keeps bytes that decode as a picture, through a temporary file and a rename;
+    // returns the picture, or nullptr (and writes nothing) when they do not decode.
+    ImagePtr store(const std::string& name, const std::string& bytes);
+    // Deletes the files of the folder not written or read for 30 days; returns how many.
+    int cleanUp(std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now());
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace qf
