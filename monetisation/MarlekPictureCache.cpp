@@ -90,8 +90,12 @@ ImagePtr MarlekPictureCache::store(const std::string& name, const std::string& b
         fs::remove(temp, ec);
         return nullptr;
     }
-    fs::rename(temp, folder_ / name, ec);
-    if (ec) fs::remove(temp, ec);
+    if (name.empty()) {
+        fs::remove(temp, ec);
+    } else {
+        fs::rename(temp, folder_ / name, ec);
+        if (ec) fs::remove(temp, ec);
+    }
     return std::make_shared<const Image>(std::move(*image));
 }
 

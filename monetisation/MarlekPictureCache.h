@@ -32,6 +32,7 @@ public:
     bool exists(const std::string& name) const;
     // Keeps bytes that decode as a picture, through a temporary file and a rename;
     // returns the picture, or nullptr (and writes nothing) when they do not decode.
+    // An empty name only decodes.
     ImagePtr store(const std::string& name, const std::string& bytes);
     // Deletes the files of the folder not written or read for 30 days; returns how many.
     int cleanUp(std::filesystem::file_time_type now = std::filesystem::file_time_type::clock::now());
