@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "content/AdRuntime.h"
+#include "content/PromoBanners.h"
 #include "content/ConsentScene.h"
 #include "content/BikeCatalog.h"
 #include "content/GameplayScene.h"
@@ -153,6 +154,7 @@ int runGame(const Options& o) {
 
     if (o.offline) services.setReachabilityOverride(false);
     if (!o.urlLog.empty()) services.setUrlLog(o.urlLog);
+    content::setPromoFeedOverride(o.promoFeed);
     AdNetworkSettings adSettings;
     try {
         adSettings = content::AdRuntime::standardSettings();

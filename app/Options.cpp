@@ -53,7 +53,8 @@ std::string usage() {
            "                      the local clock starts at this time and runs with unscaled time\n"
            "  --wheel-value V     the next reward wheel spin draws V (0 to 1)\n"
            "  --deliver-reminder ID  show scheduled reminder ID now and exit (what the reminder\n"
-           "                      timer runs)\n";
+           "                      timer runs)\n"
+           "  --promo-feed URL    fetch the cross-promotion feed from URL (http or https)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -193,6 +194,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.deliverReminder = id;
+        } else if (a == "--promo-feed") {
+            std::string url;
+            if (!value(url)) return r;
+            o.promoFeed = url;
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

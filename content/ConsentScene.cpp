@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AdRuntime.h"
+#include "content/PromoBanners.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -45,6 +46,7 @@ Button& button(SceneObject& parent, const std::string& name, const std::string& 
 void buildPersistentServices() {
     createObject("CrashReportingInit").addComponent<CrashReportingInit>();
     buildAdsManager();
+    buildPromoManager();
 }
 
 void buildConsentScene(Scene&) {

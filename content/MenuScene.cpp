@@ -11,6 +11,7 @@
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
 #include "content/RewardPanels.h"
+#include "content/PromoBanners.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -358,6 +359,9 @@ void mainMenu(SceneObject& canvas, GarageUI& g) {
            ui([](GarageUI& u) { u.MainMenuRateUsButtonFn(); }));
     // In the menu's top corner, with the coins; it opens only once the loading screen is gone.
     button(p, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
+    // Cross-promotion: the first two screens of the feed, under the title.
+    promoBanner(p, "Promo Banner 1", {0.5f, 1}, {-140, -250}, {260, 96}, 1, false);
+    promoBanner(p, "Promo Banner 2", {0.5f, 1}, {140, -250}, {260, 96}, 2, false);
     g.mainMenuPanel = p;
     p.setActive(false);
 }
