@@ -1,7 +1,7 @@
 #include "bike/BikeAnimation.h"
 
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
+#include "ui/GarageUI.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -137,7 +137,7 @@ void BikeAnimation::onAnimatorIK() {
     pin(AvatarIKGoal::RightHand, IKPoints.rightHand);
     pin(AvatarIKGoal::RightFoot, IKPoints.rightFoot);
     // In play the left foot comes down to the road below speed 30.
-    if (BikeHooks::garage() || (bike && bike->speed > 30)) pin(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
+    if (bool(GarageUI::Instance) || (bike && bike->speed > 30)) pin(AvatarIKGoal::LeftFoot, IKPoints.leftFoot);
 }
 
 }  // namespace qf

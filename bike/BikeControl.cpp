@@ -4,7 +4,6 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeEffects.h"
-#include "bike/BikeHooks.h"
 #include "bike/CameraMovement.h"
 #include "bike/WheelSkidmarks.h"
 #include "engine/audio/AudioSource.h"
@@ -23,6 +22,9 @@
 
 namespace qf {
 namespace {
+
+// The menu controller is live: the bike is only on display in the garage.
+bool inGarage() { return bool(GarageUI::Instance); }
 
 constexpr float kSpeedFactor = 2.7f;  // m/s to the game's speed unit
 
@@ -70,7 +72,7 @@ void BikeControl::onEnable() {
             t.setLocalPosition(Vec3(0, heights[i], t.localPosition().z));
         }
     }
-    if (BikeHooks::garage()) activeControl = false;
+    if (inGarage()) activeControl = false;
 
     const WheelSetting& ws = bikeWheels.setting;
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -151,7 +153,7 @@ void BikeControl::wheelStep(size_t i, float dt, float& rpmSum, int& rpmCount) {
     WheelComponent& w = wheels[i];
     WheelCollider& c = *w.collider;
     const bool rear = i == 1;
-    const bool garage = BikeHooks::garage();
+    const bool garage = inGarage();
 
     // Engine revolutions as the driven wheels report them.
     if (w.drive) {
@@ -274,7 +276,7 @@ void BikeControl::driveStep(float torque) {
 
 void BikeControl::onPhysicsStep() {
     const float dt = Time::deltaTime();
-    const bool garage = BikeHooks::garage();
+    const bool garage = inGarage();
     if (!myRigidbody || wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider) return;
     Rigidbody& body = *myRigidbody;
 
@@ -330,7 +332,7 @@ void BikeControl::onPhysicsStep() {
 
 void BikeControl::onFrame() {
     const float dt = Time::deltaTime();
-    if (BikeHooks::garage() && BikerManCollider && !BikerManCollider->enabled()) BikerManCollider->setEnabled(true);
+    if (inGarage() && BikerManCollider && !BikerManCollider->enabled()) BikerManCollider->setEnabled(true);
 
     if (!bikeSetting.automaticGear && activeControl) {
         Input& input = Engine::current().input();

@@ -26,7 +26,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameplayHooks.h"
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 #include "ui/IsHighEnd.h"
@@ -50,9 +49,9 @@ public:
         GameManager* gm = object().component<GameManager>();
         if (!gm) return;
         gm->SmallObjects = scenery;
-        if (GameplayHooks::applyDetail)
-            for (auto& s : scenery)
-                if (SceneObject* o = s.get()) GameplayHooks::applyDetail(*o, detailOn());
+        for (auto& s : scenery)
+            if (SceneObject* o = s.get())
+                if (auto* d = o->component<IsHighEnd>()) d->SetQuality(detailOn());
     }
 
     static bool detailOn() {
@@ -61,11 +60,6 @@ public:
         return !store.hasKey("IsHighEnd") || GarageUI::IsHighEnd();
     }
 };
-
-// Scenery's detail switch: renderer and colliders follow the setting together.
-void applyDetail(SceneObject& o, bool on) {
-    if (auto* d = o.component<IsHighEnd>()) d->SetQuality(on);
-}
 
 void skidmarks() {
     SceneObject& marks = createObject("Skidmarks");
@@ -181,7 +175,6 @@ void buildGameplayScene(Scene&) {
     }
     canvas.HandBrakeButton = parts.handBrakeButtons;
     canvas.NitroButton = parts.nitroButtons;
-    GameplayHooks::applyDetail = applyDetail;
 
     if (auto kind = CityAutopilot::parse(autopilot()))
         createObject("Autopilot").addComponent<CityAutopilot>().kind = *kind;

@@ -74,11 +74,21 @@ void CollisionInfo::onTriggerExit(Collider& other) {
     if (!other.object().compareTag("Bike") || currentColliderInfo != CurrentColliderInfo::MissionObject) return;
     if (CanvasManager* hud = CanvasManager::instance.get())
         if (SceneObject* p = hud->MissionStartPanel.get()) p->setActive(false);
-    if (offerPending_) {
-        GarageUI::setCurrentGameMode(modeBeforeOffer_);
-        GarageUI::setCurrentLevel(levelBeforeOffer_);
-        offerPending_ = false;
-    }
+    withdrawOffer();
+}
+
+// A marker that goes away with its offer open (the ride left for the menu, a
+// restart) takes the offer with it, as riding out of it would.
+void CollisionInfo::onDisable() {
+    if (offeredBy_.get() == this) withdrawOffer();
+}
+
+void CollisionInfo::withdrawOffer() {
+    if (!offerPending_) return;
+    GarageUI::setCurrentGameMode(modeBeforeOffer_);
+    GarageUI::setCurrentLevel(levelBeforeOffer_);
+    offerPending_ = false;
+    offeredBy_ = {};
 }
 
 void CollisionInfo::spawnEffect(const Template& effect, Collider& other, SceneObject* parent) {
@@ -185,6 +195,7 @@ void CollisionInfo::offer() {
         levelBeforeOffer_ = GarageUI::CurrentLevel();
         offerPending_ = true;
     }
+    offeredBy_ = this;
     GarageUI::setCurrentGameMode(mode);
     GarageUI::setCurrentLevel(b);
 }

@@ -40,6 +40,7 @@ public:
     qf::Ref<qf::AudioSource> tempSource;
 
     void onEnable() override;
+    void onDisable() override;
     void onTriggerEnter(qf::Collider& other) override;
     void onTriggerExit(qf::Collider& other) override;
 
@@ -47,7 +48,10 @@ public:
     static std::string markerTime(float seconds);
     // The marker's start button keeps the offered mode and level; riding out of
     // the marker without it puts back what was stored before the offer.
-    static void commitOffer() { offerPending_ = false; }
+    static void commitOffer() {
+        offerPending_ = false;
+        offeredBy_ = {};
+    }
     static bool offerPending() { return offerPending_; }
 
 private:
@@ -55,9 +59,11 @@ private:
     void water(qf::Collider& other);
     void death(qf::Collider& other);
     void offer();
+    void withdrawOffer();
     void spawnEffect(const qf::Template& effect, qf::Collider& other, qf::SceneObject* parent);
 
     static inline bool offerPending_ = false;
     static inline int modeBeforeOffer_ = 0;
     static inline int levelBeforeOffer_ = 0;
+    static inline qf::Ref<CollisionInfo> offeredBy_;
 };

@@ -24,6 +24,7 @@
 #include "ui/BikeHandler.h"
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
+#include "ui/IsHighEnd.h"
 
 using namespace qf;
 
@@ -258,9 +259,10 @@ void GameManager::EnvironmentDetail(bool isOn) {
     GarageUI::setIsHighEnd(isOn);
     if (SceneObject* o = EnvironmentDetailOnActiveObject.get()) o->setActive(isOn);
     if (SceneObject* o = EnvironmentDetailOffActiveObject.get()) o->setActive(!isOn);
-    if (instance && GameplayHooks::applyDetail)
+    if (instance)
         for (auto& s : SmallObjects)
-            if (SceneObject* o = s.get()) GameplayHooks::applyDetail(*o, isOn);
+            if (SceneObject* o = s.get())
+                if (auto* d = o->component<IsHighEnd>()) d->SetQuality(isOn);
 }
 
 void GameManager::UIButtonSound() {

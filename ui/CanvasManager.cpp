@@ -16,7 +16,6 @@
 #include "gameplay/Constants.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
-#include "gameplay/GameplayHooks.h"
 #include "gameplay/ScreenShotCapture.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
@@ -24,6 +23,7 @@
 #include "ui/AutoDisable.h"
 #include "ui/GameplayNotification.h"
 #include "ui/GarageUI.h"
+#include "ui/IsHighEnd.h"
 #include "ui/SettingsPanel.h"
 
 using namespace qf;
@@ -459,6 +459,7 @@ void CanvasManager::GotoGarage() {
 
 void CanvasManager::RestartScene() {
     if (loading_) return;
+    AnalyticsEvents::gameplayButtonClick("Restart Game");
     show(scoreInBg, false);
     showOwner(totalScoreInBg, false);
     setFill(loadingIcon, 0);
@@ -477,8 +478,9 @@ void CanvasManager::setTimeScale(float s) { Time::setTimeScale(s); }
 
 void CanvasManager::applyDetailToScenery() {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || !GameplayHooks::applyDetail) return;
+    if (!gm) return;
     const bool on = detailOn();
     for (auto& s : gm->SmallObjects)
-        if (SceneObject* o = s.get()) GameplayHooks::applyDetail(*o, on);
+        if (SceneObject* o = s.get())
+            if (auto* d = o->component<IsHighEnd>()) d->SetQuality(on);
 }

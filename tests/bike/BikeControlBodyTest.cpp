@@ -163,10 +163,9 @@ TEST(BikeControlBody, CrashLetsTheWheelsLooseAndTheBodyFall) {
 
 TEST(BikeControlBody, GarageDisplayTakesNoInputAndLocksRotation) {
     Engine engine;
-    BikeHooks::reset();
-    BikeRigOptions options;
-    options.configure = [](BikeControl&) { BikeHooks::inGarage = [] { return true; }; };
-    BikeRig rig(engine, options);
+    // The menu's controller stands for the garage showroom.
+    engine.createObject("Menu").addComponent<GarageUI>().setEnabled(false);
+    BikeRig rig(engine);
     EXPECT_FALSE(rig.bike->activeControl);
     rig.bike->accelFwd = 1;
     rig.frames(30);

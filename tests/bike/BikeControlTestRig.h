@@ -7,7 +7,6 @@
 #include <string>
 
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -51,7 +50,6 @@ public:
     ParticleSystem* flame = nullptr;
 
     explicit BikeRig(Engine& e, BikeRigOptions options = {}) : engine(e) {
-        BikeHooks::reset();
         PhysicsWorld::get();
         ground = &engine.createObject("Ground");
         ground->tag = options.groundTag;
@@ -62,7 +60,6 @@ public:
         bike = root->component<BikeControl>();
         body = root->component<Rigidbody>();
     }
-    ~BikeRig() { BikeHooks::reset(); }
 
     WheelCollider& front() const { return *bike->wheels[0].collider; }
     WheelCollider& rear() const { return *bike->wheels[1].collider; }

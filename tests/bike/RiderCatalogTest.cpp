@@ -7,7 +7,6 @@
 #include "bike/BikeAnimation.h"
 #include "bike/BikeCameraHooks.h"
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "bike/Ragdoll.h"
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
@@ -31,7 +30,6 @@ TEST(RiderCatalogTest, EveryBikeSeatsItsRiderOnGripsAndPegs) {
     ASSERT_GT(catalog.size(), 0u);
     for (size_t i = 0; i < catalog.size(); ++i) {
         SCOPED_TRACE(catalog.bike(i).name);
-        BikeHooks::reset();
         Engine engine;
         PhysicsWorld::get();
         engine.addModule(std::make_unique<AnimationSystem>());
@@ -65,7 +63,6 @@ TEST(RiderCatalogTest, EveryBikeSeatsItsRiderOnGripsAndPegs) {
             EXPECT_LT(glm::distance(end->position(), l.target->transform().position()), 0.01f) << int(l.goal);
         }
     }
-    BikeHooks::reset();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/GarageUI.h"
+
 #include <array>
 
 #include "RiderTestRig.h"
@@ -29,8 +31,9 @@ struct Pose {
 
 Pose ride(const Scene& s) {
     Engine engine;
+    // The menu's controller stands for the garage showroom.
+    if (s.garage) engine.createObject("Menu").addComponent<GarageUI>().setEnabled(false);
     RiderRig rig(engine);
-    if (s.garage) BikeHooks::inGarage = [] { return true; };
     rig.animation().ikActive = s.ik;
     rig.seat();
     rig.bike->speed = s.speed;

@@ -7,7 +7,6 @@
 
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
-#include "bike/BikeHooks.h"
 #include "bike/Ragdoll.h"
 #include "content/RiderBuilder.h"
 #include "engine/anim/AnimationSystem.h"
@@ -38,7 +37,6 @@ public:
     content::RiderBuilder::Rider rider;
 
     explicit RiderRig(Engine& e, Vec3 at = Vec3(0, 2, 0)) : engine(e) {
-        BikeHooks::reset();
         PhysicsWorld::get();
         engine.addModule(std::make_unique<AnimationSystem>());
         root = &engine.instantiate([&]() -> SceneObject& { return build(at); });
@@ -48,7 +46,6 @@ public:
         for (WheelComponent& w : bike->wheels)
             if (WheelCollider* c = w.collider.get()) c->setEnabled(false);
     }
-    ~RiderRig() { BikeHooks::reset(); }
 
     SceneObject& player() const { return *rider.player; }
     Animator& animator() const { return *rider.animator; }

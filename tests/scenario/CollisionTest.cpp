@@ -6,6 +6,9 @@
 #include "bike/BikeCamera.h"
 #include "engine/physics/BoxCollider.h"
 #include "gameplay/LevelEndProp.h"
+#include "platform/AnalyticsSink.h"
+
+#include <algorithm>
 #include "tests/scenario/CitySession.h"
 
 namespace {
@@ -59,6 +62,8 @@ TEST(Collisions, APickUpPaysFiveHundredOnceUntilItIsSwitchedOnAgain) {
 
 TEST(Collisions, TheQuaysWaterStoresFreeRideThenFailsOnce) {
     CitySession city({ParkingMode, 2});
+    RecordingAnalyticsSink events;
+    AnalyticsSink::setCurrent(&events);
     CanvasManager& hud = city.hud();
     CollisionInfo* water = first(city, CurrentColliderInfo::Water);
     ASSERT_NE(water, nullptr);
@@ -81,6 +86,10 @@ TEST(Collisions, TheQuaysWaterStoresFreeRideThenFailsOnce) {
     EXPECT_TRUE(riding->activeSelf());
     city.seconds(2.6f);
     EXPECT_TRUE(CitySession::shown(hud.missionFailedPanel));
+    // One failure event, of the free ride the fall stored.
+    const RecordingAnalyticsSink::Event failed{"Mission Failed", {{"", "Game Mode 3 Mission No 0"}}};
+    EXPECT_EQ(std::count(events.events.begin(), events.events.end(), failed), 1);
+    AnalyticsSink::setCurrent(nullptr);
 }
 
 TEST(Collisions, ADeathVolumeFailsTheStuntTrackWithTheEffectOnlyAtHighQuality) {
@@ -153,6 +162,23 @@ TEST(Collisions, AClassicMarkerOffersACareerMissionAndLeavingPutsBackTheStoredRi
     EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
 }
 
+void buildElsewhere(Scene&) { createObject("Elsewhere"); }
+
+TEST(Collisions, LeavingTheRideFromInsideAMarkerPutsBackTheStoredRide) {
+    CitySession city({FreeMode, 0});
+    GarageUI::setCurrentLevel(2);
+    CollisionInfo* marker = first(city, CurrentColliderInfo::MissionObject, MissionType::Parking);
+    ASSERT_NE(marker, nullptr);
+    teleport(city, centre(marker->object()));
+    ASSERT_EQ(GarageUI::CurrentGameMode(), ParkingMode);
+    city.engine.registerScene(1, "Garage 1", buildElsewhere);
+    city.hud().GotoHome();
+    city.frames(30);
+    ASSERT_NE(city.engine.find("Elsewhere"), nullptr);
+    EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
+    EXPECT_EQ(GarageUI::CurrentLevel(), 2);
+}
+
 TEST(Collisions, LevelMarkersOfferALevelAndAnEmptyListOffersNothing) {
     struct Case {
         MissionType type;
@@ -195,8 +221,11 @@ TEST(Collisions, TheLevelEndTargetFadesItsBayAndCelebrates) {
     EXPECT_EQ(end->object().tag, "LevelComplete");
     city.seconds(1.6f);
     EXPECT_EQ(end->ParkObject->color().g, 0) << "faded to black";
-    end->ParkNow();
-    city.seconds(1.6f);
+    city.hud().LevelComplete();
+    city.seconds(0.3f);  // the bike is braked to a stop first
+    EXPECT_FALSE(end->ArrowObject->activeSelf());
+    EXPECT_TRUE(CitySession::shown(city.hud().ParkingImage));
+    city.seconds(1.7f);
     EXPECT_EQ(end->ParkObject->color().g, 1) << "green once parked";
     end->object().addComponent<ParkingAlertEvent>().ParkingEnd();
     for (auto& fx : end->ConfetiFx) EXPECT_TRUE(fx->activeSelf());

@@ -8,6 +8,7 @@
 #include "gameplay/CountDownTimerScript.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
+#include "platform/AnalyticsSink.h"
 #include "tests/scenario/CitySession.h"
 
 namespace {
@@ -239,7 +240,12 @@ TEST(Loading, RestartReloadsTheCityFromPauseWithTheIconInRange) {
     hud->GotoPausePanel();
     Button* restart = city.button("RestartButton");
     ASSERT_NE(restart, nullptr);
+    RecordingAnalyticsSink events;
+    AnalyticsSink::setCurrent(&events);
     restart->click();
+    AnalyticsSink::setCurrent(nullptr);
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_EQ(events.events[0].name, "Restart Game");
     EXPECT_EQ(Time::timeScale(), 1);
     std::shared_ptr<AsyncOperation> op = hud->asyncLoadLevel;
     ASSERT_TRUE(op);
