@@ -114,19 +114,7 @@ constexpr size_t kMinBikes = 8;
 }  // namespace
 
 BikeCatalog BikeCatalog::parse(const std::string& text) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        fail("JSON", e.what());
-    }
-    try {
-        return read(root);
-    } catch (const Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail("JSON", e.what());
-    }
+    return parseContent<Error>(text, fail, "JSON", [](const json& root) { return read(root); });
 }
 
 BikeCatalog BikeCatalog::read(const nlohmann::json& root) {

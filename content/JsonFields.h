@@ -1,6 +1,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,28 @@ namespace qf::content {
 // field by field. Every key it holds must be one that is read, so a misspelt key
 // is an error rather than a silent default; every error names its place as
 // "where.key" and goes to the file's own fail function, which throws.
+// Parses a content file's text and hands the root to read. A syntax error, or
+// any exception the reader lets through other than the file's own Error, goes
+// to fail under where, so every message names the file's place.
+template <class Error, class Read>
+auto parseContent(const std::string& text, void (*fail)(const std::string&, const std::string&), const char* where,
+                  Read read) -> decltype(read(std::declval<const nlohmann::json&>())) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        fail(where, e.what());
+    }
+    try {
+        return read(root);
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        fail(where, e.what());
+    }
+    throw Error(std::string(where) + ": unreadable");  // fail never returns
+}
+
 class JsonFields {
 public:
     using json = nlohmann::json;

@@ -47,19 +47,7 @@ const char* volumeKindName(VolumeKind k) {
 }
 
 LevelLayout LevelLayout::parse(const std::string& jsonText, int expectedMode) {
-    json j;
-    try {
-        j = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        fail("file", e.what());
-    }
-    try {
-        return read(j, expectedMode);
-    } catch (const Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail("file", e.what());
-    }
+    return parseContent<Error>(jsonText, fail, "file", [&](const json& j) { return read(j, expectedMode); });
 }
 
 LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {

@@ -102,19 +102,7 @@ RewardSettings read(const json& root) {
 }  // namespace
 
 RewardSettings RewardSettings::parse(const std::string& text) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        fail("JSON", e.what());
-    }
-    try {
-        return read(root);
-    } catch (const Error&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail("JSON", e.what());
-    }
+    return parseContent<Error>(text, fail, "JSON", [](const json& root) { return read(root); });
 }
 
 RewardSettings RewardSettings::load(const std::string& path) {
