@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/AdRuntime.h"
+#include "content/ConsentForm.h"
 #include "content/PromoBanners.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -55,6 +56,7 @@ void buildConsentScene(Scene&) {
     camObject.addComponent<Camera>().clearColor = Color(0.06f, 0.07f, 0.11f, 1);
 
     buildPersistentServices();
+    buildConsentSdk();
 
     SceneObject& canvas = createObject("Consent Canvas");
     canvas.addComponent<Canvas>().sortingOrder = 10;
