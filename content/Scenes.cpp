@@ -17,6 +17,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/AssetRoot.h"
 
 namespace qf::content {
 
@@ -24,6 +25,7 @@ void installModules(Engine& engine, bool& headless) {
     std::string why;
     RendererOptions options;
     options.fitDisplay = true;
+    options.iconPath = AssetRoot::file("icons/app_icon_large.png").string();
     options.remembered = rememberedWindow(engine.store());
     std::unique_ptr<Renderer> renderer = createRenderer(headless, options, &why);
     if (!renderer) {

@@ -7,13 +7,30 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <gio/gio.h>
 #include <sstream>
+
+#include "platform/AssetRoot.h"
 
 namespace qf {
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
 constexpr const char* kAppName = "Quillfarrow";
+
+// A packaged icon (assets/icons/NAME.png) as the file URI the notification
+// server loads; any other name is passed on as an icon-theme name.
+std::string packagedIcon(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name[0] == '.') return name;
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(AssetRoot::file("icons/" + name + ".png"), ec);
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return name;
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    if (!uri) return name;
+    std::string out = uri;
+    g_free(uri);
+    return out;
+}
 
 }  // namespace
 
@@ -105,7 +122,7 @@ int DesktopNotifications::send(const LocalNotification& n, const std::string&) {
     r.fireTicks = n.fireTicks;
     r.title = n.title;
     r.text = n.text;
-    r.icon = n.largeIcon;
+    r.icon = packagedIcon(n.largeIcon);
     if (userSystemd()) {
         int64_t seconds = std::max<int64_t>(1, (n.fireTicks - clock_() + kTicksPerSecond - 1) / kTicksPerSecond);
         r.unit = kUnitPrefix + std::to_string(r.id);

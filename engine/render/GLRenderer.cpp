@@ -7,8 +7,23 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/ImageFile.h"
 
 namespace qf {
+namespace {
+
+// A missing or unreadable icon leaves the system's default one.
+void setWindowIcon(SDL_Window* window, const std::string& path) {
+    std::optional<Image> icon = loadImage(path);
+    if (!icon) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                        icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
 
 GLRenderer::GLRenderer(const RendererOptions& options) : Renderer(options) {}
 
@@ -64,6 +79,7 @@ bool GLRenderer::init(std::string& error) {
         error = std::string("window: ") + SDL_GetError();
         return false;
     }
+    if (!options_.iconPath.empty()) setWindowIcon(window_, options_.iconPath);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();

@@ -26,6 +26,7 @@ struct RendererOptions {
     bool vsync = true;
     int qualityTier = 2;
     std::string title = "Quillfarrow";
+    std::string iconPath;  // a PNG for the window's icon; none when empty or unreadable
     // The window sized to the display (see placeWindow) instead of width x height.
     bool fitDisplay = false;
     std::optional<WindowPlacement> remembered;

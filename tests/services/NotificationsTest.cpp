@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/ImageFile.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,13 +23,14 @@ constexpr int64_t kSecond = 10'000'000;
 class RecordingService : public qf::NotificationService {
 public:
     struct Shown {
-        std::string title, body;
+        std::string title, body, icon;
     };
     std::vector<Shown> shown;
     std::vector<uint32_t> closed;
     uint32_t nextId = 500;
-    uint32_t notify(const std::string&, const std::string&, const std::string& title, const std::string& body) override {
-        shown.push_back({title, body});
+    uint32_t notify(const std::string&, const std::string& icon, const std::string& title,
+                    const std::string& body) override {
+        shown.push_back({title, body, icon});
         return nextId++;
     }
     bool close(uint32_t id) override {
@@ -110,6 +113,11 @@ TEST_F(NotificationsTest, WithoutAUserSystemdTheGameShowsTheReminderWhenDue) {
     EXPECT_EQ(service.shown[0].title, "CLAIM REWARD!");
     EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Delivered);
     for (const Argv& a : ran) EXPECT_NE(a[0], "systemd-run");
+    // The large icon is the packaged picture, handed over as a file the server can load.
+    const std::string& icon = service.shown[0].icon;
+    ASSERT_EQ(icon.rfind("file:///", 0), 0u) << icon;
+    EXPECT_TRUE(fs::is_regular_file(icon.substr(7))) << icon;
+    EXPECT_TRUE(qf::loadImage(icon.substr(7)).has_value()) << icon;
 }
 
 TEST_F(NotificationsTest, WithAUserSystemdTheReminderIsATransientTimerRunningTheGame) {
