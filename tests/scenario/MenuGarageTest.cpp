@@ -2,6 +2,8 @@
 // buying, the video-unlock display, and which bike the city then spawns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bike/BikeControl.h"
 #include "content/BikeCatalog.h"
 #include "engine/core/Format.h"
@@ -9,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiImage.h"
+#include "platform/AnalyticsSink.h"
 #include "tests/scenario/MenuRun.h"
 
 namespace {
@@ -155,7 +158,14 @@ TEST(MenuGarage, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         toGarage(run);
         run.ui().SelectBike(bike);
         run.frames(1);
+        RecordingAnalyticsSink analytics;
+        AnalyticsSink::setCurrent(&analytics);
         run.press(kGarage + "/Purchase Button");
+        AnalyticsSink::setCurrent(nullptr);
+        // The press is reported whether or not the coins reach.
+        const RecordingAnalyticsSink::Event purchase{
+            "Click Event", {{"Screen Name", "Garage Panel"}, {"Button Name", "Purchase Bike"}}};
+        EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), purchase), 1) << c.coins;
         EXPECT_EQ(GarageUI::isBikeOwned(bike), c.buys) << c.coins;
         EXPECT_EQ(run.coins(), c.buys ? c.coins - price : c.coins);
         EXPECT_EQ(run.shown("Menu Canvas/Warning Panel"), !c.buys);
