@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/MenuScene.h"
+#include "content/PromoBanners.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -230,6 +231,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     }
     button(pause, "FreeCoinsButton", "FREE COINS", {1, 0}, {-140, 60}, {220, 56},
            [](CanvasManager& h) { h.OnClickFreeCoinsOnWatchVideo(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+    backscreenBanners(pause);
     pause.setActive(false);
     hud.pausePanel = pause;
 
@@ -311,6 +313,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     button(complete, "GarageButton", "GARAGE", {0.5f, 0.5f}, {200, -180}, {240, 56}, [](CanvasManager& h) { h.GotoGarage(); });
     for (auto* b : {&hud.CompletePanel_NextButton, &hud.CompletePanel_ContinueButton, &hud.CompletePanel_DoubleRewardButton})
         (*b)->setActive(false);
+    backscreenBanners(complete);
     complete.setActive(false);
     hud.missionCompletePanel = complete;
 
@@ -322,6 +325,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.FailedPanel_ContinueButton->setActive(false);
     button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); });
     button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoGarage(); });
+    backscreenBanners(failed);
     failed.setActive(false);
     hud.missionFailedPanel = failed;
 

@@ -52,4 +52,10 @@ SceneObject& promoBanner(SceneObject& parent, const std::string& name, Vec2 anch
     return o;
 }
 
+void backscreenBanners(SceneObject& panel) {
+    for (int id = 1; id <= 3; ++id)
+        promoBanner(panel, "Backscreen Banner " + std::to_string(id), {0, 0.5f}, {150, 120 - float(id - 1) * 120},
+                    {240, 96}, id, true);
+}
+
 }  // namespace qf::content

@@ -18,5 +18,8 @@ void buildPromoManager();
 // transparent until its picture is there, a tap opens the app's store page.
 SceneObject& promoBanner(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                          int bannerID, bool backscreen);
+// The backscreen set's banners down the left edge of a panel that stops play,
+// clear of the panel's own buttons.
+void backscreenBanners(SceneObject& panel);
 
 }  // namespace qf::content

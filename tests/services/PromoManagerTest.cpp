@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/PromoBanners.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/SceneObject.h"
@@ -277,6 +278,39 @@ TEST_F(Promo, WithoutAFeedNothingIsFetchedAndBannersStayTransparent) {
     handler.FncBtnPress();
     EXPECT_TRUE(device.openedUrls.empty());
     EXPECT_EQ(manager->http().pending(), 0u);
+}
+
+TEST_F(Promo, OnlyTheIncludedScreensGetPictures) {
+    server.set("/img/b.png", {200, png});
+    server.set("/img/c.png", {200, png});
+    server.set("/ad/1.json", {200, feedOf({{"3a", "com.velmora.c", server.url("/img/c.png")},
+                                           {"2a", "com.velmora.b", server.url("/img/b.png")},
+                                           {"1a", "com.velmora.a", server.url("/img/a.png")}})});
+    launch("/ad/1.json", [](Marlek_Manager& m) {
+        m.includedScreenIDs = {2};
+        m.UseCaching = false;
+    });
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(manager->Main_BannerTextures.size(), 3u);
+    // Positions left out keep an empty placeholder and fetch nothing for the main set.
+    for (int position : {1, 3}) {
+        const qf::ImagePtr& t = manager->Main_BannerTextures[size_t(position - 1)];
+        EXPECT_TRUE(!t || t->width == 0) << position;
+    }
+    ASSERT_NE(manager->Main_BannerTextures[1], nullptr);
+    EXPECT_EQ(manager->Main_BannerTextures[1]->width, 3);
+    // Without the filter every position gets its picture.
+    launch("/ad/1.json", [](Marlek_Manager& m) { m.UseCaching = false; });
+    ASSERT_TRUE(settle());
+    for (const qf::ImagePtr& t : manager->Main_BannerTextures) EXPECT_TRUE(t && t->width == 3);
+}
+
+TEST_F(Promo, AFreshInstallHasNoFeedAddress) {
+    qf::content::setPromoFeedOverride(std::nullopt);
+    EXPECT_EQ(qf::content::promoFeedUrl(), "");
+    qf::content::setPromoFeedOverride(server.url("/ad/1.json"));
+    EXPECT_EQ(qf::content::promoFeedUrl(), server.url("/ad/1.json"));
+    qf::content::setPromoFeedOverride(std::nullopt);
 }
 
 TEST_F(Promo, ABannerShowsItsPictureAndATapOpensTheStorePage) {
