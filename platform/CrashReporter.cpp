@@ -123,12 +123,18 @@ void onFatalSignal(int sig, siginfo_t* info, void*) {
             putNumber(fd, (unsigned long long)sig);
             put(fd, " ");
             put(fd, signalName(sig));
-            put(fd, "\naddress: 0x");
-            char hex[2 * sizeof(void*) + 1];
-            auto a = reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr);
-            for (int i = int(2 * sizeof(void*)) - 1; i >= 0; --i, a >>= 4) hex[i] = "0123456789abcdef"[a & 15];
-            hex[2 * sizeof(void*)] = 0;
-            put(fd, hex);
+            if (info && info->si_code <= 0) {
+                // Sent by kill() or the like: there is no faulting address, only a sender.
+                put(fd, "\nsent by process: ");
+                putNumber(fd, (unsigned long long)info->si_pid);
+            } else {
+                put(fd, "\naddress: 0x");
+                char hex[2 * sizeof(void*) + 1];
+                auto a = reinterpret_cast<unsigned long long>(info ? info->si_addr : nullptr);
+                for (int i = int(2 * sizeof(void*)) - 1; i >= 0; --i, a >>= 4) hex[i] = "0123456789abcdef"[a & 15];
+                hex[2 * sizeof(void*)] = 0;
+                put(fd, hex);
+            }
             put(fd, "\n");
             writeBacktrace(fd);
             ::close(fd);

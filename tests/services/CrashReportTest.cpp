@@ -80,7 +80,23 @@ TEST_F(CrashReportTest, AFatalSignalWritesAReportAndStillKillsWithThatSignal) {
         EXPECT_NE(text.find(std::string("signal: ") + std::to_string(c.sig) + " " + c.name), std::string::npos) << text;
         EXPECT_NE(text.find("backtrace:\n"), std::string::npos) << text;
         EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 6) << "a backtrace of a few frames";
+        // A signal sent by kill() names its sender, not a made-up address.
+        EXPECT_NE(text.find("sent by process: "), std::string::npos) << text;
+        EXPECT_EQ(text.find("address: "), std::string::npos) << text;
     }
+}
+
+TEST_F(CrashReportTest, ARealFaultReportsItsAddress) {
+    int status = inChild([] {
+        volatile int* bad = reinterpret_cast<int*>(uintptr_t(0x10));
+        *bad = 1;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    auto found = reports();
+    ASSERT_EQ(found.size(), 1u);
+    std::string text = read(found[0]);
+    EXPECT_NE(text.find("address: 0x0000000000000010"), std::string::npos) << text;
 }
 
 TEST_F(CrashReportTest, AnUncaughtExceptionIsReportedOnceWithItsText) {
