@@ -5,6 +5,8 @@
 
 #include "content/BikeCatalog.h"
 #include "content/JsonFields.h"
+#include "content/MissionHud.h"
+#include "content/ObjectiveMissions.h"
 #include "engine/core/Engine.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 
@@ -90,6 +92,8 @@ std::vector<Missions> MissionCatalog::build(SceneObject& parent, const std::vect
         }
         m.mission = root;
     }
+    MissionHud hud = buildMissionHud();
+    ObjectiveMissions::build(out, hud);
     return out;
 }
 

@@ -29,6 +29,7 @@ public:
     // The catalogue with a root object per mission under `parent`, each hidden
     // until its mission runs. Roots of missions with several layouts carry a
     // random-location picker over one hidden layout object per restart pose.
+    // The objective missions fill their layouts, with their panels on the mission HUD.
     static std::vector<Missions> build(SceneObject& parent, const std::vector<Missions>& catalogue = standard());
 };
 

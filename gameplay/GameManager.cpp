@@ -341,6 +341,9 @@ void GameManager::RestartMission() {
     Missions* m = currentMission();
     if (!m) return;
     const int n = randomMission;
+    // A run starts afresh: a goal reached before must not complete, and pay for, this one at once.
+    m->isMissionComplete = false;
+    if (CanvasManager* h = hud()) h->ClearMissionCompletionGuard();
     // Switched on first: a hidden mission picks its layout now, and the pose
     // follows the layout that is actually shown.
     show(m->mission, true);

@@ -5,12 +5,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
+class BombDiffuseScript;
+
 // On a mission root with several layouts: each time the mission is switched on it
-// shows one layout at random and remembers which, for the restart pose.
+// shows one layout at random, remembers which (for the restart pose) and hides the
+// others, so a cancel and a new start never leave two layouts live.
 class SelectRandomMissionLocation : public qf::Component {
 public:
     std::vector<qf::Ref<qf::SceneObject>> randomLocation;
     int random = 0;
+    qf::Ref<BombDiffuseScript> BDS;  // the bomb's defuse panel, when the layouts hold a bomb
 
     void onEnable() override;
 };

@@ -278,8 +278,7 @@ void CanvasManager::AcceptMission() {
     if (!gm) return;
     show(missionStatusGamePlay, true);
     if (!missionWithoutTimerBox(gm->randomMission)) show(timerBg, true);
-    // Free ride offers mission after mission: each accepted one may complete again.
-    if (!levelEnded_) once2 = false;
+    ClearMissionCompletionGuard();
     gm->AcceptMission();
 }
 
@@ -308,6 +307,14 @@ void CanvasManager::StartMissionButtonFn() {
 }
 
 void CanvasManager::EnableDisableSelectMissionButton(bool on) { show(selectMissionButton, on); }
+
+void CanvasManager::ClearMissionCompletionGuard() {
+    // Free ride offers mission after mission: each one started may complete again.
+    // A level's own completion keeps its guard.
+    if (levelEnded_) return;
+    once2 = false;
+    ++missionRun_;
+}
 
 // ---------------------------------------------------------------- rewarded videos
 

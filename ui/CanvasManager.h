@@ -139,6 +139,9 @@ public:
     void RestartMission();
     void StartMissionButtonFn();
     void EnableDisableSelectMissionButton(bool on);
+    // A mission was accepted or restarted: its completion pays and shows its panel,
+    // even after an earlier mission of this ride completed.
+    void ClearMissionCompletionGuard();
 
     // Rewarded videos and the rewards they pay.
     void OnClickFreeCoinsOnWatchVideo();
@@ -220,4 +223,5 @@ private:
     bool levelEnded_ = false;    // a level completed or failed: no way back to riding
     bool levelCompleted_ = false;
     bool missionResult_ = false; // a mission result panel is open
+    int missionRun_ = 0;         // counts accepts and restarts
 };

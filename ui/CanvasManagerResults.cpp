@@ -211,6 +211,7 @@ void CanvasManager::MissionComplete() { startRoutine(missionCompleteRoutine()); 
 
 Routine CanvasManager::missionCompleteRoutine() {
     if (once2) co_return;
+    const int run = missionRun_;
     missionResult_ = resultStarted = true;
     AnalyticsEvents::missionComplete();
     stopTimer();
@@ -230,7 +231,8 @@ Routine CanvasManager::missionCompleteRoutine() {
     AudioListener::setPause(true);
     co_await wait::seconds(1);
     show(selectMissionButton, true);
-    once2 = true;
+    // A mission started while this one's panel wound down may complete in its turn.
+    if (run == missionRun_) once2 = true;
 }
 
 void CanvasManager::MissionFailed() { startRoutine(missionFailedRoutine()); }

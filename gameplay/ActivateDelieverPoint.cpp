@@ -1,0 +1,5 @@
+#include "gameplay/ActivateDelieverPoint.h"
+
+#include "engine/core/SceneObject.h"
+
+void ActivateDelieverPoint::OkayButton() { object().setActive(false); }
