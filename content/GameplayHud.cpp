@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "content/LevelBanner.h"
 #include "content/MenuScene.h"
 #include "content/PromoBanners.h"
+#include "content/UiStyle.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -20,56 +22,40 @@
 #include "gameplay/LevelEndProp.h"
 #include "ui/AutoDisable.h"
 #include "ui/CanvasManager.h"
+#include "ui/FirstRideHelp.h"
 #include "ui/GameplayNotification.h"
 #include "ui/SettingsPanel.h"
 
 namespace qf::content {
 namespace {
 
-const Color kBox{0.06f, 0.08f, 0.12f, 0.78f};
-const Color kSheet{0.03f, 0.04f, 0.07f, 0.86f};
-const Color kButton{0.16f, 0.42f, 0.78f, 0.95f};
-const Color kGold{1.0f, 0.82f, 0.25f, 1};
+using style::Tone;
+const Color kBox = style::kInk;
+const Color kGold = style::kGold;
 
 SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(anchor, pos, size);
-    return o;
+    return style::node(parent, name, anchor, pos, size);
 }
 
 SceneObject& box(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Color c = kBox) {
-    SceneObject& o = node(parent, name, anchor, pos, size);
-    o.addComponent<Panel>(c).raycastTarget = true;
-    return o;
+    return style::box(parent, name, anchor, pos, size, c);
 }
 
-// A panel over the whole screen that stops the pointer reaching the controls.
-SceneObject& sheet(SceneObject& parent, const std::string& name, Color c = kSheet) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>().stretch();
-    o.addComponent<Panel>(c).raycastTarget = true;
-    return o;
+SceneObject& sheet(SceneObject& parent, const std::string& name, Color c = style::kSheet) {
+    return style::sheet(parent, name, c);
 }
 
 Text& text(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 anchor, Vec2 pos,
-           Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
-    SceneObject& o = node(parent, name, anchor, pos, area);
-    Text& t = o.addComponent<Text>(s, size, align);
-    t.color = c;
-    return t;
+           Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = style::kText) {
+    return style::label(parent, name, s, size, anchor, pos, area, align, c);
 }
 
 using Call = std::function<void(CanvasManager&)>;
 
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
-                    Vec2 size, Call fn, Color c = kButton) {
-    SceneObject& o = node(parent, name, anchor, pos, size);
-    o.addComponent<UiImage>(c);
-    SceneObject& label = createObject("Label", &o);
-    label.addComponent<UiRect>().stretch();
-    Text& t = label.addComponent<Text>(caption, 20, TextAnchor::MiddleCenter);
-    t.bold = true;
-    o.addComponent<Button>().onClick.add([fn = std::move(fn)] {
+                    Vec2 size, Call fn, Tone tone = Tone::Neutral, Icon icon = Icon::None) {
+    SceneObject& o = style::button(parent, name, caption, anchor, pos, size, tone, icon);
+    o.component<Button>()->onClick.add([fn = std::move(fn)] {
         if (CanvasManager* hud = CanvasManager::instance.get()) fn(*hud);
     });
     return o;
@@ -77,7 +63,7 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
 
 UiImage& gauge(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
     SceneObject& back = node(parent, name + " Back", {0, 0.5f}, pos, size);
-    back.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
+    back.addComponent<UiImage>(style::kTrack);
     SceneObject& bar = createObject(name, &back);
     bar.addComponent<UiRect>().stretch();
     UiImage& img = bar.addComponent<UiImage>(c);
@@ -93,6 +79,33 @@ UiImage& ring(SceneObject& parent, const std::string& name, Vec2 pos, float size
     UiImage& img = o.addComponent<UiImage>(c);
     img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
     return img;
+}
+
+// The keys, one row each: the key in gold on the left, what it does on the right.
+SceneObject& keyHelp(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 pivot, float width,
+                     int size, bool title) {
+    static const char* const rows[][2] = {
+        {"W / S  or  \u2191 \u2193", "gas and brake"}, {"A / D  or  \u2190 \u2192", "steer"},
+        {"Space", "hand brake"}, {"Shift", "nitro"}, {"C", "change the view"}, {"R", "reset the bike"},
+        {"Esc", "pause"}};
+    const float row = float(size) * 1.45f, top = title ? float(size) * 2.6f : float(size) * 0.8f;
+    const float height = top + row * float(std::size(rows)) + float(size) * 0.8f;
+    SceneObject& card = style::node(parent, name, anchor, pos, {width, height}, pivot);
+    card.addComponent<style::Face>(style::kCard).raycastTarget = false;
+    if (title)
+        text(card, "Title", "KEYS", style::kHeadingSize, {0.5f, 1}, {0, -float(size) * 1.4f}, {width, 40},
+             TextAnchor::MiddleCenter, kGold)
+            .bold = true;
+    const float split = width * 0.44f;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const float y = -top - row * (float(i) + 0.5f);
+        Text& key = text(card, std::string("Key ") + std::to_string(i + 1), rows[i][0], size, {0, 1},
+                         {split * 0.5f, y}, {split - 16, row}, TextAnchor::MiddleRight, kGold);
+        key.bold = true;
+        text(card, std::string("Does ") + std::to_string(i + 1), rows[i][1], size, {0, 1},
+             {split + (width - split) * 0.5f, y}, {width - split - 16, row}, TextAnchor::MiddleLeft);
+    }
+    return card;
 }
 
 Template notificationTemplate() {
@@ -123,22 +136,28 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     info.addComponent<UiRect>().stretch();
     hud.GameplayCanvas.push_back(info);
 
-    SceneObject& coins = box(info, "CoinBox", {0, 1}, {420, -110}, {240, 64});
-    text(coins, "CoinIcon", "COINS", 14, {0, 0.5f}, {36, 0}, {60, 40}, TextAnchor::MiddleCenter, kGold);
-    hud.totalScore = text(coins, "totalScore", "", 24, {0.5f, 0.5f}, {24, 0}, {170, 40}, TextAnchor::MiddleRight, kGold);
+    // Top left, in the row of the buttons at the top right: fuel, then coins under it.
+    SceneObject& fuel = box(info, "FuelBox", {0, 1}, {150, -45}, {270, 56});
+    style::icon(fuel, "FuelIcon", Icon::Fuel, {0, 0.5f}, {24, 0}, 26, style::kFuel);
+    text(fuel, "FuelLabel", "FUEL", style::kSmallSize, {0, 0.5f}, {66, 0}, {50, 40}, TextAnchor::MiddleLeft, style::kText)
+        .bold = true;
+    hud.fuelImageScale = gauge(fuel, "fuelImageScale", {180, 7}, {160, 14}, style::kFuel);
+    hud.fuel2xImageScale = gauge(fuel, "fuel2xImageScale", {180, -12}, {160, 8}, style::kNitro);
 
-    SceneObject& fuel = box(info, "FuelBox", {0, 1}, {146, -110}, {260, 64});
-    text(fuel, "FuelLabel", "FUEL", 16, {0, 0.5f}, {30, 0}, {56, 40});
-    hud.fuelImageScale = gauge(fuel, "fuelImageScale", {160, 10}, {180, 16}, Color(0.3f, 0.85f, 0.3f, 1));
-    hud.fuel2xImageScale = gauge(fuel, "fuel2xImageScale", {160, -12}, {180, 10}, Color(0.3f, 0.6f, 1, 1));
+    SceneObject& coins = box(info, "CoinBox", {0, 1}, {150, -108}, {270, 56});
+    style::icon(coins, "CoinIcon", Icon::Coin, {0, 0.5f}, {24, 0}, 26, kGold);
+    hud.totalScore = text(coins, "totalScore", "", 24, {0.5f, 0.5f}, {20, 0}, {200, 40}, TextAnchor::MiddleRight, kGold);
+    hud.totalScore->bold = true;
 
-    button(info, "PauseButton", "II", {1, 1}, {-70, -112}, {70, 56}, [](CanvasManager& h) { h.GotoPausePanel(); });
-    SceneObject& missions = button(info, "selectMissionButton", "MISSIONS", {1, 1}, {-180, -112}, {130, 56},
-                                   [](CanvasManager& h) { h.SelectMission(); });
+    button(info, "PauseButton", "", {1, 1}, {-70, -112}, {70, 56}, [](CanvasManager& h) { h.GotoPausePanel(); },
+           Tone::Neutral, Icon::Pause);
+    SceneObject& missions = button(info, "selectMissionButton", "MISSIONS", {1, 1}, {-192, -112}, {150, 56},
+                                   [](CanvasManager& h) { h.SelectMission(); }, Tone::Neutral, Icon::Flag);
+    missions.findChild("Label")->component<Text>()->fontSize = 18;
     missions.setActive(false);
     hud.selectMissionButton = missions;
-    SceneObject& claim = button(info, "Claim5xRewardButton", "CLAIM 5X", {1, 1}, {-180, -176}, {130, 50},
-                                [](CanvasManager& h) { h.Claim5xButtonFn(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+    SceneObject& claim = button(info, "Claim5xRewardButton", "CLAIM 5X", {1, 1}, {-192, -176}, {150, 50},
+                                [](CanvasManager& h) { h.Claim5xButtonFn(); }, Tone::Video, Icon::Video);
     claim.setActive(false);
     hud.Claim5xRewardButton = claim;
 
@@ -170,7 +189,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.WarningPanel = warning;
 
     // The marker's offer.
-    SceneObject& start = box(root, "MissionStartPanel", {1, 0.5f}, {-220, 60}, {380, 250}, kSheet);
+    SceneObject& start = box(root, "MissionStartPanel", {1, 0.5f}, {-220, 60}, {380, 250}, style::kSheet);
     hud.MissionTitle = text(start, "MissionTitle", "", 26, {0.5f, 1}, {0, -30}, {360, 40}, TextAnchor::MiddleCenter, kGold);
     text(start, "RewardLabel", "Reward", 18, {0, 1}, {80, -85}, {130, 34}, TextAnchor::MiddleLeft);
     hud.MissionReward = text(start, "MissionReward", "", 20, {1, 1}, {-100, -85}, {170, 34}, TextAnchor::MiddleRight);
@@ -197,7 +216,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.selectMissionPanel = list;
 
     for (int i = 0; i < 2; ++i) {
-        SceneObject& offer = box(panels, "missionPanel" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {640, 300}, kSheet);
+        SceneObject& offer = box(panels, "missionPanel" + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {640, 300}, style::kSheet);
         text(offer, "Title", "MISSION", 30, {0.5f, 1}, {0, -40}, {600, 44}, TextAnchor::MiddleCenter, kGold);
         if (i == 0) {
             Text& t = text(offer, "missionText", "", 22, {0.5f, 0.5f}, {0, 20}, {580, 120});
@@ -205,32 +224,36 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         }
         button(offer, "AcceptButton", "ACCEPT", {0.5f, 0}, {-120, 55}, {200, 60}, [](CanvasManager& h) { h.AcceptMission(); });
         button(offer, "CancelButton", "CANCEL", {0.5f, 0}, {120, 55}, {200, 60}, [](CanvasManager& h) { h.CancelMission(); },
-               Color(0.55f, 0.2f, 0.2f, 0.95f));
+               Tone::Stop);
         offer.setActive(false);
         hud.missionPanel.push_back(offer);
     }
 
     SceneObject& pause = sheet(panels, "pausePanel");
-    text(pause, "Title", "PAUSED", 44, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, kGold);
+    text(pause, "Title", "PAUSED", style::kTitleSize, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold)
+        .bold = true;
     struct Entry {
         const char* name;
         const char* caption;
+        Icon icon;
+        Tone tone;
         Call fn;
     };
     const Entry entries[] = {
-        {"ResumeButton", "RESUME", [](CanvasManager& h) { h.GotoGamePlay(); }},
-        {"RestartButton", "RESTART", [](CanvasManager& h) { h.RestartScene(); }},
-        {"SettingsButton", "SETTINGS", [](CanvasManager& h) { h.GotoSettingsPanel(); }},
-        {"GarageButton", "GARAGE", [](CanvasManager& h) { h.GotoGarage(); }},
-        {"HomeButton", "HOME", [](CanvasManager& h) { h.GotoHome(); }},
+        {"ResumeButton", "RESUME", Icon::Play, Tone::Primary, [](CanvasManager& h) { h.GotoGamePlay(); }},
+        {"RestartButton", "RESTART", Icon::Reset, Tone::Neutral, [](CanvasManager& h) { h.RestartScene(); }},
+        {"SettingsButton", "SETTINGS", Icon::Settings, Tone::Neutral, [](CanvasManager& h) { h.GotoSettingsPanel(); }},
+        {"GarageButton", "GARAGE", Icon::Garage, Tone::Neutral, [](CanvasManager& h) { h.GotoGarage(); }},
+        {"HomeButton", "HOME", Icon::Home, Tone::Neutral, [](CanvasManager& h) { h.GotoHome(); }},
     };
-    float y = 130;
+    float y = 150;
     for (const Entry& e : entries) {
-        button(pause, e.name, e.caption, {0.5f, 0.5f}, {0, y}, {280, 62}, e.fn);
+        button(pause, e.name, e.caption, {0.5f, 0.5f}, {-200, y}, {280, 62}, e.fn, e.tone, e.icon);
         y -= 78;
     }
+    keyHelp(pause, "KeyHelp", {0.5f, 0.5f}, {210, -4}, {0.5f, 0.5f}, 420, 20, true);
     button(pause, "FreeCoinsButton", "FREE COINS", {1, 0}, {-140, 60}, {220, 56},
-           [](CanvasManager& h) { h.OnClickFreeCoinsOnWatchVideo(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+           [](CanvasManager& h) { h.OnClickFreeCoinsOnWatchVideo(); }, Tone::Video, Icon::Video);
     backscreenBanners(pause);
     pause.setActive(false);
     hud.pausePanel = pause;
@@ -244,7 +267,8 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.SoundSlider = controls.SoundSlider;
     hud.rightControlSelected = controls.rightControlSelected;
     hud.leftControlSelected = controls.leftControlSelected;
-    button(settings, "SettingsBackButton", "BACK", {0.5f, 0}, {0, 40}, {220, 56}, [](CanvasManager& h) { h.BackToPausePanel(); });
+    button(settings, "SettingsBackButton", "BACK", {0.5f, 0}, {0, 40}, {220, 56}, [](CanvasManager& h) { h.BackToPausePanel(); },
+           Tone::Neutral, Icon::Left);
     settings.setActive(false);
     hud.settingsPanel = settings;
 
@@ -261,9 +285,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.continueFuelButton = button(outOfFuel, "continueFuelButton", "CONTINUE", {0.5f, 0.5f}, {-150, -120}, {240, 62},
                                     [](CanvasManager& h) { h.GotoGamePlay(); });
     hud.Get2xFuelButton = button(outOfFuel, "Get2xFuelButton", "2X FUEL", {0.5f, 0.5f}, {150, -120}, {240, 62},
-                                 [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+                                 [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video);
     hud.DoubleFuelButton = button(outOfFuel, "DoubleFuelButton", "WATCH: 2X FUEL", {0.5f, 0}, {0, 70}, {300, 56},
-                                  [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+                                  [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video);
     outOfFuel.setActive(false);
     hud.fuelPanel = outOfFuel;
 
@@ -272,9 +296,12 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.fuel2xPanel = fuel2x;
 
     // Result panels.
-    const Color kGo(0.2f, 0.62f, 0.28f, 0.95f), kVideo(0.85f, 0.55f, 0.1f, 0.95f);
+    const Tone kGo = Tone::Go, kVideo = Tone::Video;
     SceneObject& complete = sheet(panels, "missionCompletePanel");
-    text(complete, "Title", "COMPLETE", 44, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold);
+    text(complete, "Title", "COMPLETE", style::kTitleSize, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold)
+        .bold = true;
+    box(complete, "RewardCard", {0.5f, 0.5f}, {0, 100}, {600, 230}, style::kCard).component<style::Face>()->raycastTarget =
+        false;
     struct Line {
         const char* label;
         Ref<Text>* field;
@@ -295,11 +322,12 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 10;
     }
     hud.CompletePanel_NextButton = button(complete, "CompletePanel_NextButton", "NEXT", {0.5f, 0.5f}, {200, -90},
-                                          {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo);
+                                          {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo, Icon::Play);
     hud.CompletePanel_ContinueButton = button(complete, "CompletePanel_ContinueButton", "CONTINUE", {0.5f, 0.5f},
-                                              {200, -90}, {240, 62}, [](CanvasManager& h) { h.ContinueToGamePlay(); }, kGo);
-    SceneObject& twice = button(complete, "CompletePanel_DoubleRewardButton", "", {0.5f, 0.5f}, {-200, -90}, {300, 62},
-                                [](CanvasManager& h) { h.Get2xCoins(); }, kVideo);
+                                              {200, -90}, {240, 62}, [](CanvasManager& h) { h.ContinueToGamePlay(); }, kGo, Icon::Play);
+    // A blank caption leaves room beside the icon for the amount written in later.
+    SceneObject& twice = button(complete, "CompletePanel_DoubleRewardButton", " ", {0.5f, 0.5f}, {-200, -90}, {300, 62},
+                                [](CanvasManager& h) { h.Get2xCoins(); }, kVideo, Icon::Video);
     if (Text* caption = twice.findChild("Label")->component<Text>()) {
         caption->text = "";
         hud.DoubleCoinstext = *caption;
@@ -308,9 +336,12 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.CompletePanel_DoubleRewardButton = twice;
     // One object: a completion is doubled once.
     hud.DoubleCoinsButton = twice;
-    button(complete, "RetryButton", "RETRY", {0.5f, 0.5f}, {-200, -180}, {240, 56}, [](CanvasManager& h) { h.RestartMission(); });
-    button(complete, "HomeButton", "HOME", {0.5f, 0.5f}, {0, -180}, {140, 56}, [](CanvasManager& h) { h.GotoHome(); });
-    button(complete, "GarageButton", "GARAGE", {0.5f, 0.5f}, {200, -180}, {240, 56}, [](CanvasManager& h) { h.GotoGarage(); });
+    button(complete, "RetryButton", "RETRY", {0.5f, 0.5f}, {-200, -180}, {240, 56}, [](CanvasManager& h) { h.RestartMission(); },
+           Tone::Neutral, Icon::Reset);
+    button(complete, "HomeButton", "HOME", {0.5f, 0.5f}, {0, -180}, {140, 56}, [](CanvasManager& h) { h.GotoHome(); },
+           Tone::Neutral, Icon::Home);
+    button(complete, "GarageButton", "GARAGE", {0.5f, 0.5f}, {200, -180}, {240, 56}, [](CanvasManager& h) { h.GotoGarage(); },
+           Tone::Neutral, Icon::Garage);
     for (auto* b : {&hud.CompletePanel_NextButton, &hud.CompletePanel_ContinueButton, &hud.CompletePanel_DoubleRewardButton})
         (*b)->setActive(false);
     backscreenBanners(complete);
@@ -318,13 +349,16 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.missionCompletePanel = complete;
 
     SceneObject& failed = sheet(panels, "missionFailedPanel");
-    text(failed, "Title", "FAILED", 44, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, Color(1, 0.4f, 0.3f, 1));
-    button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, 10}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); });
+    text(failed, "Title", "FAILED", style::kTitleSize, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, style::kBad);
+    button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, 10}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); },
+           Tone::Primary, Icon::Reset);
     hud.FailedPanel_ContinueButton = button(failed, "FailedPanel_ContinueButton", "CONTINUE", {0.5f, 0.5f}, {150, 10},
-                                            {240, 62}, [](CanvasManager& h) { h.ContinueFromFailedMenu(); }, kGo);
+                                            {240, 62}, [](CanvasManager& h) { h.ContinueFromFailedMenu(); }, kGo, Icon::Play);
     hud.FailedPanel_ContinueButton->setActive(false);
-    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); });
-    button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoGarage(); });
+    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); },
+           Tone::Neutral, Icon::Home);
+    button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoGarage(); },
+           Tone::Neutral, Icon::Garage);
     backscreenBanners(failed);
     failed.setActive(false);
     hud.missionFailedPanel = failed;
@@ -356,7 +390,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.SpeedCaptureRewardText = text(capture, "SpeedCaptureRewardText", "", 26, {0.5f, 0.5f}, {120, -80}, {240, 44},
                                       TextAnchor::MiddleCenter, kGold);
     button(capture, "SpeedCaptureDoubleButton", "DOUBLE IT", {0.5f, 0}, {-150, 70}, {240, 60},
-           [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Color(0.85f, 0.55f, 0.1f, 0.95f));
+           [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Tone::Video);
     button(capture, "SpeedCaptureNoThanksButton", "NO THANKS", {0.5f, 0}, {150, 70}, {240, 60},
            [](CanvasManager& h) { h.SpeedCaptureNoThanksButtonFn(); });
     capture.setActive(false);
@@ -370,6 +404,25 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     back.setActive(false);
     hud.scoreInBg = back;
     hud.totalScoreInBg = text(overlay, "totalScoreInBg", "", 26, {1, 1}, {-150, -40}, {240, 46}, TextAnchor::MiddleRight, kGold);
+
+    // The key help over the scene on the first ride; clear of the pads of both
+    // hand layouts and of the boxes at the top left.
+    SceneObject& firstHelp = keyHelp(info, "FirstRideKeyHelp", {0, 1}, {16, -146}, {0, 1}, 360, 15, false);
+    firstHelp.setActive(false);
+    FirstRideHelp& helper = root.addComponent<FirstRideHelp>();
+    helper.card = firstHelp;
+
+    // Which level this is, for a moment at its start.
+    SceneObject& banner = box(root, "LevelBanner", {0.5f, 1}, {0, -200}, {560, 96});
+    banner.component<style::Face>()->raycastTarget = false;
+    LevelBanner& identity = root.addComponent<LevelBanner>();
+    identity.banner = banner;
+    identity.modeLine = text(banner, "LevelMode", "", style::kSmallSize, {0.5f, 1}, {0, -22}, {540, 26},
+                             TextAnchor::MiddleCenter, kGold);
+    identity.modeLine->bold = true;
+    identity.nameLine = text(banner, "LevelName", "", style::kHeadingSize + 4, {0.5f, 0}, {0, 32}, {540, 48});
+    identity.nameLine->bold = true;
+    banner.setActive(false);
 
     SceneObject& loading = createObject("loadingPanel", &root);
     loading.addComponent<UiRect>().stretch();

@@ -160,7 +160,6 @@ void buildGameplayScene(Scene&) {
     hud.click = [] {
         if (GameManager* g = GameManager::instance.get()) g->UIButtonSound();
     };
-    hud.help = "W/S or the pedals: gas and brake   A/D: steer   Space: hand brake   Shift: nitro   C: view   R: reset";
     HudControlsParts parts = HudControls::build(rig, hud);
     rig.BikeUI = parts.gauges;
     gm.SirenbuttonImage = parts.sirenButtonImages;

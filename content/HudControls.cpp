@@ -5,6 +5,8 @@
 
 #include "bike/BikeCamera.h"
 #include "content/NeedleImage.h"
+#include "content/UiStyle.h"
+#include "engine/ui/UiPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,15 +19,7 @@ namespace {
 
 SceneObject& uiNode(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size,
                     Vec2 pivot = {0.5f, 0.5f}) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(anchor, pos, size, pivot);
-    return o;
-}
-
-void caption(SceneObject& parent, const std::string& text, int size) {
-    SceneObject& o = createObject("Label", &parent);
-    o.addComponent<UiRect>().stretch();
-    o.addComponent<Text>(text, size, TextAnchor::MiddleCenter).color = Color::white();
+    return style::node(parent, name, anchor, pos, size, pivot);
 }
 
 // Where a button of the right-hand layout sits in the left-hand one.
@@ -36,38 +30,72 @@ struct Place {
 
 // A button that calls `down` when pressed and `up` when let go.
 SceneObject& holdButton(SceneObject& parent, const std::string& name, const std::string& text, Place at, Vec2 size,
-                        Color color, std::function<void()> down, std::function<void()> up) {
-    SceneObject& o = uiNode(parent, name, at.anchor, at.pos, size);
-    o.addComponent<UiImage>(color);
-    caption(o, text, 20);
-    Button& b = o.addComponent<Button>();
+                        style::Tone tone, Icon icon, std::function<void()> down, std::function<void()> up) {
+    SceneObject& o = style::button(parent, name, text, at.anchor, at.pos, size, tone, icon, 18);
+    Button& b = *o.component<Button>();
     b.onPress.add(std::move(down));
     b.onRelease.add(std::move(up));
     return o;
 }
 
-SceneObject& clickButton(SceneObject& parent, const std::string& name, const std::string& text, Place at, Vec2 size,
-                         std::function<void()> fn, const std::function<void()>& click) {
-    SceneObject& o = uiNode(parent, name, at.anchor, at.pos, size);
-    o.addComponent<UiImage>(Color(0.1f, 0.12f, 0.18f, 0.75f));
-    if (!text.empty()) caption(o, text, 18);
-    Button& b = o.addComponent<Button>();
+SceneObject& clickButton(SceneObject& parent, const std::string& name, const std::string& text, Icon icon, Place at,
+                         Vec2 size, std::function<void()> fn, const std::function<void()>& click) {
+    SceneObject& o = style::button(parent, name, text, at.anchor, at.pos, size, style::Tone::Neutral, icon, 16);
+    Button& b = *o.component<Button>();
     if (click) b.onClick.add(click);
     b.onClick.add(std::move(fn));
     return o;
 }
 
-ImagePtr ringImage(int size) {
-    auto img = std::make_shared<Image>(size, size, Color::clear());
-    const float r = size * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            float a = math::clamp01(r - d) * (d > r * 0.9f ? 1.0f : 0.55f);
-            img->setPixel(x, y, Color(1, 1, 1, a));
-        }
-    return img;
+// Where the speed dial's needle points at a speed: degrees clockwise from straight
+// up, as the chase camera turns it (45 degrees left of up at rest, 268 degrees of
+// sweep up to speed 160).
+float dialAngle(float speed) { return -45 + 268 * math::clamp01(speed / 160); }
+
+Vec2 onDial(Vec2 centre, float r, float clockwise) {
+    const float a = clockwise * math::kDeg2Rad;
+    return centre + r * Vec2(std::sin(a), std::cos(a));
 }
+
+// The speed dial's face: a dark disc, the sweep's track with a tick every 20
+// speed units and the top of the range in red.
+class DialFace : public Graphic {
+public:
+    DialFace() { raycastTarget = false; }
+    void populate(UiPainter& painter, const Rectangle& rect, Color tint, float) override {
+        const Vec2 c = rect.center();
+        const float r = std::min(rect.width, rect.height) * 0.5f;
+        auto disc = [&](float radius, Color col) {
+            std::vector<Vertex2D> v;
+            for (int i = 0; i < 48; ++i) v.push_back({onDial(c, radius, 7.5f * float(i)), {0, 1}, col});
+            painter.convex(std::move(v));
+        };
+        auto band = [&](float from, float to, float r0, float r1, Color col) {
+            const int steps = std::max(1, int((to - from) / 6));
+            for (int i = 0; i < steps; ++i) {
+                const float a0 = from + (to - from) * float(i) / float(steps), a1 = from + (to - from) * float(i + 1) / float(steps);
+                painter.convex({{onDial(c, r0, a0), {0, 1}, col}, {onDial(c, r0, a1), {0, 1}, col},
+                                {onDial(c, r1, a1), {0, 1}, col}, {onDial(c, r1, a0), {0, 1}, col}});
+            }
+        };
+        auto tinted = [&](Color col) { return Color(col.r * tint.r, col.g * tint.g, col.b * tint.b, col.a * tint.a); };
+        disc(r, tinted(Color(0.02f, 0.03f, 0.05f, 0.95f)));
+        disc(r * 0.96f, tinted(Color(0.08f, 0.1f, 0.16f, 0.95f)));
+        band(dialAngle(0), dialAngle(140), r * 0.86f, r * 0.9f, tinted(Color(1, 1, 1, 0.45f)));
+        band(dialAngle(140), dialAngle(160), r * 0.8f, r * 0.9f, tinted(Color(0.95f, 0.25f, 0.2f, 1)));
+        for (int s = 0; s <= 160; s += 20) {
+            const float a = dialAngle(float(s)), w = 1.2f;
+            const float r0 = s % 40 == 0 ? r * 0.72f : r * 0.78f;
+            painter.convex({{onDial(c, r0, a - w), {0, 1}, tinted(style::kText)}, {onDial(c, r0, a + w), {0, 1}, tinted(style::kText)},
+                            {onDial(c, r * 0.9f, a + w * 0.8f), {0, 1}, tinted(style::kText)},
+                            {onDial(c, r * 0.9f, a - w * 0.8f), {0, 1}, tinted(style::kText)}});
+        }
+    }
+};
+
+constexpr float kDialSize = 176;
+const Vec2 kDialCentre(450, 118);
+constexpr float kNitroWidth = 120;
 
 using CameraCall = std::function<void(BikeCamera&)>;
 
@@ -83,23 +111,23 @@ SceneObject& layout(SceneObject& canvas, const std::string& name, Ref<BikeCamera
                     HudControlsParts& parts) {
     SceneObject& root = createObject(name, &canvas);
     root.addComponent<UiRect>().stretch();
-    const Color pedal(0.15f, 0.6f, 0.25f, 0.7f), stop(0.75f, 0.2f, 0.15f, 0.7f), pad(0.2f, 0.3f, 0.5f, 0.6f);
+    using style::Tone;
     auto at = [left](Vec2 anchor, Vec2 pos) { return Place{anchor, pos}.mirrored(left); };
-    holdButton(root, "Throttle", "GAS", at({1, 0}, {-100, 135}), {150, 230}, pedal,
+    holdButton(root, "Throttle", "GAS", at({1, 0}, {-100, 135}), {150, 230}, Tone::Go, Icon::Gas,
                on(rig, [](BikeCamera& c) { c.BikeAccelForward(1); }), on(rig, [](BikeCamera& c) { c.BikeAccelForward(0); }));
-    holdButton(root, "Brake Pedal", "BRAKE", at({1, 0}, {-270, 100}), {140, 160}, stop,
+    holdButton(root, "Brake Pedal", "BRAKE", at({1, 0}, {-270, 100}), {140, 160}, Tone::Stop, Icon::Brake,
                on(rig, [](BikeCamera& c) { c.BikeAccelBack(-1); }), on(rig, [](BikeCamera& c) { c.BikeAccelBack(0); }));
     // Steering keeps left on the left in both layouts; only its side of the screen moves.
     const Place steerLeft = at({0, 0}, {95, 105}), steerRight = at({0, 0}, {265, 105});
-    holdButton(root, "Steer Left", "<", left ? steerRight : steerLeft, {150, 150}, pad,
+    holdButton(root, "Steer Left", "", left ? steerRight : steerLeft, {150, 150}, Tone::Pad, Icon::Left,
                on(rig, [](BikeCamera& c) { c.BikeSteer(-1); }), on(rig, [](BikeCamera& c) { c.BikeSteer(0); }));
-    holdButton(root, "Steer Right", ">", left ? steerLeft : steerRight, {150, 150}, pad,
+    holdButton(root, "Steer Right", "", left ? steerLeft : steerRight, {150, 150}, Tone::Pad, Icon::Right,
                on(rig, [](BikeCamera& c) { c.BikeSteer(1); }), on(rig, [](BikeCamera& c) { c.BikeSteer(0); }));
     parts.handBrakeButtons.push_back(&holdButton(
-        root, "Hand Brake", "HAND BRAKE", at({1, 0}, {-270, 250}), {140, 90}, stop,
+        root, "Hand Brake", "HAND\nBRAKE", at({1, 0}, {-270, 250}), {140, 90}, Tone::Stop, Icon::HandBrake,
         on(rig, [](BikeCamera& c) { c.BikeHandBrake(true); }), on(rig, [](BikeCamera& c) { c.BikeHandBrake(false); })));
     parts.nitroButtons.push_back(&holdButton(
-        root, "Nitro", "NITRO", at({1, 0}, {-100, 320}), {150, 100}, Color(0.2f, 0.45f, 0.95f, 0.75f),
+        root, "Nitro", "NITRO", at({1, 0}, {-100, 320}), {150, 100}, Tone::Pad, Icon::Nitro,
         on(rig, [](BikeCamera& c) { c.BikeShift(true); }), on(rig, [](BikeCamera& c) { c.BikeShift(false); })));
     return root;
 }
@@ -146,22 +174,26 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
         parts.rightControls = layout(canvas, "rightControls", rig, false, parts);
         if (options.leftLayout) parts.leftControls = layout(canvas, "leftControls", rig, true, parts);
     }
-    const Vec2 top(1, 1), wide(110, 56);
-    clickButton(canvas, "Camera Switch", "VIEW", {top, {-70, -45}}, wide, on(rig, [](BikeCamera& c) { c.CameraSwitch(); }),
+    // Along the top right, a little apart so no face runs into the next.
+    // (The ad banner takes the middle of the top edge, so the row ends short of it.)
+    const Vec2 top(1, 1), wide(104, 56);
+    clickButton(canvas, "Camera Switch", "VIEW", Icon::View, {top, {-67, -45}}, wide,
+                on(rig, [](BikeCamera& c) { c.CameraSwitch(); }), options.click);
+    clickButton(canvas, "Reset", "RESET", Icon::Reset, {top, {-181, -45}}, wide, on(rig, [](BikeCamera& c) { c.RestBike(); }),
                 options.click);
-    clickButton(canvas, "Reset", "RESET", {top, {-190, -45}}, wide, on(rig, [](BikeCamera& c) { c.RestBike(); }),
-                options.click);
-    float x = -310;
+    float x = -295;
     if (options.policeLights) {
-        clickButton(canvas, "Police Lights", "LIGHTS", {top, {x, -45}}, wide,
+        clickButton(canvas, "Police Lights", "LIGHTS", Icon::Lights, {top, {x, -45}}, wide,
                     on(rig, [](BikeCamera& c) { c.PoliceLightSwitch(); }), options.click);
-        x -= 100;
+        x -= 90;
     }
     if (options.siren) {
-        SceneObject& b = clickButton(canvas, "Siren", "", {top, {x + 20, -45}}, {64, 56}, options.siren, options.click);
-        SceneObject& face = createObject("Siren Image", &b);
-        face.addComponent<UiRect>().stretch();
-        parts.sirenButtonImages.push_back(&face.addComponent<UiImage>(options.sirenSprite));
+        SceneObject& b = clickButton(canvas, "Siren", "", Icon::None, {top, {x, -45}}, {56, 56}, options.siren,
+                                     options.click);
+        SceneObject& face = uiNode(b, "Siren Image", {0.5f, 0.5f}, {0, 0}, {42, 42});
+        UiImage& img = face.addComponent<UiImage>(options.sirenSprite);
+        img.raycastTarget = false;
+        parts.sirenButtonImages.push_back(&img);
     }
 
     if (!options.help.empty()) {
@@ -169,25 +201,49 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
         help.addComponent<Text>(options.help, 15, TextAnchor::UpperLeft).color = Color(1, 1, 1, 0.8f);
     }
 
+    // The speed dial sits low beside the bike, between the steering pads and the
+    // middle of the screen where the chase view keeps the bike, clear of both
+    // hand layouts. The needle turns in the outer ring only; the digits sit on
+    // the hub above it, so the needle never crosses them.
     BikeUIClass& ui = parts.gauges;
-    SceneObject& dial = uiNode(canvas, "Tachometer", {0.5f, 0}, {0, 120}, {200, 200});
-    dial.addComponent<UiImage>(Sprite{ringImage(128)}, Color(0.05f, 0.06f, 0.1f, 0.8f));
+    SceneObject& dial = uiNode(canvas, "Tachometer", {0, 0}, kDialCentre, {kDialSize, kDialSize});
+    dial.addComponent<DialFace>();
     SceneObject& needle = createObject("Needle", &dial);
     needle.addComponent<UiRect>().stretch();
-    ui.tachometerNeedle = needle.addComponent<NeedleImage>();
-    ui.tachometerNeedle->color = Color(1, 0.35f, 0.1f, 1);
-    SceneObject& speed = uiNode(dial, "Speed", {0.5f, 0.5f}, {0, -38}, {160, 50});
-    ui.speedText = &speed.addComponent<Text>("0", 38, TextAnchor::MiddleCenter);
+    NeedleImage& hand = needle.addComponent<NeedleImage>();
+    hand.innerFraction = 0.3f;
+    hand.lengthFraction = 0.44f;
+    hand.widthFraction = 0.07f;
+    hand.color = Color(1, 0.4f, 0.12f, 1);
+    hand.raycastTarget = false;
+    ui.tachometerNeedle = hand;
+    SceneObject& hub = uiNode(dial, "Hub", {0.5f, 0.5f}, {6, -4}, {kDialSize * 0.56f, kDialSize * 0.56f});
+    hub.addComponent<style::Face>(Color(0.05f, 0.06f, 0.1f, 1)).radius = kDialSize * 0.28f;
+    hub.component<style::Face>()->raycastTarget = false;
+    SceneObject& speed = uiNode(hub, "Speed", {0.5f, 0.5f}, {0, 9}, {kDialSize * 0.56f, 40});
+    ui.speedText = &speed.addComponent<Text>("0", 34, TextAnchor::MiddleCenter);
     ui.speedText->bold = true;
-    SceneObject& gear = uiNode(dial, "Gear", {0.5f, 0.5f}, {0, 40}, {60, 40});
-    ui.GearText = &gear.addComponent<Text>("N", 30, TextAnchor::MiddleCenter);
+    ui.speedText->color = style::kText;
+    style::label(hub, "Speed Unit", "km/h", 14, {0.5f, 0.5f}, {0, -20}, {80, 20}, TextAnchor::MiddleCenter,
+                 style::kTextDim, true);
+    // The gear sits in the part of the ring the needle never reaches.
+    SceneObject& gearBox = style::box(dial, "Gear Box", {0.5f, 0.5f}, {-kDialSize * 0.36f, 0}, {34, 34},
+                                      Color(0.05f, 0.06f, 0.1f, 1));
+    gearBox.component<style::Face>()->raycastTarget = false;
+    SceneObject& gear = uiNode(gearBox, "Gear", {0.5f, 0.5f}, {0, 0}, {34, 34});
+    ui.GearText = &gear.addComponent<Text>("N", 22, TextAnchor::MiddleCenter);
     ui.GearText->bold = true;
 
-    SceneObject& barBack = uiNode(canvas, "Nitro Gauge", {0.5f, 0}, {0, 10}, {220, 14});
-    barBack.addComponent<UiImage>(Color(1, 1, 1, 0.2f));
+    // The nitro reserve under the dial, with its bolt and name.
+    const Vec2 nitroAt(kDialCentre.x - 2, 14);
+    SceneObject& barBack = uiNode(canvas, "Nitro Gauge", {0, 0}, nitroAt, {kNitroWidth, 12});
+    barBack.addComponent<style::Face>(Color(0.02f, 0.03f, 0.05f, 0.85f)).radius = 4;
     SceneObject& bar = createObject("Nitro Bar", &barBack);
-    bar.addComponent<UiRect>(Vec2(0, 0.5f), Vec2(0, 0), Vec2(220, 14), Vec2(0, 0.5f));
-    ui.barShiftGUI = bar.addComponent<UiImage>(Color(0.3f, 0.6f, 1, 1));
+    bar.addComponent<UiRect>(Vec2(0, 0.5f), Vec2(2, 0), Vec2(kNitroWidth - 4, 8), Vec2(0, 0.5f));
+    ui.barShiftGUI = bar.addComponent<UiImage>(style::kNitro);
+    style::icon(canvas, "Nitro Icon", Icon::Nitro, {0, 0}, {nitroAt.x - kNitroWidth * 0.5f - 14, 14}, 22, style::kNitro);
+    style::label(canvas, "Nitro Label", "NITRO", 12, {0, 0}, {nitroAt.x + kNitroWidth * 0.5f + 28, 14}, {48, 16},
+                 TextAnchor::MiddleLeft, style::kNitro, true);
     return parts;
 }
 

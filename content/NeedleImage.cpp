@@ -15,7 +15,7 @@ void NeedleImage::populate(UiPainter& painter, const Rectangle& rect, Color c, f
     Vec2 centre = rect.center();
     float len = rect.height * lengthFraction;
     float half = rect.width * widthFraction * 0.5f;
-    Vec2 tail = centre - dir * (len * 0.15f);
+    Vec2 tail = innerFraction > 0 ? centre + dir * (rect.height * innerFraction) : centre - dir * (len * 0.15f);
     Vec2 tip = centre + dir * len;
     std::vector<Vertex2D> quad{{tail - side * half, {0, 1}, c},
                                {tail + side * half, {0, 1}, c},

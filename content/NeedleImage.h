@@ -10,6 +10,9 @@ class NeedleImage : public UiImage {
 public:
     float widthFraction = 0.06f;  // thickness as a fraction of the rect's width
     float lengthFraction = 0.45f; // reach as a fraction of the rect's height
+    // Where it starts, as a fraction of the rect's height from the centre: 0 gives
+    // a short tail behind the centre; above 0 a pointer in an outer ring only.
+    float innerFraction = 0;
 
     void populate(UiPainter& painter, const Rectangle& rect, Color finalColor, float scale) override;
 };

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/render/Image.h"
+
+namespace qf::content {
+
+// The game's own button and gauge icons, drawn in code: white shapes with soft
+// edges on a clear background, tinted by the image that shows them.
+enum class Icon {
+    None,
+    Pause,
+    Play,
+    View,
+    Reset,
+    Lights,
+    Nitro,
+    HandBrake,
+    Gas,
+    Brake,
+    Left,
+    Right,
+    Coin,
+    Fuel,
+    Home,
+    Garage,
+    Settings,
+    Video,
+    Clock,
+    Flag,
+};
+
+// One picture per icon, made once.
+Sprite iconSprite(Icon icon);
+
+}  // namespace qf::content
