@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ResetCheckPointsParentScript.h"
 
 namespace qf {
 namespace {
@@ -101,12 +102,20 @@ void BikeCamera::RestBikePosition() {
     Rigidbody* body = t->component<Rigidbody>();
     // Held still until the controller's next step replaces the locks.
     if (body) body->setConstraints(RigidbodyConstraints::FreezeAll);
-    if (BikeCameraHooks::latestCheckPoint)
-        if (SceneObject* checkpoint = BikeCameraHooks::latestCheckPoint()) lastPosition = checkpoint;
-    if (restTime != 0) return;
-    if (SceneObject* p = lastPosition.get()) t->transform().setPosition(p->transform().position());
+    SceneObject* latest = latestResetCheckPoint();
+    lastPosition = latest;
+    // A mission without reset checkpoints has nowhere to send the bike: it stays put.
+    if (restTime != 0 || !latest) return;
+    t->transform().setPosition(latest->transform().position());
     if (body) upright(*body);
     restTime = kResetCooldown;
+}
+
+SceneObject* BikeCamera::latestResetCheckPoint() const {
+    GameManager* gm = GameManager::instance.get();
+    SceneObject* mission = gm ? gm->currentMissionObject().get() : nullptr;
+    auto* list = mission ? mission->componentInChildren<ResetCheckPointsParentScript>() : nullptr;
+    return list ? list->GetLatestCheckPointPosition() : nullptr;
 }
 
 void BikeCamera::ResetBikePos() {

@@ -61,6 +61,8 @@ private:
     void updateGauges();
     void chase(float dt);
     float yaw() const;
+    // The latest reset checkpoint reached in the current mission, or null.
+    SceneObject* latestResetCheckPoint() const;
     void upright(Rigidbody& body);
 };
 

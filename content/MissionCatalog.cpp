@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/BikeCatalog.h"
+#include "content/CheckpointCourses.h"
 #include "content/JsonFields.h"
 #include "content/MissionHud.h"
 #include "content/ObjectiveMissions.h"
@@ -94,6 +95,7 @@ std::vector<Missions> MissionCatalog::build(SceneObject& parent, const std::vect
     }
     MissionHud hud = buildMissionHud();
     ObjectiveMissions::build(out, hud);
+    CheckpointCourses::build(out);
     return out;
 }
 

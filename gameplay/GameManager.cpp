@@ -14,10 +14,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "gameplay/CollectCheckpoints.h"
 #include "gameplay/CountDownTimerScript.h"
+#include "gameplay/DetectCheckPoint.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/LevelDescription.h"
+#include "gameplay/MissionHelperScript.h"
+#include "gameplay/ResetCheckPointScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 #include "gameplay/TrafficSystem.h"
 #include "platform/AppServices.h"
@@ -427,9 +431,49 @@ void GameManager::HeliCopterMissionSettings() {
     }
 }
 
-// The checkpoint chains reset themselves with the checkpoint missions.
-void GameManager::MultiCheckpointsSetting() {}
-void GameManager::CheckpointsSetting() {}
+namespace {
+
+// Hides every checkpoint under `root` that is live, so only a chain's first shows after a reset.
+void hideCheckpoints(SceneObject& root) {
+    for (DetectCheckPoint* d : root.componentsInChildren<DetectCheckPoint>()) d->object().setActive(false);
+}
+
+// Back to the first checkpoint: shown, the counter at "0 /N". A chain that hid
+// itself at its finish is shown again, which arms it the same way.
+void restartChain(CollectCheckpoints& chain) {
+    chain.nextCheckpoint = 0;
+    chain.object().setActive(true);
+    chain.showCheckPoint(0);
+    chain.ShowCheckPointsCount();
+}
+
+}  // namespace
+
+void GameManager::MultiCheckpointsSetting() {
+    SceneObject* root = currentMissionObject().get();
+    if (!root) return;
+    std::vector<CollectCheckpoints*> chains = root->componentsInChildren<CollectCheckpoints>();
+    for (CollectCheckpoints* c : chains) hideCheckpoints(c->object());
+    for (CollectCheckpoints* c : chains) restartChain(*c);
+}
+
+void GameManager::CheckpointsSetting() {
+    SceneObject* root = currentMissionObject().get();
+    if (!root) return;
+    if (auto* helper = root->component<MissionHelperScript>()) helper->ResetLevel();
+    std::vector<CollectCheckpoints*> chains;
+    std::vector<DetectCheckPoint*> checkpoints;
+    for (Transform* t : root->transform().children()) {
+        SceneObject& child = t->object();
+        if (auto* c = child.component<CollectCheckpoints>()) chains.push_back(c);
+        if (auto* r = child.component<ResetCheckPointScript>()) r->HasPlayerReached = false;
+        if (auto* d = child.component<DetectCheckPoint>()) checkpoints.push_back(d);
+    }
+    // Only the checkpoints: reset checkpoints and traps stay armed for the new run.
+    hideCheckpoints(*root);
+    for (CollectCheckpoints* c : chains) restartChain(*c);
+    for (DetectCheckPoint* d : checkpoints) d->isCollect = false;
+}
 
 // ---------------------------------------------------------------- speed capture
 

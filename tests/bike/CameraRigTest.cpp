@@ -5,6 +5,8 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeCameraHooks.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ResetCheckPointScript.h"
+#include "gameplay/ResetCheckPointsParentScript.h"
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
 #include "content/BikeBuilder.h"
@@ -51,9 +53,6 @@ struct Rig {
         cam.bikeScript = control;
         cam.BikeUI = {needle, bar, speedText, gearText};
         control->mainCam = camObj;
-    }
-    ~Rig() {
-        BikeCameraHooks::latestCheckPoint = nullptr;
     }
     Rigidbody& body() { return *bike->component<Rigidbody>(); }
     // The controller stops writing its fields and the bike stands where it is.
@@ -280,29 +279,43 @@ TEST(CameraRig, ResetInCheckpointMissionsGoesBackToTheCheckpoint) {
     struct Case {
         int mission;
         bool inProgress;
+        bool resetList;  // the mission has reset checkpoints
     };
-    const Case cases[] = {{8, true}, {9, true}, {10, true}, {11, true}, {12, true}, {13, true}, {9, false}};
+    const Case cases[] = {{8, true, true},  {9, true, true},  {10, true, true}, {11, true, true},
+                          {12, true, true}, {13, true, true}, {9, false, true}, {9, true, false}};
     for (const Case& c : cases) {
         const int mission = c.mission;
         Rig rig;
         rig.frames(50);
-        SceneObject& checkpoint = rig.engine.createObject("Checkpoint");
-        checkpoint.transform().setPosition(Vec3(40, 0.1f, 60));
+        const Vec3 before = rig.bike->transform().position();
+        SceneObject& root = rig.engine.createObject("Mission");
+        auto& list = root.addComponent<ResetCheckPointsParentScript>();
+        if (c.resetList) {
+            SceneObject& checkpoint = rig.engine.createObject("ResetCheckpoint", &root);
+            checkpoint.transform().setPosition(Vec3(40, 0.1f, 60));
+            list.ResetCheckPoints.push_back(checkpoint.addComponent<ResetCheckPointScript>());
+        }
         SceneObject* blinked = nullptr;
         GameManager& gm = rig.engine.createObject("GameManager").addComponent<GameManager>();
         gm.setEnabled(false);
+        gm.allMissions.resize(16);
+        gm.allMissions[size_t(mission)].mission = root;
         gm.randomMission = mission;
         gm.missionInProgress = c.inProgress;
-        BikeCameraHooks::latestCheckPoint = [&checkpoint] { return &checkpoint; };
         BikeCameraHooks::blink = [&blinked](SceneObject& o) { blinked = &o; };
         rig.cam.RestBike();
         // After the mission ended, reset stands the bike up where it is.
-        const bool back = mission != 12 && c.inProgress;
-        EXPECT_EQ(blinked == rig.bike, back) << mission;
-        EXPECT_EQ(rig.body().constraints() == RigidbodyConstraints::FreezeAll, back) << mission;
+        const bool respawn = mission != 12 && c.inProgress;
+        const bool moved = respawn && c.resetList;
+        EXPECT_EQ(blinked == rig.bike, respawn) << mission;
+        EXPECT_EQ(rig.body().constraints() == RigidbodyConstraints::FreezeAll, respawn) << mission;
         Vec3 p = rig.bike->transform().position();
-        EXPECT_EQ(glm::length(Vec2(p.x - 40, p.z - 60)) < 0.01f, back) << mission;
-        EXPECT_FLOAT_EQ(rig.cam.restTime, 2);
+        EXPECT_EQ(glm::length(Vec2(p.x - 40, p.z - 60)) < 0.01f, moved) << mission;
+        if (!moved) {
+            EXPECT_LT(glm::length(Vec2(p.x - before.x, p.z - before.z)), 0.01f) << mission;
+        }
+        EXPECT_FLOAT_EQ(rig.cam.restTime, moved || !respawn ? 2 : 0) << mission;
+        EXPECT_EQ(rig.cam.lastPosition.get() != nullptr, respawn && c.resetList) << mission;
         BikeCameraHooks::blink = nullptr;
     }
 }
