@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
 #include "bike/MeshHelperScript.h"
 #include "bike/PoliceLights.h"
@@ -403,6 +404,19 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
         (m->transform().isChildOf(rider.player->transform()) ? blink.playerMeshes : blink.bikeMeshes).emplace_back(m);
     addSpeedCaptureRig(root);
     return root;
+}
+
+SceneObject& BikeBuilder::buildDisplay(const BikeEntry& entry, const std::vector<SurfaceEntry>& surfaces) {
+    SceneObject& bike = build(entry, surfaces);
+    if (BikeAnimation* anim = bike.component<BikeAnimation>()) RiderBuilder::holdSeatedPose(*anim);
+    Engine& engine = Engine::current();
+    std::vector<SceneObject*> all{&bike};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (Transform* t : all[i]->transform().children()) all.push_back(&t->object());
+    for (SceneObject* o : all)
+        for (Component* c : o->components<Component>())
+            if (!dynamic_cast<MeshRenderer*>(c) && !dynamic_cast<Light*>(c)) engine.destroy(*c);
+    return bike;
 }
 
 Template BikeBuilder::bikeTemplate(const BikeEntry& bike, const std::vector<SurfaceEntry>& surfaces) {

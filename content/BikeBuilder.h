@@ -34,6 +34,9 @@ public:
 
     // Builds now (call inside a template or scene build, so it wakes whole).
     static SceneObject& build(const BikeEntry& bike, const std::vector<SurfaceEntry>& surfaces);
+    // The garage's display copy: the model and its lights with the rider held in his
+    // seat, without physics, sounds or controller (nothing of it wakes to ride).
+    static SceneObject& buildDisplay(const BikeEntry& bike, const std::vector<SurfaceEntry>& surfaces);
 };
 
 }  // namespace qf::content

@@ -252,22 +252,10 @@ SceneObject& effect(SceneObject& parent, const char* name, Color colour, float s
     return o;
 }
 
-// A display copy of a bike: the catalogue model without physics, rider, sounds or controller.
+// A display copy of a bike: the catalogue model with its rider seated, without
+// physics, sounds or controller.
 Template displayModel(const BikeEntry& entry, const std::vector<SurfaceEntry>& surfaces) {
-    return [entry, surfaces]() -> SceneObject& {
-        SceneObject& bike = BikeBuilder::build(entry, surfaces);
-        Engine& engine = Engine::current();
-        if (BikeControl* c = bike.component<BikeControl>())
-            if (SceneObject* rider = c->bikeSetting.bikerMan.get()) engine.destroy(*rider);
-        std::vector<SceneObject*> all{&bike};
-        for (size_t i = 0; i < all.size(); ++i)
-            for (Transform* t : all[i]->transform().children()) all.push_back(&t->object());
-        // Only the looks stay; nothing of it wakes to ride.
-        for (SceneObject* o : all)
-            for (Component* c : o->components<Component>())
-                if (!dynamic_cast<MeshRenderer*>(c) && !dynamic_cast<Light*>(c)) engine.destroy(*c);
-        return bike;
-    };
+    return [entry, surfaces]() -> SceneObject& { return BikeBuilder::buildDisplay(entry, surfaces); };
 }
 
 struct Showroom {

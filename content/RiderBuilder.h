@@ -37,11 +37,17 @@ public:
         Vec3 probePoint{0, 0.75f, 1.2f};
     };
 
+    // The riding gear: a jacket and trousers in `suit` with contrasting panels,
+    // stripes and armour in `trim`, gloves and boots with `trim` knuckles and toe
+    // sliders, and a helmet with a `helmetStripe` over it and a dark visor.
     struct Options {
         float height = 1.78f;
         Color suit{0.12f, 0.13f, 0.16f};
         Color trim{0.85f, 0.2f, 0.1f};
         Color helmet{0.9f, 0.9f, 0.92f};
+        Color helmetStripe{0.85f, 0.2f, 0.1f};
+        Color gloves{0.08f, 0.08f, 0.09f};
+        Color boots{0.07f, 0.07f, 0.08f};
         float mass = 72;       // the ragdoll's total, kg
         int bikeLayer = -1;    // the bike's collider layer: the probe ignores it and the rider does not collide with it
         bool ikActive = true;
@@ -61,6 +67,10 @@ public:
     // Call while the bike's template is being built, so everything wakes together.
     static Rider build(SceneObject& bikeRoot, const Mounts& mounts, const Options& options);
     static Rider build(SceneObject& bikeRoot, const Mounts& mounts) { return build(bikeRoot, mounts, Options{}); }
+
+    // Seats the rider of `animation` at once in his riding pose at a standstill,
+    // hands on the grips and feet on the pegs: for a model that is only looked at.
+    static void holdSeatedPose(BikeAnimation& animation);
 };
 
 }  // namespace qf::content
