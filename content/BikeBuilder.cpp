@@ -9,7 +9,9 @@
 #include "bike/MeshHelperScript.h"
 #include "bike/PoliceLights.h"
 #include "bike/TyreForcePoint.h"
+#include "content/BikeBodywork.h"
 #include "content/RiderBuilder.h"
+#include "content/ShapeKit.h"
 #include "content/SpeedCaptureRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -31,10 +33,6 @@ using Shape = Mesh::Shape;
 // Rake of the steering head: the handlebar turns about this tilted axis.
 constexpr float kRake = 25;
 
-Material paintOf(Color c) {
-    Material m = Material::colored(c);
-    return m;
-}
 Material glow(Color c, float strength) {
     Material m = Material::colored(c);
     m.emission = Color(c.r * strength, c.g * strength, c.b * strength, 1);
@@ -56,22 +54,15 @@ SceneObject& piece(SceneObject& parent, const std::string& name, Shape shape, Ve
     // Unit cylinders and capsules are 1 across and 2 long along y.
     if (shape == Shape::Cylinder || shape == Shape::Capsule) scale.y = size.y / 2;
     o.transform().setLocalScale(scale);
-    o.addComponent<MeshRenderer>(Mesh::shared(shape), mat);
+    o.addComponent<MeshRenderer>(shape == Shape::Cylinder ? ShapeKit::tube() : Mesh::shared(shape), mat);
     return o;
 }
 
-// A bar from a to b (in parent space) of the given thickness.
-SceneObject& beam(SceneObject& parent, const std::string& name, Vec3 a, Vec3 b, float thick, const Material& mat,
-                  Shape shape = Shape::Box) {
-    Vec3 d = b - a;
-    float len = glm::length(d);
-    SceneObject& o = createObject(name, &parent);
-    o.transform().setLocalPosition((a + b) * 0.5f);
-    // Cylinders run along y, boxes are laid along z.
-    Quat r = shape == Shape::Box ? math::lookRotation(d) : math::fromToRotation(Vec3(0, 1, 0), d);
-    o.transform().setLocalRotation(r);
-    o.transform().setLocalScale(shape == Shape::Box ? Vec3(thick, thick, len) : Vec3(thick, len / 2, thick));
-    o.addComponent<MeshRenderer>(Mesh::shared(shape), mat);
+// A round lamp glass or beacon, low-poly.
+SceneObject& lens(SceneObject& parent, const std::string& name, Vec3 pos, Vec3 size, const Material& mat) {
+    SceneObject& o = node(parent, name, pos);
+    o.transform().setLocalScale(size);
+    o.addComponent<MeshRenderer>(ShapeKit::bead(), mat);
     return o;
 }
 
@@ -90,18 +81,11 @@ AudioSource& sound(SceneObject& parent, const std::string& name, const char* cli
     return s;
 }
 
-// The visible wheel: tyre, rim and spokes that show its spin; its own sphere
+// The visible wheel the controller spins (the bodywork dresses it); its own sphere
 // collider takes over from the wheel collider in a crash.
-SceneObject& wheel(SceneObject& axle, const std::string& name, float radius, float width, const BikeEntry& bike) {
+SceneObject& wheel(SceneObject& axle, const std::string& name, float radius) {
     SceneObject& w = node(axle, name, Vec3(0.0f));
     tagAsBike(w);
-    Material tyre = Material::colored(Color(0.07f, 0.07f, 0.08f));
-    Material rim = Material::colored(bike.trim);
-    piece(w, "Tyre", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(radius * 2, width, radius * 2), tyre);
-    piece(w, "Rim", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(radius * 1.35f, width + 0.01f, radius * 1.35f), rim);
-    Material spoke = Material::colored(Color(0.75f, 0.75f, 0.78f));
-    for (int i = 0; i < 3; ++i)
-        piece(w, "Spoke", Shape::Box, Vec3(0.0f), Vec3(float(i) * 60, 0, 0), Vec3(width + 0.02f, radius * 1.3f, 0.03f), spoke);
     auto& c = w.addComponent<SphereCollider>();
     c.setRadius(radius);
     c.setEnabled(false);
@@ -145,7 +129,7 @@ ParticleSystem& nitroFlame(SceneObject& parent, const std::string& name, Vec3 po
 
 Light& lamp(SceneObject& parent, const std::string& name, Vec3 pos, Color c, float intensity, float range) {
     SceneObject& o = node(parent, name, pos);
-    piece(o, "Lens", Shape::Sphere, Vec3(0.0f), Vec3(0.0f), Vec3(0.09f), glow(c, 0.8f));
+    lens(o, "Lens", Vec3(0.0f), Vec3(0.09f), glow(c, 0.8f));
     Light& l = o.addComponent<Light>();
     l.type = LightType::Point;
     l.color = c;
@@ -182,51 +166,11 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     hullBox.setSize(Vec3(0.38f, 0.52f, W + rF + rB));
 
     SceneObject& mainBody = node(root, "MainBody", Vec3(0.0f));
-    Material paint = paintOf(bike.paint);
-    Material trim = paintOf(bike.trim);
     Material dark = Material::colored(Color(0.12f, 0.12f, 0.13f));
     Material chrome = Material::colored(Color(0.82f, 0.83f, 0.86f));
     Material seat = Material::colored(Color(0.06f, 0.05f, 0.05f));
-
-    // Frame, engine, tank, seat, tail.
-    Vec3 head(0, 1.0f, zF - 0.33f);
-    Vec3 pivot(0, 0.52f, -0.18f);
-    beam(mainBody, "Frame", head + Vec3(0, -0.05f, 0), pivot + Vec3(0, 0.08f, 0), 0.09f, trim);
-    beam(mainBody, "Frame Down", head + Vec3(0, -0.15f, 0), Vec3(0, 0.32f, 0.2f), 0.07f, trim);
-    piece(mainBody, "Engine", Shape::Box, Vec3(0, 0.46f, 0.02f), Vec3(0.0f), Vec3(0.34f, 0.32f, 0.46f), dark);
-    piece(mainBody, "Cylinder Head", Shape::Box, Vec3(0, 0.66f, 0.12f), Vec3(-20, 0, 0), Vec3(0.3f, 0.16f, 0.22f), chrome);
-    piece(mainBody, "Tank", Shape::Capsule, Vec3(0, seatY + 0.06f, 0.24f), Vec3(90, 0, 0),
-          Vec3(cruiser ? 0.4f : 0.34f, 0.56f, 0.24f), paint);
-    piece(mainBody, "Seat", Shape::Box, Vec3(0, seatY - 0.02f, -0.3f), Vec3(sport ? -6.0f : 0.0f, 0, 0),
-          Vec3(0.3f, 0.08f, cruiser ? 0.5f : 0.62f), seat);
-    piece(mainBody, "Tail", Shape::Box, Vec3(0, seatY + 0.02f, -0.68f), Vec3(sport ? -14.0f : -4.0f, 0, 0),
-          Vec3(0.24f, 0.12f, 0.36f), paint);
-    if (sport || bike.style == "police")
-        piece(mainBody, "Fairing", Shape::Box, Vec3(0, 0.86f, zF - 0.2f), Vec3(-30, 0, 0), Vec3(0.44f, 0.42f, 0.12f), paint);
-    if (cruiser)
-        piece(mainBody, "Windscreen", Shape::Box, Vec3(0, 1.28f, zF - 0.38f), Vec3(-20, 0, 0), Vec3(0.46f, 0.36f, 0.02f),
-              Material::colored(Color(0.7f, 0.8f, 0.9f)));
-
-    // Swingarm, fork and fenders.
-    for (float side : {-1.0f, 1.0f}) {
-        beam(mainBody, "Swingarm", pivot + Vec3(side * 0.12f, 0, 0), Vec3(side * 0.12f, rB, zB), 0.06f, trim);
-        float forkTop = head.y - 0.05f;
-        float t = (forkTop - rF) / std::cos(kRake * math::kDeg2Rad);
-        Vec3 top = head + Vec3(side * 0.1f, -0.05f, 0);
-        Vec3 bottom = top + Vec3(0, -(forkTop - rF), t * std::sin(kRake * math::kDeg2Rad));
-        beam(mainBody, "Fork", top, bottom, 0.05f, chrome, Shape::Cylinder);
-    }
-    piece(mainBody, "Front Fender", Shape::Box, Vec3(0, rF * 2 + 0.05f, zF), Vec3(0.0f), Vec3(0.16f, 0.03f, 0.5f), paint);
-    piece(mainBody, "Rear Fender", Shape::Box, Vec3(0, rB * 2 + 0.1f, zB - 0.05f), Vec3(-15, 0, 0), Vec3(0.2f, 0.03f, 0.45f),
-          dirt ? paint : dark);
-
-    // Dual exhaust; the nitro flames come out of the tips.
-    Vec3 tipR(0.2f, 0.45f, -0.86f), tipL(-0.2f, 0.45f, -0.86f);
-    beam(mainBody, "Header", Vec3(0.12f, 0.4f, 0.2f), Vec3(0.2f, 0.32f, -0.2f), 0.05f, chrome, Shape::Cylinder);
-    beam(mainBody, "Exhaust R", Vec3(0.2f, 0.32f, -0.2f), tipR, 0.1f, chrome, Shape::Cylinder);
-    beam(mainBody, "Exhaust L", Vec3(-0.2f, 0.32f, -0.2f), tipL, 0.1f, chrome, Shape::Cylinder);
-    ParticleSystem& flame1 = nitroFlame(mainBody, "Nitro Flame R", tipR);
-    ParticleSystem& flame2 = nitroFlame(mainBody, "Nitro Flame L", tipL);
+    const Vec3 head(0, 1.0f, zF - 0.33f);
+    const Vec3 pivot(0, 0.52f, -0.18f);
 
     // Handlebar on the raked steering head, with the headlight and the hand grips.
     SceneObject& steer = node(mainBody, "Handlebar", head, Vec3(-kRake, 0, 0));
@@ -239,7 +183,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     piece(gripR, "Rubber", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(0.045f, 0.12f, 0.045f), seat);
     piece(gripL, "Rubber", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(0.045f, 0.12f, 0.045f), seat);
     SceneObject& headLamp = node(steer, "HeadLight", Vec3(0, -0.08f, 0.16f), Vec3(kRake + 6, 0, 0));
-    piece(headLamp, "Lens", Shape::Sphere, Vec3(0.0f), Vec3(0.0f), Vec3(0.17f), glow(Color(1, 0.97f, 0.85f), 1.2f));
+    lens(headLamp, "Lens", Vec3(0.0f), Vec3(0.17f), glow(Color(1, 0.97f, 0.85f), 1.2f));
     Light& headLight = headLamp.addComponent<Light>();
     headLight.type = LightType::Spot;
     headLight.color = Color(1, 0.96f, 0.85f);
@@ -254,13 +198,18 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     piece(pegL, "Peg", Shape::Box, Vec3(0.0f), Vec3(0.0f), Vec3(0.1f, 0.03f, 0.05f), chrome);
 
     // Axles and wheels, the visible ones the controller spins and springs.
-    float widthF = dirt ? 0.11f : 0.12f, widthB = cruiser || sport ? 0.18f : 0.14f;
     SceneObject& axleF = node(mainBody, "AxleFront", Vec3(0, rF, zF));
     SceneObject& axleB = node(mainBody, "AxleBack", Vec3(0, rB, zB));
-    piece(axleF, "Hub", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(0.08f, 0.26f, 0.08f), chrome);
-    piece(axleB, "Hub", Shape::Cylinder, Vec3(0.0f), Vec3(0, 0, 90), Vec3(0.1f, 0.3f, 0.1f), chrome);
-    SceneObject& wheelF = wheel(axleF, "WheelFront", rF, widthF, bike);
-    SceneObject& wheelB = wheel(axleB, "WheelBack", rB, widthB, bike);
+    SceneObject& wheelF = wheel(axleF, "WheelFront", rF);
+    SceneObject& wheelB = wheel(axleB, "WheelBack", rB);
+
+    // Frame, engine, bodywork, exhausts and wheels in the bike's livery; the nitro
+    // flames come out of the exhaust tips.
+    const float hipZ = cruiser ? -0.36f : -0.28f;
+    BikeBodywork::Mounts parts{&mainBody, &steer, &axleF, &axleB, &wheelF, &wheelB, head, pivot, seatY, hipZ};
+    const BikeBodywork::Result dressed = BikeBodywork::build(bike, parts);
+    ParticleSystem& flame1 = nitroFlame(mainBody, "Nitro Flame R", dressed.exhaustTips[0]);
+    ParticleSystem& flame2 = nitroFlame(mainBody, "Nitro Flame L", dressed.exhaustTips[1]);
 
     // Brake light at the tail.
     Light& brakeLight = lamp(mainBody, "BrakeLight", Vec3(0, seatY + 0.02f, -0.88f), Color(1, 0.05f, 0.03f), 0, 1.4f);
@@ -272,8 +221,8 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     if (bike.police) piece(mast, "Pole", Shape::Cylinder, Vec3(0, -0.14f, 0), Vec3(0.0f), Vec3(0.03f, 0.28f, 0.03f), dark);
     for (float side : {-1.0f, 1.0f}) {
         Color c = bike.police ? (side < 0 ? Color(1, 0.1f, 0.1f) : Color(0.15f, 0.3f, 1)) : Color(1, 0.6f, 0.05f);
-        SceneObject& beacon = piece(mast, "PoliceSiren", Shape::Sphere, Vec3(side * (bike.police ? 0.14f : 0.18f), bike.police ? 0 : -0.28f, 0),
-                                    Vec3(0.0f), Vec3(bike.police ? 0.1f : 0.06f), glow(c, 1.5f));
+        SceneObject& beacon = lens(mast, "PoliceSiren", Vec3(side * (bike.police ? 0.14f : 0.18f), bike.police ? 0 : -0.28f, 0),
+                                   Vec3(bike.police ? 0.1f : 0.06f), glow(c, 1.5f));
         beacon.setActive(false);
         sirens.emplace_back(beacon);
     }
@@ -382,16 +331,18 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     // in the frame the hull meets it.
     RiderBuilder::Mounts mounts;
     mounts.seat = &mainBody;
-    mounts.hipPoint = Vec3(0, seatY + 0.04f, cruiser ? -0.36f : -0.28f);
+    mounts.hipPoint = Vec3(0, seatY + 0.04f, hipZ);
     mounts.rightHand = &gripR;
     mounts.leftHand = &gripL;
     mounts.rightFoot = &pegR;
     mounts.leftFoot = &pegL;
     mounts.probePoint = Vec3(0, 0.75f, zF + rF - 0.3f);
     RiderBuilder::Options look;
-    look.suit = bike.police ? Color(0.1f, 0.16f, 0.35f) : Color(0.12f, 0.13f, 0.16f);
-    look.trim = bike.paint;
-    look.helmet = bike.police ? Color(0.95f, 0.95f, 0.97f) : bike.trim;
+    const RiderLook& riderLook = bike.livery.rider;
+    look.suit = riderLook.suit;
+    look.trim = riderLook.trim;
+    look.helmet = riderLook.helmet;
+    look.helmetStripe = riderLook.helmetStripe;
     look.bikeLayer = kBikeLayer;
     RiderBuilder::Rider rider = RiderBuilder::build(root, mounts, look);
     s.bikerMan = rider.player;

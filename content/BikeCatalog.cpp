@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,29 @@ GarageEntry readGarage(const json& j, const std::string& where) {
     return g;
 }
 
+LiveryEntry readLivery(const json& j, const std::string& where) {
+    Fields f(j, where, {"pattern", "accent", "frame", "rims", "number", "rider"});
+    LiveryEntry l;
+    l.pattern = f.nonEmptyText("pattern");
+    static const std::set<std::string> patterns{"solid", "stripe", "twin", "band", "split"};
+    if (!patterns.count(l.pattern))
+        fail(f.at("pattern"), "\"" + l.pattern + "\" is not one of solid, stripe, twin, band, split");
+    l.accent = f.color("accent");
+    l.frame = f.color("frame");
+    l.rims = f.color("rims");
+    l.number = f.integer("number", 0, 0, 99);
+    Fields r(f.raw("rider"), f.at("rider"), {"suit", "trim", "helmet", "helmetStripe"});
+    l.rider = {r.color("suit"), r.color("trim"), r.color("helmet"), r.color("helmetStripe")};
+    return l;
+}
+
+float colourDistance(Color a, Color b) {
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+// Bikes of one shape must tell apart by their main paint at a glance.
+constexpr float kMinPaintDistance = 0.2f;
+
 const std::set<std::string> kStyles{"street", "sport", "dirt", "cruiser", "touring", "police"};
 
 // The daily calendar grants bike 7 and the reward wheel bike 6.
@@ -152,7 +176,7 @@ BikeCatalog BikeCatalog::read(const nlohmann::json& root) {
     for (size_t i = 0; i < bikes.size(); ++i) {
         std::string where = "bikes[" + std::to_string(i) + "]";
         Fields f(bikes[i], where,
-                 {"name", "style", "police", "paint", "trim", "setting", "wheels", "body", "garage"});
+                 {"name", "style", "police", "paint", "trim", "livery", "setting", "wheels", "body", "garage"});
         BikeEntry b;
         b.name = f.nonEmptyText("name");
         where += " (" + b.name + ")";
@@ -162,6 +186,14 @@ BikeCatalog BikeCatalog::read(const nlohmann::json& root) {
         b.police = f.flag("police", false, true);
         b.paint = f.color("paint");
         b.trim = f.color("trim");
+        if (!f.has("livery")) fail(where + ".livery", "missing");
+        b.livery = readLivery(f.raw("livery"), where + ".livery");
+        for (size_t k = 0; k < cat.bikes_.size(); ++k) {
+            const BikeEntry& other = cat.bikes_[k];
+            if (other.style == b.style && colourDistance(other.paint, b.paint) < kMinPaintDistance)
+                fail(where + ".paint", "is too close to the paint of bikes[" + std::to_string(k) + "] (" + other.name +
+                                           "), a " + b.style + " bike too");
+        }
         b.setting = readTuning(f.raw("setting"), where + ".setting");
         b.wheels = readWheels(f.raw("wheels"), where + ".wheels");
         b.body = readBody(f.raw("body"), where + ".body");

@@ -53,12 +53,30 @@ struct GarageEntry {
     int videosCount = 0;
 };
 
+// The rider's gear: suit with contrasting trim, helmet with its stripe.
+struct RiderLook {
+    Color suit, trim, helmet, helmetStripe;
+};
+
+// How a bike is painted: its paint and trim (BikeEntry) laid out by a pattern with a
+// third colour, the frame and rim colours, the race number on its plates and the
+// rider's gear.
+struct LiveryEntry {
+    std::string pattern;  // solid, stripe, twin, band, split
+    Color accent;
+    Color frame;
+    Color rims;
+    int number = 0;  // 0: no number
+    RiderLook rider;
+};
+
 struct BikeEntry {
     std::string name;
     std::string style;  // street, sport, dirt, cruiser, touring, police
     bool police = false;
     Color paint;
     Color trim;
+    LiveryEntry livery;
     BikeTuning setting;
     WheelEntry wheels;
     BodyEntry body;

@@ -146,7 +146,7 @@ void dressRider(HumanoidRig& rig, const RiderBuilder::Options& opt) {
              shell(side < 0 ? "flankL" : "flankR", kY, turned(slice(kTorso, -0.02f, 0.13f, 1.03f), side), 12, 0.3f), trim,
              Vec3(0, 90 * side, 0));
     wear(rig, B::Chest, "Zip", shell("zip", kY, slice(kTorso, -0.02f, 0.15f, 1.02f), 12, 0.05f), trim);
-    wear(rig, B::Chest, "Hump", Mesh::shared(Mesh::Shape::Sphere), suit, Vec3(-15, 0, 0), Vec3(0, 0.12f, -0.085f),
+    wear(rig, B::Chest, "Hump", ShapeKit::bead(), suit, Vec3(-15, 0, 0), Vec3(0, 0.12f, -0.085f),
          Vec3(0.12f, 0.11f, 0.08f));
     wear(rig, B::Neck, "Collar", shell("neck", kY, kNeck, 10), suit);
 

@@ -40,7 +40,7 @@ struct Build {
         tri(i0, i2, i3, f);
     }
     // A box from p0 to p1 with square ends of half width w0 and w1; `side` fixes its roll.
-    void beam(Vec3 p0, Vec3 p1, float w0, float w1, Vec3 side, Color col) {
+    void beam(Vec3 p0, Vec3 p1, float w0, float w1, Vec3 side, Color col, bool open = false) {
         Vec3 along = glm::normalize(p1 - p0);
         Vec3 s = glm::normalize(side - along * glm::dot(side, along));
         Vec3 u = glm::cross(along, s);
@@ -55,8 +55,10 @@ struct Build {
             int j = (i + 1) % 4;
             flat(a[i], a[j], b[j], b[i], (a[i] + a[j] + b[i] + b[j]) * 0.25f - mid, col);
         }
-        flat(a[0], a[1], a[2], a[3], -along, col);
-        flat(b[0], b[1], b[2], b[3], along, col);
+        if (!open) {
+            flat(a[0], a[1], a[2], a[3], -along, col);
+            flat(b[0], b[1], b[2], b[3], along, col);
+        }
     }
     MeshPtr finish(const std::string& name, bool smooth) {
         auto m = std::make_shared<Mesh>(name);
@@ -102,7 +104,7 @@ void sweep(Build& b, const std::vector<Vec2>& profile, bool closed, int steps, V
 }  // namespace
 
 MeshPtr ShapeKit::loft(const std::string& name, Axis axis, const std::vector<Section>& sections, int segments,
-                       float arc) {
+                       float arc, float turn) {
     Build b;
     segments = std::max(3, segments);
     const bool closed = arc >= 1;
@@ -116,7 +118,8 @@ MeshPtr ShapeKit::loft(const std::string& name, Axis axis, const std::vector<Sec
         return axis == Axis::Y ? Vec3(s.centre.x, s.at, s.centre.y) : Vec3(s.centre.x, s.centre.y, s.at);
     };
     auto angleOf = [&](int j) {
-        return closed ? 2 * kPi * float(j) / float(segments) : kPi * arc * (2 * float(j) / float(segments) - 1);
+        return closed ? 2 * kPi * float(j) / float(segments)
+                      : 2 * kPi * turn + kPi * arc * (2 * float(j) / float(segments) - 1);
     };
     for (const Section& s : sections)
         for (int j = 0; j < ring; ++j) b.add(point(s, angleOf(j)));
@@ -147,6 +150,31 @@ MeshPtr ShapeKit::loft(const std::string& name, Axis axis, const std::vector<Sec
     return b.finish(name, true);
 }
 
+std::vector<ShapeKit::Section> ShapeKit::grown(std::vector<Section> sections, float grow) {
+    for (Section& s : sections) s.half *= grow;
+    return sections;
+}
+
+MeshPtr ShapeKit::fender(float radius, float width, float depth, float from, float to, int steps) {
+    Build b;
+    const float hw = width * 0.5f;
+    // Across the strip: down one side, over the top, down the other (x, r).
+    const std::vector<Vec2> u{{-hw, radius - depth}, {-hw, radius}, {-hw * 0.6f, radius + 0.02f},
+                              {hw * 0.6f, radius + 0.02f}, {hw, radius}, {hw, radius - depth}};
+    steps = std::max(1, steps);
+    for (int s = 0; s < steps; ++s) {
+        const float a0 = (from + (to - from) * float(s) / float(steps)) * kPi / 180;
+        const float a1 = (from + (to - from) * float(s + 1) / float(steps)) * kPi / 180;
+        const float am = (a0 + a1) * 0.5f;
+        for (size_t m = 0; m + 1 < u.size(); ++m) {
+            const Vec2 out = (u[m] + u[m + 1]) * 0.5f - Vec2(0, radius - depth);
+            const Vec3 hint = Vec3(out.x, 0, 0) + radial(am) * out.y;
+            b.flat(swept(u[m], a0), swept(u[m + 1], a0), swept(u[m + 1], a1), swept(u[m], a1), hint, Color::white());
+        }
+    }
+    return b.finish("Fender", false);
+}
+
 MeshPtr ShapeKit::tyre(const TyreStyle& st) {
     Build b;
     b.colours = true;
@@ -158,21 +186,22 @@ MeshPtr ShapeKit::tyre(const TyreStyle& st) {
     else crownX.push_back(0);
     crownX.push_back(0.38f);
     auto profile = [&](bool block) {
-        std::vector<Vec2> p{{-0.42f, sw}, {-0.5f, sw + 0.07f}, {-0.5f, 0.8f}, {-0.46f, 0.9f}};
+        std::vector<Vec2> p{{-0.42f, sw}, {-0.5f, 0.8f}, {-0.45f, 0.91f}};
         for (float x : crownX) {
             const bool kept = block || (rib > 0 && std::fabs(x) <= rib + 1e-4f);
             p.push_back({x, kept ? 1.0f : 1.0f - st.depth});
         }
-        p.insert(p.end(), {{0.46f, 0.9f}, {0.5f, 0.8f}, {0.5f, sw + 0.07f}, {0.42f, sw}});
+        p.insert(p.end(), {{0.45f, 0.91f}, {0.5f, 0.8f}, {0.42f, sw}});
         return p;
     };
     const std::vector<Vec2> raised = profile(true), sunk = profile(false);
     const Color rubber(0.1f, 0.1f, 0.11f), crown(0.14f, 0.14f, 0.15f), groove(0.045f, 0.045f, 0.05f);
     const Color wall = st.whitewall ? Color(0.86f, 0.86f, 0.84f) : rubber;
     const Vec2 centre(0, 0.8f);
+    const size_t last = raised.size() - 2;  // index of the last face across
     auto colourOf = [&](size_t m, bool block) {
-        if (m == 1 || m + 3 == raised.size() - 1) return wall;  // the flat of each sidewall
-        if (m < 3 || m + 3 >= raised.size() - 1) return rubber;
+        if (m == 0 || m == last) return wall;  // the flat of each sidewall
+        if (m == 1 || m + 1 == last) return rubber;
         return block ? crown : groove;
     };
     struct RingAt {
@@ -229,9 +258,25 @@ MeshPtr ShapeKit::wireSpokes(int count) {
         const float side = k % 2 ? 1.0f : -1.0f;
         const Vec3 from = Vec3(side * 0.32f, 0, 0) + radial(a) * 0.15f;
         const Vec3 to = radial(a + side * 0.35f) * 0.86f;
-        b.beam(from, to, 0.012f, 0.012f, Vec3(1, 0, 0), Color::white());
+        b.beam(from, to, 0.012f, 0.012f, Vec3(1, 0, 0), Color::white(), true);
     }
     return b.finish("Wire Spokes", false);
+}
+
+MeshPtr ShapeKit::bead() {
+    return cached("bead", [] {
+        std::vector<Section> rings;
+        for (int i = 0; i <= 6; ++i) {
+            const float a = kPi * float(i) / 6;
+            const float r = std::max(0.02f, 0.5f * std::sin(a));
+            rings.push_back({-0.5f * std::cos(a), {0, 0}, {r, r}});
+        }
+        return loft("Bead", Axis::Y, rings, 10);
+    });
+}
+
+MeshPtr ShapeKit::tube() {
+    return cached("tube", [] { return loft("Tube", Axis::Y, {{-1, {0, 0}, {0.5f, 0.5f}}, {1, {0, 0}, {0.5f, 0.5f}}}, 12); });
 }
 
 void ShapeKit::chromeShade(Mesh& mesh) {

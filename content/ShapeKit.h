@@ -28,9 +28,17 @@ public:
 
     // A closed shell through the sections (flat caps at both ends). `arc` below 1
     // leaves an open strip of that share of the round, centred on +Z (across Y) or
-    // +Y (across Z): a visor, a screen.
+    // +Y (across Z), or `turn` of the round further on (towards +X): a visor, a
+    // stripe or a panel painted over the shell it was cut from.
     static MeshPtr loft(const std::string& name, Axis axis, const std::vector<Section>& sections, int segments = 12,
-                        float arc = 1);
+                        float arc = 1, float turn = 0);
+    // The sections grown by `grow` across: a skin to lay over the shell they shape.
+    static std::vector<Section> grown(std::vector<Section> sections, float grow);
+
+    // A mudguard: a U-shaped strip (`width` across, sides `depth` deep) bent round
+    // the X axis at `radius` from angle `from` to `to` (degrees, 0 straight up,
+    // positive towards +Z).
+    static MeshPtr fender(float radius, float width, float depth, float from, float to, int steps = 12);
 
     struct TyreStyle {
         int blocks = 24;        // tread blocks around
@@ -48,6 +56,11 @@ public:
     static MeshPtr rim(int spokes);
     // `count` thin wire spokes from the hub's two flanges to the middle of the rim.
     static MeshPtr wireSpokes(int count);
+
+    // A low sphere 1 across (lamp lenses, beacons) and a tube 1 across and 2 long
+    // along Y (like the unit cylinder, with fewer sides).
+    static MeshPtr bead();
+    static MeshPtr tube();
 
     // Vertex colours from the normals that read as polished metal: a bright sky
     // above, a dark horizon band, a lighter ground below.

@@ -131,7 +131,17 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"/bikes/0/setting/gears", json::array({-10, 9, 1e300}), "setting.gears[2]: 1e+300 is outside"},
         BrokenCase{"/bikes/0/setting/gears", json::array({-10, -10}), "setting.gears[1]: forward ratios must be 0.3"},
         BrokenCase{"/bikes/0/body/mass", 1e-30, "body.mass: 1e-30 is outside"},
-        BrokenCase{"/bikes/0/setting/dampers", 1e-44, "setting.dampers: 1e-44 is outside"}),
+        BrokenCase{"/bikes/0/setting/dampers", 1e-44, "setting.dampers: 1e-44 is outside"},
+        // Liveries.
+        BrokenCase{"/bikes/4/livery/pattern", "zigzag", "bikes[4] (Vireo R).livery.pattern: \"zigzag\" is not one of"},
+        BrokenCase{"/bikes/1/livery/number", 100, "bikes[1] (Kestrel 400).livery.number: 100 is outside"},
+        BrokenCase{"/bikes/1/livery/number", 4.5, "livery.number: must be a whole number"},
+        BrokenCase{"/bikes/2/livery/rider/helmet", "orange", "bikes[2] (Bramble X).livery.rider.helmet: \"orange\" is not a colour"},
+        BrokenCase{"/bikes/0/livery", nullptr, "bikes[0] (Tern 250).livery: missing"},
+        BrokenCase{"/bikes/3/livery/accent", nullptr, "bikes[3] (Harrow Cruiser).livery.accent: missing"},
+        BrokenCase{"/bikes/0/livery/stripes", 2, "livery.stripes: unknown key"},
+        // Two sport bikes in nearly the same red would look alike in the garage.
+        BrokenCase{"/bikes/7/paint", "#d3362f", "bikes[7] (Osprey Hyper).paint: is too close to the paint of bikes[1] (Kestrel 400)"}),
     [](const auto& info) {
         // Case 0 on "/bikes/2/setting/gears" reads as 0_bikes_2_setting_gears.
         std::string name = std::to_string(info.index) + "_";

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bike/BikeAnimation.h"
+#include "bike/BikeControl.h"
+#include "content/BikeBodywork.h"
+#include "content/BikeBuilder.h"
+#include "content/BikeCatalog.h"
+#include "engine/anim/HumanoidRig.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace qf;
+using content::BikeCatalog;
+using content::BikeEntry;
+
+namespace {
+
+struct Look {
+    std::string shape;
+    // What a player sees of the bike itself: each drawn piece's mesh and colour.
+    std::vector<std::tuple<const Mesh*, int, int, int>> pieces;
+    const Mesh* tank = nullptr;
+    size_t bikeTriangles = 0, riderTriangles = 0;
+};
+
+Look lookOf(size_t index) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    Engine engine;
+    PhysicsWorld::get();
+    SceneObject& root = content::BikeBuilder::build(cat.bike(index), cat.surfaces());
+    const SceneObject& rider = *root.component<BikeAnimation>()->player;
+    Look l;
+    l.shape = content::BikeBodywork::shapeOf(cat.bike(index).style);
+    for (MeshRenderer* m : root.componentsInChildren<MeshRenderer>(true)) {
+        const size_t tris = m->mesh ? m->mesh->triangleCount() : 0;
+        if (m->transform().isChildOf(rider.transform())) {
+            l.riderTriangles += tris;
+            continue;
+        }
+        l.bikeTriangles += tris;
+        const Color c = m->material.color;
+        l.pieces.emplace_back(m->mesh.get(), int(c.r * 20), int(c.g * 20), int(c.b * 20));
+        if (m->object().name == "Tank") l.tank = m->mesh.get();
+    }
+    std::sort(l.pieces.begin(), l.pieces.end());
+    return l;
+}
+
+// A player tells every bike from every other by what is drawn of it, and bikes of
+// one class draw the same bodywork meshes, in their own colours.
+TEST(BikeLookTest, EveryBikeLooksDifferentAndOneClassSharesItsMeshes) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    std::vector<Look> looks;
+    for (size_t i = 0; i < cat.size(); ++i) looks.push_back(lookOf(i));
+    std::set<std::string> shapes;
+    for (size_t i = 0; i < looks.size(); ++i) {
+        ASSERT_NE(looks[i].tank, nullptr) << cat.bike(i).name;
+        shapes.insert(looks[i].shape);
+        for (size_t j = i + 1; j < looks.size(); ++j) {
+            SCOPED_TRACE(cat.bike(i).name + " and " + cat.bike(j).name);
+            EXPECT_NE(looks[i].pieces, looks[j].pieces);
+            if (looks[i].shape == looks[j].shape)
+                EXPECT_EQ(looks[i].tank, looks[j].tank) << "one class, one tank mesh";
+            else
+                EXPECT_NE(looks[i].tank, looks[j].tank) << "each class its own tank";
+        }
+    }
+    EXPECT_GE(shapes.size(), 5u);
+    // Three sport bikes: each needs its own livery to tell apart.
+    EXPECT_GE(std::count_if(looks.begin(), looks.end(), [](const Look& l) { return l.shape == "sport"; }), 2);
+}
+
+// Software GL draws every triangle: a bike with its rider stays within a budget.
+TEST(BikeLookTest, EveryBikeAndRiderStayWithinTheTriangleBudget) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    for (size_t i = 0; i < cat.size(); ++i) {
+        SCOPED_TRACE(cat.bike(i).name);
+        const Look l = lookOf(i);
+        EXPECT_GT(l.riderTriangles, 1000u);
+        EXPECT_LE(l.bikeTriangles, 8000u);
+        EXPECT_LE(l.riderTriangles, 5000u);
+    }
+}
+
+// The garage's copy shows the rider seated, hands on the grips and feet on the
+// pegs, and keeps nothing that would ride or fall.
+TEST(BikeLookTest, TheGarageCopyHoldsTheRiderInHisSeat) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    for (size_t i : {size_t(0), size_t(3)}) {
+        SCOPED_TRACE(cat.bike(i).name);
+        Engine engine;
+        PhysicsWorld::get();
+        SceneObject* grips[4] = {};
+        const BikeEntry& entry = cat.bike(i);
+        SceneObject& shown = engine.instantiate(
+            [&]() -> SceneObject& { return content::BikeBuilder::buildDisplay(entry, cat.surfaces()); });
+        engine.advanceFrame(0.02f);
+        SceneObject* mainBody = shown.findChild("MainBody");
+        ASSERT_NE(mainBody, nullptr);
+        SceneObject* handlebar = mainBody->findChild("Handlebar");
+        ASSERT_NE(handlebar, nullptr);
+        grips[0] = handlebar->findChild("Grip R");
+        grips[1] = handlebar->findChild("Grip L");
+        grips[2] = mainBody->findChild("Peg R");
+        grips[3] = mainBody->findChild("Peg L");
+        SceneObject* player = mainBody->findChild("BikerMan");
+        ASSERT_NE(player, nullptr);
+        const char* ends[4] = {"RightHand", "LeftHand", "RightFoot", "LeftFoot"};
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_NE(grips[k], nullptr) << k;
+            SceneObject* end = nullptr;
+            std::vector<SceneObject*> open{player};
+            while (!open.empty() && !end) {
+                SceneObject* o = open.back();
+                open.pop_back();
+                if (o->name == ends[k]) end = o;
+                for (Transform* c : o->transform().children()) open.push_back(&c->object());
+            }
+            ASSERT_NE(end, nullptr) << ends[k];
+            EXPECT_LT(glm::distance(end->transform().position(), grips[k]->transform().position()), 0.01f) << ends[k];
+        }
+        EXPECT_TRUE(shown.componentsInChildren<Rigidbody>(true).empty());
+        EXPECT_TRUE(shown.componentsInChildren<Collider>(true).empty());
+        EXPECT_TRUE(shown.componentsInChildren<Animator>(true).empty());
+        EXPECT_TRUE(shown.componentsInChildren<BikeControl>(true).empty());
+    }
+}
+
+}  // namespace
