@@ -572,6 +572,21 @@ void PhysicsWorld::sweepFastBodies(float dt) {
             btVector3 n = hit.m_hitNormalWorld.normalized();
             btScalar approach = -rb.getLinearVelocity().dot(n);
             if (approach <= 0) continue;
+            auto* other = const_cast<btRigidBody*>(btRigidBody::upcast(hit.m_hitCollisionObject));
+            if (other && other->getInvMass() > 0 && rb.getInvMass() > 0) {
+                // A body that can move takes its share of the blow: both go on along the
+                // normal at their common speed, as in a plastic impact. One already moving
+                // away as fast is no obstacle.
+                const btScalar m1 = 1 / rb.getInvMass(), m2 = 1 / other->getInvMass();
+                const btScalar v1 = -approach, v2 = other->getLinearVelocity().dot(n);
+                if (v2 <= v1) continue;
+                const btScalar common = (m1 * v1 + m2 * v2) / (m1 + m2);
+                other->activate(true);
+                other->setLinearVelocity(other->getLinearVelocity() + n * (common - v2));
+                rb.setLinearVelocity(rb.getLinearVelocity() + n * (common - v1));
+                move = (rb.getLinearVelocity() + rb.getGravity() * dt * rb.getLinearFactor()) * dt;
+                continue;
+            }
             rb.setLinearVelocity(rb.getLinearVelocity() + n * (approach * (1 - hit.m_closestHitFraction)));
             move = (rb.getLinearVelocity() + rb.getGravity() * dt * rb.getLinearFactor()) * dt;
         }

@@ -172,4 +172,18 @@ TEST_F(ColliderTest, FastBodyStopsAtAThinWallInsteadOfPassingThrough) {
     EXPECT_LT(math::angle(b.transform().rotation(), Quat(1, 0, 0, 0)), 1.0f);
 }
 
+TEST_F(ColliderTest, FastBodyHittingAMovableOneSharesTheBlowAndKeepsTheMomentum) {
+    // Thin and fast enough to be swept; the body it meets is free to move.
+    Rigidbody& target = box({0, 0, 10}, 1200, Vec3(1.9f, 1, 4.4f), "Target");
+    target.setUseGravity(false);
+    Rigidbody& b = box({0, 0, 0}, 1500, Vec3(0.38f, 0.5f, 2));
+    b.setUseGravity(false);
+    b.setVelocity({0, 0, 30});
+    run(0.5f);
+    const float momentum = 1500 * b.velocity().z + 1200 * target.velocity().z;
+    EXPECT_NEAR(momentum, 1500 * 30, 1500 * 30 * 0.1f);
+    EXPECT_GT(target.velocity().z, 10) << "pushed, not a wall";
+    EXPECT_LT(b.transform().position().z, target.transform().position().z - 2.2f - 1 + 0.1f) << "and not passed through";
+}
+
 }  // namespace
