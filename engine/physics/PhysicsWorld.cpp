@@ -418,7 +418,8 @@ void PhysicsWorld::placeStandalone(Collider& c, bool force) {
         c.body_->objectPose(bp, bq);
         c.relativePose(&c.body_->object(), c.relPos_, c.relRot_);
         o.setWorldTransform(bt::pose(bp + bq * c.relPos_, bq * c.relRot_));
-        if (force) world_->updateSingleAabb(&o);
+        // Not yet in the world (being attached): its box is taken when it is added.
+        if (force && o.getBroadphaseHandle()) world_->updateSingleAabb(&o);
         return;
     }
     Vec3 p;

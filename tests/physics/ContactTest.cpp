@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,6 +55,22 @@ TEST_F(ContactTest, BodyFallingThroughATriggerEntersOnceAndLeavesOnceOnBothSides
     // The trigger never pushed.
     EXPECT_NEAR(b.transform().position().y, control.transform().position().y, 1e-5f);
     EXPECT_NEAR(b.velocity().y, control.velocity().y, 1e-5f);
+}
+
+TEST_F(ContactTest, ATriggerRidingOnABodyHearsWhatEntersIt) {
+    // A car-like body with a wide trigger round it, made while the world runs.
+    ground();
+    run(0.1f);
+    Rigidbody& car = box({0, 0.6f, 0}, 1000, Vec3(2, 1, 4), "Car");
+    SceneObject& region = createObject("Region", &car.object());
+    BoxCollider& zone = region.addComponent<BoxCollider>(Vec3(10, 4, 10));
+    zone.setTrigger(true);
+    Listener& ears = car.object().addComponent<Listener>();
+    Rigidbody& b = ball({4, 6, 0});
+    run(2.0f);
+    EXPECT_NE(std::find(ears.heard.begin(), ears.heard.end(), "enter:Ball"), ears.heard.end());
+    EXPECT_NEAR(car.transform().position().x, 0, 0.01f) << "the trigger never pushed";
+    (void)b;
 }
 
 TEST_F(ContactTest, DisabledOrInactiveCollidersRaiseNothing) {
