@@ -5,6 +5,7 @@
 
 #include "content/BikeCatalog.h"
 #include "content/CheckpointCourses.h"
+#include "content/CarMissions.h"
 #include "content/JsonFields.h"
 #include "content/MissionHud.h"
 #include "content/ObjectiveMissions.h"
@@ -96,6 +97,7 @@ std::vector<Missions> MissionCatalog::build(SceneObject& parent, const std::vect
     MissionHud hud = buildMissionHud();
     ObjectiveMissions::build(out, hud);
     CheckpointCourses::build(out);
+    CarMissions::build(out, hud);
     return out;
 }
 

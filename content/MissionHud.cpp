@@ -9,6 +9,10 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "gameplay/ActivateDelieverPoint.h"
+#include "gameplay/BikeFollowRegion.h"
+#include "gameplay/HItPlayer.h"
+#include "gameplay/HittingOtherCar.h"
+#include "gameplay/KillEnemyScript.h"
 #include "gameplay/BombDiffuseScript.h"
 
 namespace qf::content {
@@ -50,6 +54,29 @@ public:
 private:
     bool held_ = false;
 };
+
+Text& rowText(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 anchor, Vec2 pos,
+            Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
+    SceneObject& o = node(parent, name, anchor, pos, area);
+    Text& t = o.addComponent<Text>(s, size, align);
+    t.color = c;
+    t.bold = true;
+    return t;
+}
+
+// A bar that empties from the right, on a faint track.
+UiImage& bar(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
+    SceneObject& back = node(parent, name + "Back", {0, 0.5f}, pos, size);
+    back.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
+    SceneObject& fill = createObject(name, &back);
+    fill.addComponent<UiRect>().stretch();
+    UiImage& img = fill.addComponent<UiImage>(c);
+    img.setFilled(UiImage::FillMethod::Horizontal, UiImage::FillOrigin::Left, 1);
+    return img;
+}
+
+// Below the timer box and the mission strip, clear of both and of the controls.
+constexpr float kPanelY = -236;
 
 }  // namespace
 
@@ -108,6 +135,41 @@ void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out) {
     out.deliveryHint = hint;
 }
 
+void buildDistancePanel(SceneObject& canvas, MissionHud& out) {
+    SceneObject& panel = node(canvas, "DistancePanel", {0.5f, 1}, {0, kPanelY}, {300, 54});
+    panel.addComponent<Panel>(kSheet);
+    Text& t = rowText(panel, "distanceText", BikeFollowRegion::kPrefix, 26, {0.5f, 0.5f}, {0, 6}, {280, 34});
+    rowText(panel, "DistanceHint", "Stay within 80 m", 13, {0.5f, 0.5f}, {0, -17}, {280, 18}, TextAnchor::MiddleCenter,
+          Color(0.8f, 0.8f, 0.8f, 1));
+    panel.setActive(false);
+    out.distancePanel = panel;
+    out.distanceText = t;
+}
+
+void buildRescueHealthPanel(SceneObject& canvas, MissionHud& out) {
+    SceneObject& panel = node(canvas, "RescueHealthPanel", {0.5f, 1}, {0, kPanelY - 10}, {440, 84});
+    panel.addComponent<Panel>(kSheet);
+    // One row each: the text (its prefix and the number) then the bar.
+    out.carHealthText = rowText(panel, "carHealthText", HittingOtherCar::kPrefix, 20, {0, 0.5f}, {76, 19}, {130, 30},
+                              TextAnchor::MiddleLeft);
+    out.carHealthImage = bar(panel, "carHealthImage", {290, 19}, {260, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.enemyHealthText = rowText(panel, "enemyHealthText", KillEnemyScript::kPrefix, 20, {0, 0.5f}, {76, -19}, {130, 30},
+                                TextAnchor::MiddleLeft, Color(1, 0.55f, 0.45f, 1));
+    out.enemyHealthImage = bar(panel, "enemyHealthImage", {290, -19}, {260, 16}, Color(0.9f, 0.25f, 0.2f, 1));
+    panel.setActive(false);
+    out.rescueHealthPanel = panel;
+}
+
+void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
+    SceneObject& panel = node(canvas, "PlayerHealthPanel", {0.5f, 1}, {0, kPanelY}, {420, 50});
+    panel.addComponent<Panel>(kSheet);
+    rowText(panel, "PlayerHealthCaption", HItPlayer::kCaption, 18, {0, 0.5f}, {72, 0}, {130, 30}, TextAnchor::MiddleLeft);
+    out.playerHealthImage = bar(panel, "playerHealthImage", {240, 0}, {220, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.playerHealthText = rowText(panel, "playerHealthText", HItPlayer::kCaption, 20, {1, 0.5f}, {-30, 0}, {50, 30});
+    panel.setActive(false);
+    out.playerHealthPanel = panel;
+}
+
 MissionHud buildMissionHud() {
     MissionHud out;
     SceneObject& root = createObject("MissionHUD");
@@ -115,6 +177,9 @@ MissionHud buildMissionHud() {
     out.root = root;
     buildBombDiffusePanel(root, out);
     buildDeliveryHintPanel(root, out);
+    buildDistancePanel(root, out);
+    buildRescueHealthPanel(root, out);
+    buildPlayerHealthPanel(root, out);
     return out;
 }
 

@@ -5,6 +5,11 @@
 class BombDiffuseScript;
 class ActivateDelieverPoint;
 
+namespace qf {
+class Text;
+class UiImage;
+}  // namespace qf
+
 namespace qf::content {
 
 // The mission panels of the gameplay scene, on a canvas of their own above the
@@ -19,10 +24,24 @@ struct MissionHud {
     // What a picked-up money bag says: where to take it, and an OK button.
     Ref<SceneObject> deliveryHintPanel;  // "descriptionImage"
     Ref<ActivateDelieverPoint> deliveryHint;
+    // The boss chase: how far the bike is from the boss car.
+    Ref<SceneObject> distancePanel;  // "DistancePanel"
+    Ref<Text> distanceText;
+    // The rescue: the rescued car's health and the enemy's.
+    Ref<SceneObject> rescueHealthPanel;  // "RescueHealthPanel"
+    Ref<UiImage> carHealthImage, enemyHealthImage;
+    Ref<Text> carHealthText, enemyHealthText;
+    // Survive the attack: the player's health.
+    Ref<SceneObject> playerHealthPanel;  // "PlayerHealthPanel"
+    Ref<UiImage> playerHealthImage;
+    Ref<Text> playerHealthText;
 };
 
 MissionHud buildMissionHud();
 void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out);
 void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out);
+void buildDistancePanel(SceneObject& canvas, MissionHud& out);
+void buildRescueHealthPanel(SceneObject& canvas, MissionHud& out);
+void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out);
 
 }  // namespace qf::content

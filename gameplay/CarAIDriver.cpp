@@ -85,7 +85,19 @@ float CarAIDriver::forwardSpeed() const {
     return b ? glm::dot(b->velocity(), transform().forward()) : 0.0f;
 }
 
+void CarAIDriver::onWake() {
+    homePosition_ = transform().position();
+    homeRotation_ = transform().rotation();
+}
+
 void CarAIDriver::onEnable() {
+    if (homeOnEnable) {
+        transform().setPositionAndRotation(homePosition_, homeRotation_);
+        if (Rigidbody* b = body.get()) {
+            b->setVelocity(Vec3(0.0f));
+            b->setAngularVelocity(Vec3(0.0f));
+        }
+    }
     lane_ = -1;
     route_.clear();
     plannedFor_ = Vec3(1e9f);
@@ -367,7 +379,12 @@ void CarAIDriver::onPhysicsStep() {
     advance();
 
     const Vec3 p = transform().position();
-    SceneObject* aim = goal == Goal::Chase ? target.get() : threat.get();
+    Ref<SceneObject>& aimRef = goal == Goal::Chase ? target : threat;
+    if (!aimRef && !targetTag.empty() && now >= nextPlan_) {
+        aimRef = Engine::current().findWithTag(targetTag);
+        nextPlan_ = now + kReplanSeconds;
+    }
+    SceneObject* aim = aimRef.get();
     if (!aim) {
         hold();
         return;

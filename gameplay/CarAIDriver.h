@@ -29,6 +29,8 @@ public:
     Goal goal = Goal::Chase;
     Ref<SceneObject> target;  // chase: where to go; may move (replanned every second)
     Ref<SceneObject> threat;  // flee: what to keep away from
+    std::string targetTag;    // set: the target (chase) or threat (flee) is the object with this tag
+    bool homeOnEnable = false;  // switched on, it starts again from where it was made
     float maxSpeed = 12;      // m/s on open street and straight through junctions
     float turnSpeed = 6.5f;   // m/s on the turn paths that bend
     float arriveRadius = 4;   // a chase ends this far along the road from the target
@@ -61,6 +63,7 @@ public:
     static CarAIDriver& create(SceneObject& parent, const std::string& name, int colour, const Vec3& position,
                                const Quat& rotation, std::shared_ptr<const RoadGraph> roads);
 
+    void onWake() override;
     void onEnable() override;
     void onDisable() override;
     void onPhysicsStep() override;
@@ -78,6 +81,8 @@ private:
     void hold();
     bool isTargetBody(const Collision& c) const;
 
+    Vec3 homePosition_{0.0f};
+    Quat homeRotation_{1, 0, 0, 0};
     int lane_ = -1;
     float s_ = 0;
     std::vector<int> route_;

@@ -15,9 +15,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "gameplay/CollectCheckpoints.h"
+#include "gameplay/ActivateTheCar.h"
+#include "gameplay/BikeFollowRegion.h"
+#include "gameplay/CarAIDriver.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/DetectCheckPoint.h"
 #include "gameplay/GameMode.h"
+#include "gameplay/HittingOtherCar.h"
+#include "gameplay/KillEnemyScript.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/LevelDescription.h"
 #include "gameplay/MissionHelperScript.h"
@@ -388,38 +393,86 @@ void GameManager::RestartMission() {
 
 namespace {
 
-// The first rigid body under a mission root and the layout its picker shows.
+// The first rigid body under a mission root.
 Rigidbody* firstCar(const Ref<SceneObject>& root) {
     return root ? root->componentInChildren<Rigidbody>(true) : nullptr;
 }
 
+// Held where it stands, its driver off, at the pose.
+void parkCar(SceneObject* car, const Vec3& position, const Vec3& euler) {
+    if (!car) return;
+    if (auto* body = car->component<Rigidbody>()) {
+        body->setConstraints(RigidbodyConstraints::FreezeAll);
+        body->setVelocity(Vec3(0.0f));
+        body->setAngularVelocity(Vec3(0.0f));
+    }
+    if (auto* driver = car->component<CarAIDriver>()) driver->setEnabled(false);
+    car->transform().setPositionAndRotation(position, math::euler(euler));
+}
+
 }  // namespace
 
-void GameManager::GiveProtocolToBossCarSettings() {
-    Missions* m = currentMission();
-    Rigidbody* car = m ? firstCar(m->mission) : nullptr;
-    if (car) car->setConstraints(RigidbodyConstraints::FreezeAll);
-    if (SceneObject* boss = bossCar.get())
-        boss->transform().setPositionAndRotation(Vec3(238.55f, 0.623f, -99.52f), math::euler(0, 90, 0));
+// The restart pose of a car mission: the layout its car's picker chose.
+void GameManager::carMissionResetPose(int mission, SceneObject* car) {
+    if (mission < 0 || mission >= int(allMissions.size())) return;
+    const Missions& m = allMissions[size_t(mission)];
     int layout = 0;
     if (car)
-        if (auto* picker = car->object().component<SelectRandomMissionLocation>()) layout = picker->random;
-    if (m && layout < int(m->bikeResetPosition.size())) {
-        bikeResetPosition = m->bikeResetPosition[size_t(layout)];
-        if (layout < int(m->bikeResetRotation.size())) bikeResetRotaiton = m->bikeResetRotation[size_t(layout)];
+        if (auto* picker = car->component<SelectRandomMissionLocation>()) layout = picker->random;
+    if (layout < 0 || layout >= int(m.bikeResetPosition.size())) layout = 0;
+    if (m.bikeResetPosition.empty()) return;
+    bikeResetPosition = m.bikeResetPosition[size_t(layout)];
+    if (layout < int(m.bikeResetRotation.size())) bikeResetRotaiton = m.bikeResetRotation[size_t(layout)];
+}
+
+void GameManager::GiveProtocolToBossCarSettings() {
+    if (kBossMission >= int(allMissions.size())) return;
+    Rigidbody* body = firstCar(allMissions[size_t(kBossMission)].mission);
+    if (body) body->setConstraints(RigidbodyConstraints::FreezeAll);
+    SceneObject* boss = bossCar.get();
+    if (!boss && body) boss = &body->object();
+    parkCar(boss, kBossCarPosition, kBossCarEuler);
+    if (boss) {
+        if (auto* region = boss->component<BikeFollowRegion>()) {
+            region->stayWithBoss = false;
+            // A restart during the chase waits at the start marker again.
+            show(region->bossDestination, true);
+            show(region->canvas, false);
+        }
     }
+    carMissionResetPose(kBossMission, boss);
+    if (boss)
+        if (auto* picker = boss->component<SelectRandomMissionLocation>()) {
+            // The hideout is chosen again when the next chase starts.
+            picker->setEnabled(false);
+            showAll(picker->randomLocation, false);
+        }
 }
 
 void GameManager::RescueMissionSettings() {
-    Missions* m = currentMission();
-    Rigidbody* car = m ? firstCar(m->mission) : nullptr;
-    int layout = 0;
-    if (car)
-        if (auto* picker = car->object().component<SelectRandomMissionLocation>()) layout = picker->random;
-    if (m && layout < int(m->bikeResetPosition.size())) {
-        bikeResetPosition = m->bikeResetPosition[size_t(layout)];
-        if (layout < int(m->bikeResetRotation.size())) bikeResetRotaiton = m->bikeResetRotation[size_t(layout)];
+    if (kRescueMission >= int(allMissions.size())) return;
+    const Ref<SceneObject>& root = allMissions[size_t(kRescueMission)].mission;
+    auto* start = root ? root->componentInChildren<ActivateTheCar>(true) : nullptr;
+    if (!start) return;
+    parkCar(start->activatePlayerCar.get(), kRescuedCarPosition, kRescuedCarEuler);
+    parkCar(start->activateEnemyCar.get(), kEnemyCarPosition, kEnemyCarEuler);
+    SceneObject* rescued = start->activatePlayerCar.get();
+    if (SelectRandomMissionLocation* picker = start->randomLocation.get()) rescued = &picker->object();
+    carMissionResetPose(kRescueMission, rescued);
+    // A restart during the rescue waits at the start marker again, with full health.
+    show(start->pickDestination, true);
+    show(start->canvas, false);
+    if (SelectRandomMissionLocation* picker = start->randomLocation.get()) {
+        picker->setEnabled(false);
+        showAll(picker->randomLocation, false);
     }
+    if (SceneObject* enemy = start->activateEnemyCar.get())
+        for (Component* c : {static_cast<Component*>(enemy->component<HittingOtherCar>()),
+                             static_cast<Component*>(enemy->component<KillEnemyScript>())})
+            if (c && c->isActiveAndEnabled()) {
+                c->setEnabled(false);
+                c->setEnabled(true);
+            }
 }
 
 void GameManager::HeliCopterMissionSettings() {

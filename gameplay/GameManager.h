@@ -94,6 +94,11 @@ public:
     void AcceptMission();
     void CancelMission();
     void RestartMission();
+    // The boss car's start, and the rescue's two cars', where each restart puts them.
+    static constexpr qf::Vec3 kBossCarPosition{238.55f, 0.623f, -99.52f}, kBossCarEuler{0, 90, 0};
+    static constexpr qf::Vec3 kRescuedCarPosition{124.82f, 0.49f, -372.17f}, kRescuedCarEuler{0, 90, 0};
+    static constexpr qf::Vec3 kEnemyCarPosition{130.55f, 0.49f, -347.64f}, kEnemyCarEuler{0, 180, 0};
+    static constexpr int kBossMission = 5, kRescueMission = 6;
     void GiveProtocolToBossCarSettings();
     void RescueMissionSettings();
     void HeliCopterMissionSettings();
@@ -117,6 +122,7 @@ public:
 
 private:
     void startMode();
+    void carMissionResetPose(int mission, qf::SceneObject* car);
     void startLevel(const std::vector<qf::Template>& levels, int count, qf::SceneObject* parent, bool keepPlayerPos);
     void showStunts(bool on);
     void startTimer(float seconds);
