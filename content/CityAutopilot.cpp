@@ -23,11 +23,12 @@ std::optional<CityAutopilot::Kind> CityAutopilot::parse(std::string_view name) {
     if (name == "level") return Kind::Level;
     if (name == "full-throttle") return Kind::FullThrottle;
     if (name == "idle") return Kind::Idle;
+    if (name == "steer-off") return Kind::SteerOff;
     return std::nullopt;
 }
 
 const std::vector<std::string>& CityAutopilot::names() {
-    static const std::vector<std::string> all{"level", "full-throttle", "idle"};
+    static const std::vector<std::string> all{"level", "full-throttle", "idle", "steer-off"};
     return all;
 }
 
@@ -68,6 +69,10 @@ void CityAutopilot::onFrame() {
         break;
     case Kind::FullThrottle:
         cam->BikeAccelForward(1);
+        break;
+    case Kind::SteerOff:
+        cam->BikeAccelForward(1);
+        cam->BikeSteer(1);
         break;
     case Kind::Level:
         if (!started_) startRider();

@@ -17,11 +17,12 @@ class LevelRider;
 //                 route with the level validator's rider, then stops in the target.
 //  full-throttle: full throttle straight ahead, no steering.
 //  idle:          no input at all.
+//  steer-off:     full throttle steered hard right, off a stunt track's edge.
 // On a parking level or stunt track each of them then says how the level ended:
 // the level, its time, the result and the coins before and after.
 class CityAutopilot : public Component {
 public:
-    enum class Kind { Level, FullThrottle, Idle };
+    enum class Kind { Level, FullThrottle, Idle, SteerOff };
 
     static std::optional<Kind> parse(std::string_view name);
     static const std::vector<std::string>& names();

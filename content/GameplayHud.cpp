@@ -158,6 +158,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.selectMissionButton = missions;
     SceneObject& claim = button(info, "Claim5xRewardButton", "CLAIM 5X", {1, 1}, {-192, -176}, {150, 50},
                                 [](CanvasManager& h) { h.Claim5xButtonFn(); }, Tone::Video, Icon::Video);
+    claim.findChild("Label")->component<Text>()->fontSize = 18;
     claim.setActive(false);
     hud.Claim5xRewardButton = claim;
 
@@ -349,7 +350,8 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.missionCompletePanel = complete;
 
     SceneObject& failed = sheet(panels, "missionFailedPanel");
-    text(failed, "Title", "FAILED", style::kTitleSize, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, style::kBad);
+    text(failed, "Title", "FAILED", style::kTitleSize, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, style::kBad)
+        .bold = true;
     button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, 10}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); },
            Tone::Primary, Icon::Reset);
     hud.FailedPanel_ContinueButton = button(failed, "FailedPanel_ContinueButton", "CONTINUE", {0.5f, 0.5f}, {150, 10},
@@ -407,7 +409,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     // The key help over the scene on the first ride; clear of the pads of both
     // hand layouts and of the boxes at the top left.
-    SceneObject& firstHelp = keyHelp(info, "FirstRideKeyHelp", {0, 1}, {16, -146}, {0, 1}, 360, 15, false);
+    SceneObject& firstHelp = keyHelp(info, "FirstRideKeyHelp", {0, 1}, {16, -146}, {0, 1}, 330, 15, false);
     firstHelp.setActive(false);
     FirstRideHelp& helper = root.addComponent<FirstRideHelp>();
     helper.card = firstHelp;

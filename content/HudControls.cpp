@@ -93,8 +93,8 @@ public:
     }
 };
 
-constexpr float kDialSize = 176;
-const Vec2 kDialCentre(450, 118);
+constexpr float kDialSize = 160;
+const Vec2 kDialCentre(450, 104);
 constexpr float kNitroWidth = 120;
 
 using CameraCall = std::function<void(BikeCamera&)>;
@@ -235,14 +235,14 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
     ui.GearText->bold = true;
 
     // The nitro reserve under the dial, with its bolt and name.
-    const Vec2 nitroAt(kDialCentre.x - 2, 14);
+    const Vec2 nitroAt(kDialCentre.x - 2, 11);
     SceneObject& barBack = uiNode(canvas, "Nitro Gauge", {0, 0}, nitroAt, {kNitroWidth, 12});
     barBack.addComponent<style::Face>(Color(0.02f, 0.03f, 0.05f, 0.85f)).radius = 4;
     SceneObject& bar = createObject("Nitro Bar", &barBack);
     bar.addComponent<UiRect>(Vec2(0, 0.5f), Vec2(2, 0), Vec2(kNitroWidth - 4, 8), Vec2(0, 0.5f));
     ui.barShiftGUI = bar.addComponent<UiImage>(style::kNitro);
-    style::icon(canvas, "Nitro Icon", Icon::Nitro, {0, 0}, {nitroAt.x - kNitroWidth * 0.5f - 14, 14}, 22, style::kNitro);
-    style::label(canvas, "Nitro Label", "NITRO", 12, {0, 0}, {nitroAt.x + kNitroWidth * 0.5f + 28, 14}, {48, 16},
+    style::icon(canvas, "Nitro Icon", Icon::Nitro, {0, 0}, {nitroAt.x - kNitroWidth * 0.5f - 14, nitroAt.y}, 22, style::kNitro);
+    style::label(canvas, "Nitro Label", "NITRO", 12, {0, 0}, {nitroAt.x + kNitroWidth * 0.5f + 28, nitroAt.y}, {48, 16},
                  TextAnchor::MiddleLeft, style::kNitro, true);
     return parts;
 }

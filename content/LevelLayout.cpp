@@ -28,6 +28,7 @@ constexpr size_t kMaxPieces = 2000;
 constexpr size_t kMaxMovers = 100;
 constexpr size_t kMaxVolumes = 200;
 constexpr size_t kMaxWaypoints = 1000;
+constexpr size_t kMaxNameBytes = 32;
 
 void positiveSize(const Vec3& s, const std::string& where) {
     if (s.x <= 0 || s.y <= 0 || s.z <= 0) fail(where, "every size must be above 0");
@@ -54,7 +55,13 @@ LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {
     Fields f(j, "", {"name", "mode", "origin", "yaw", "levelTime", "maxLevelReward", "start", "target", "pieces",
                      "movers", "volumes", "route"});
     LevelLayout L;
-    L.name = f.text("name", "", true);
+    // The name goes on the banner at the level's start: one short line of text.
+    L.name = f.nonEmptyText("name");
+    if (L.name.size() > kMaxNameBytes)
+        fail(f.at("name"), "is " + std::to_string(L.name.size()) + " bytes long; at most " +
+                               std::to_string(kMaxNameBytes) + " fit on the level banner");
+    for (unsigned char ch : L.name)
+        if (ch < 0x20 || ch == 0x7f) fail(f.at("name"), "holds a control character");
     L.mode = f.integer("mode", 1, 2);
     if (expectedMode && L.mode != expectedMode)
         fail(f.at("mode"), std::to_string(L.mode) + " does not match the mode " + std::to_string(expectedMode) +

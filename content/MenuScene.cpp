@@ -11,6 +11,7 @@
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
 #include "content/RewardPanels.h"
+#include "content/UiStyle.h"
 #include "content/PromoBanners.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -45,10 +46,10 @@
 namespace qf::content {
 namespace {
 
-const Color kInk(0.08f, 0.09f, 0.12f, 0.86f);
-const Color kButton(0.13f, 0.16f, 0.24f, 0.92f);
-const Color kAccent(0.98f, 0.62f, 0.12f, 1);
-const Color kGood(0.2f, 0.72f, 0.35f, 1);
+using style::Tone;
+const Color kInk = style::kInk;
+const Color kButton = style::toneColors(Tone::Neutral).face;
+const Color kAccent = style::kAccent;
 
 // ---------------------------------------------------------------- UI helpers
 
@@ -73,6 +74,14 @@ Text& label(SceneObject& parent, const std::string& name, const std::string& tex
     return t;
 }
 
+// The caption a button was made with, given its text now.
+Text& captionOf(SceneObject& button, const std::string& text, int size) {
+    Text& t = *button.findChild("Label")->component<Text>();
+    t.text = text;
+    t.fontSize = size;
+    return t;
+}
+
 Text& caption(SceneObject& parent, const std::string& text, int size = 22) {
     SceneObject& o = fill(parent, "Label");
     Text& t = o.addComponent<Text>(text, size, TextAnchor::MiddleCenter);
@@ -83,11 +92,10 @@ Text& caption(SceneObject& parent, const std::string& text, int size = 22) {
 
 // A button that plays the click and then does `fn`.
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
-                    Vec2 size, std::function<void()> fn, Color color = kButton, int textSize = 22) {
-    SceneObject& o = node(parent, name, anchor, pos, size);
-    o.addComponent<UiImage>(color);
-    if (!text.empty()) caption(o, text, textSize);
-    Button& b = o.addComponent<Button>();
+                    Vec2 size, std::function<void()> fn, Tone tone = Tone::Neutral, int textSize = 22,
+                    Icon icon = Icon::None) {
+    SceneObject& o = style::button(parent, name, text, anchor, pos, size, tone, icon, textSize);
+    Button& b = *o.component<Button>();
     b.onClick.add([] {
         if (GarageUI* ui = GarageUI::Instance.get()) ui->ButtonSound();
         else if (GameManager* gm = GameManager::instance.get()) gm->UIButtonSound();
@@ -320,9 +328,9 @@ Showroom buildShowroom() {
 
 void topBar(SceneObject& canvas, GarageUI& g) {
     SceneObject& coins = node(canvas, "Score", {1, 1}, {-20, -20}, {260, 56}, {1, 1});
-    coins.addComponent<UiImage>(kInk);
+    coins.addComponent<style::Face>(kInk).sheen = false;
     SceneObject& coin = node(coins, "Coin", {0, 0.5f}, {30, 0}, {34, 34});
-    coin.addComponent<UiImage>(Color(1, 0.8f, 0.2f, 1));
+    coin.addComponent<UiImage>(iconSprite(Icon::Coin), style::kGold);
     g.scoreText = label(coins, "Score Text", "", 26, {0, 0.5f}, {60, 0}, {190, 50}, TextAnchor::MiddleLeft);
     g.scoreText->object().component<UiRect>()->pivot = {0, 0.5f};
     g.score = coins;
@@ -334,19 +342,21 @@ void mainMenu(SceneObject& canvas, GarageUI& g) {
     label(p, "Title", "QUILLFARROW", 64, {0.5f, 1}, {0, -120}, {900, 90}).bold = true;
     label(p, "Subtitle", "motorbike city", 24, {0.5f, 1}, {0, -180}, {600, 40}, TextAnchor::MiddleCenter, kAccent);
     button(p, "Play Button", "PLAY", {0.5f, 0}, {0, 130}, {320, 90}, ui([](GarageUI& u) { u.GotoGaragePanel(); }),
-           kAccent, 36);
+           Tone::Primary, 36, Icon::Play);
     const float y = 60;
     button(p, "Daily Bonus Button", "Daily Bonus", {0, 0}, {130, y + 100}, {220, 64},
-           ui([](GarageUI& u) { u.GotoDailyBonuspanel(); }));
-    button(p, "Spin Button", "Lucky Wheel", {0, 0}, {130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GoToSpinPanel(); }));
+           ui([](GarageUI& u) { u.GotoDailyBonuspanel(); }), Tone::Neutral, 22, Icon::Clock);
+    button(p, "Spin Button", "Lucky Wheel", {0, 0}, {130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GoToSpinPanel(); }),
+           Tone::Neutral, 22, Icon::Coin);
     button(p, "Free Coins Button", "Free Coins", {1, 0}, {-130, y + 180}, {220, 64},
-           ui([](GarageUI& u) { u.OnClickFreeCoinsOnWatchVideo(); }), kGood);
+           ui([](GarageUI& u) { u.OnClickFreeCoinsOnWatchVideo(); }), Tone::Video, 22, Icon::Video);
     button(p, "More Games Button", "More Games", {1, 0}, {-130, y + 100}, {220, 64}, ui([](GarageUI& u) { u.MoreGames(); }));
     button(p, "Exit Button", "Exit", {1, 0}, {-130, y + 20}, {220, 64}, ui([](GarageUI& u) { u.GotoExitPanel(); }));
     button(p, "Rate Us Button", "Rate Us", {1, 0}, {-130, y + 260}, {220, 64},
            ui([](GarageUI& u) { u.MainMenuRateUsButtonFn(); }));
     // In the menu's top corner, with the coins; it opens only once the loading screen is gone.
-    button(p, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }));
+    button(p, "Settings Button", "Settings", {0, 1}, {100, -48}, {160, 56}, ui([](GarageUI& u) { u.GotoSettingsPanel(); }),
+           Tone::Neutral, 20, Icon::Settings);
     // Cross-promotion: the first two screens of the feed, under the title.
     promoBanner(p, "Promo Banner 1", {0.5f, 1}, {-140, -250}, {260, 96}, 1, false);
     promoBanner(p, "Promo Banner 2", {0.5f, 1}, {140, -250}, {260, 96}, 2, false);
@@ -356,12 +366,15 @@ void mainMenu(SceneObject& canvas, GarageUI& g) {
 
 void garagePanel(SceneObject& canvas, GarageUI& g, BikeHandler& handler, const BikeCatalog& catalog) {
     SceneObject& p = fill(canvas, "Garage Panel");
-    button(p, "Previous Bike", "<", {0, 0.5f}, {70, 20}, {90, 120}, ui([](GarageUI& u) { u.PreviousBike(); }), kButton, 48);
-    button(p, "Next Bike", ">", {1, 0.5f}, {-70, 20}, {90, 120}, ui([](GarageUI& u) { u.NextBike(); }), kButton, 48);
-    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
+    button(p, "Previous Bike", "", {0, 0.5f}, {70, 20}, {90, 120}, ui([](GarageUI& u) { u.PreviousBike(); }), Tone::Neutral,
+           48, Icon::Left);
+    button(p, "Next Bike", "", {1, 0.5f}, {-70, 20}, {90, 120}, ui([](GarageUI& u) { u.NextBike(); }), Tone::Neutral, 48,
+           Icon::Right);
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }),
+           Tone::Neutral, 22, Icon::Left);
 
     SceneObject& stats = node(p, "Stats", {0, 0}, {190, 190}, {320, 230});
-    stats.addComponent<UiImage>(kInk);
+    stats.addComponent<style::Face>(kInk).sheen = false;
     ShownBikeName& name = stats.addComponent<ShownBikeName>();
     for (const BikeEntry& e : catalog.bikes()) name.names.push_back(e.name);
     name.label = label(stats, "Bike Name", "", 26, {0.5f, 1}, {0, -26}, {300, 40}, TextAnchor::MiddleCenter, kAccent);
@@ -384,19 +397,20 @@ void garagePanel(SceneObject& canvas, GarageUI& g, BikeHandler& handler, const B
         handler.allBikes[i].priceText = t;
     }
     g.purchaseButton = button(p, "Purchase Button", "BUY", {0.5f, 0}, {0, 140}, {280, 80},
-                              ui([](GarageUI& u) { u.PurchaseBike(); }), kAccent, 32);
+                              ui([](GarageUI& u) { u.PurchaseBike(); }), Tone::Primary, 32, Icon::Coin);
     g.PlayButton = button(p, "Play Button", "RIDE", {0.5f, 0}, {0, 140}, {280, 80}, ui([](GarageUI& u) {
                               if (BikeHandler* h = BikeHandler::instance.get()) u.SelectBike(h->bikeIndex);
                               u.GotoModeselectionPanel();
                           }),
-                          kGood, 32);
+                          Tone::Go, 32, Icon::Play);
 
     SceneObject& bottom = node(p, "Garage Bottom Bar", {0.5f, 0}, {0, 48}, {760, 70});
-    bottom.addComponent<UiImage>(kInk);
+    bottom.addComponent<style::Face>(kInk).sheen = false;
     g.watchVideoStatus = label(bottom, "Watch Video Status", "", 22, {0, 0.5f}, {250, 0}, {480, 60});
-    SceneObject& watch = button(bottom, "Watch Video Button", "", {1, 0.5f}, {-120, 0}, {200, 56},
-                                ui([](GarageUI& u) { u.OnClickWatchVideoToUnlockBike(); }), kGood);
-    g.watchVideoButtonText = caption(watch, "", 24);
+    // A blank caption leaves room beside the icon for the count written in later.
+    SceneObject& watch = button(bottom, "Watch Video Button", " ", {1, 0.5f}, {-120, 0}, {200, 56},
+                                ui([](GarageUI& u) { u.OnClickWatchVideoToUnlockBike(); }), Tone::Video, 24, Icon::Video);
+    g.watchVideoButtonText = captionOf(watch, "", 24);
     g.garageBottomBar = bottom;
     // The video-unlock button proper lives in the bottom bar; this stays hidden.
     SceneObject& unlock = node(p, "Watch Ad To Unlock Button", {0.5f, 0}, {0, 0}, {10, 10});
@@ -416,13 +430,14 @@ void modeSelection(SceneObject& canvas, GarageUI& g, Ref<Text> levelTitle) {
         int arg;
         Ref<UiImage>* bar;
         Ref<Text>* percent;
+        Icon icon;
     };
     const Card cards[] = {
-        {"Career Mode Button", "CAREER", 1, &g.CareerModeFillBar, &g.CareerModePercentText},
-        {"Parking Mode Button", "PARKING", 2, &g.ParkingModeFillBar, &g.ParkingModePercentText},
+        {"Career Mode Button", "CAREER", 1, &g.CareerModeFillBar, &g.CareerModePercentText, Icon::Flag},
+        {"Parking Mode Button", "PARKING", 2, &g.ParkingModeFillBar, &g.ParkingModePercentText, Icon::Parking},
         {"Impossible Tracks Mode Button", "STUNT TRACKS", 3, &g.ImpossibleTracksModeProgressFillBar,
-         &g.ImpossibleTracksModeProgressPercentText},
-        {"Free Mode Button", "FREE RIDE", 4, nullptr, nullptr},
+         &g.ImpossibleTracksModeProgressPercentText, Icon::Nitro},
+        {"Free Mode Button", "FREE RIDE", 4, nullptr, nullptr, Icon::Garage},
     };
     for (int i = 0; i < 4; ++i) {
         const Card& c = cards[i];
@@ -434,6 +449,7 @@ void modeSelection(SceneObject& canvas, GarageUI& g, Ref<Text> levelTitle) {
                                     u.GotoLevelSelectionPanel(arg);
                                 }));
         label(b, "Name", c.text, 28, {0.5f, 1}, {0, -50}, {240, 50}).bold = true;
+        style::icon(b, "Icon", c.icon, {0.5f, 0.5f}, {0, 22}, 72, kAccent);
         if (c.bar) {
             *c.bar = bar(b, "Fill Bar", {0.5f, 0}, {0, 70}, {200, 20}, kAccent);
             *c.percent = label(b, "Percent Text", "0 %", 26, {0.5f, 0}, {0, 35}, {200, 40});
@@ -441,7 +457,8 @@ void modeSelection(SceneObject& canvas, GarageUI& g, Ref<Text> levelTitle) {
             label(b, "Hint", "the open city", 20, {0.5f, 0}, {0, 50}, {220, 40}, TextAnchor::MiddleCenter, kAccent);
         }
     }
-    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoGaragePanel(); }));
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoGaragePanel(); }),
+           Tone::Neutral, 22, Icon::Left);
     g.ModeSelectionPanel = p;
     p.setActive(false);
 }
@@ -450,7 +467,7 @@ Template levelButtonTemplate() {
     return [] () -> SceneObject& {
         SceneObject& o = createObject("Level Button");
         o.addComponent<UiRect>(Vec2(0, 1), Vec2(0, 0), Vec2(130, 130), Vec2(0, 1));
-        o.addComponent<UiImage>(kButton);
+        o.addComponent<style::Face>(kButton);
         Button& b = o.addComponent<Button>();
         b.onClick.add([] {
             if (GarageUI* g = GarageUI::Instance.get()) g->ButtonSound();
@@ -458,7 +475,7 @@ Template levelButtonTemplate() {
         MissionButton& m = o.addComponent<MissionButton>();
         m.MissionButtonObject = b;
         SceneObject& sel = fill(o, "Selected");
-        sel.addComponent<UiImage>(Color(0.25f, 0.95f, 0.35f, 0.35f));
+        sel.addComponent<style::Face>(Color(0.25f, 0.95f, 0.35f, 0.35f)).sheen = false;
         sel.setActive(false);
         m.MissionSelectedImage = sel;
         SceneObject& number = node(o, "Number", {0.5f, 1}, {0, -42}, {120, 60});
@@ -477,7 +494,7 @@ Template comingSoonTemplate() {
     return [] () -> SceneObject& {
         SceneObject& o = createObject("Coming Soon");
         o.addComponent<UiRect>(Vec2(0, 1), Vec2(0, 0), Vec2(130, 130), Vec2(0, 1));
-        o.addComponent<UiImage>(Color(0.13f, 0.16f, 0.24f, 0.5f));
+        o.addComponent<style::Face>(Color(0.13f, 0.16f, 0.24f, 0.5f)).sheen = false;
         o.addComponent<Button>().setInteractable(false);
         caption(o, "Coming\nSoon", 20).color = Color(1, 1, 1, 0.6f);
         return o;
@@ -489,7 +506,7 @@ Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
     Text& title = label(p, "Title", "CHOOSE A LEVEL", 40, {0.5f, 1}, {0, -110}, {900, 70});
     title.bold = true;
     SceneObject& view = node(p, "Levels", {0.5f, 0.5f}, {0, -40}, {1010, 470});
-    view.addComponent<UiImage>(kInk);
+    view.addComponent<style::Face>(kInk).sheen = false;
     ScrollView& scroll = view.addComponent<ScrollView>();
     SceneObject& content = createObject("Level Buttons", &view);
     UiRect& rect = content.addComponent<UiRect>();
@@ -509,7 +526,8 @@ Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
     g.LevelButtonTemplate = levelButtonTemplate();
     g.MissionComingSoonButton = comingSoonTemplate();
     g.LevelSelectionFadePanel = fadeCurtain(p, "Level Selection Fade Panel");
-    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoModeselectionPanel(); }));
+    button(p, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.GotoModeselectionPanel(); }),
+           Tone::Neutral, 22, Icon::Left);
     g.LevelSelectionPanel = p;
     p.setActive(false);
     return title;
@@ -518,10 +536,10 @@ Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
 void exitPanel(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Exit Panel", Color(0.03f, 0.04f, 0.06f, 0.8f));
     SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {560, 260});
-    box.addComponent<UiImage>(kInk);
+    box.addComponent<style::Face>(kInk).sheen = false;
     label(box, "Question", "Do you want to quit?", 32, {0.5f, 1}, {0, -70}, {520, 60});
     button(box, "Yes Button", "Yes", {0.5f, 0}, {-120, 60}, {180, 64}, ui([](GarageUI& u) { u.YesQuitTheGame(); }));
-    button(box, "No Button", "No", {0.5f, 0}, {120, 60}, {180, 64}, ui([](GarageUI& u) { u.NotQuit(); }), kGood);
+    button(box, "No Button", "No", {0.5f, 0}, {120, 60}, {180, 64}, ui([](GarageUI& u) { u.NotQuit(); }), Tone::Go);
     g.exitPanel = p;
     p.setActive(false);
 }
@@ -553,6 +571,13 @@ void warningLine(SceneObject& canvas, GarageUI& g) {
 
 // ---------------------------------------------------------------- settings
 
+// Greys out a button that is not the chosen one, corners and all.
+void dimmer(SceneObject& over) {
+    style::Face& f = over.addComponent<style::Face>(Color(0, 0, 0, 0.5f));
+    f.sheen = false;
+    f.radius = 10;
+}
+
 SceneObject& toggle(SceneObject& parent, const std::string& name, const std::string& text, Vec2 pos,
                     std::function<void()> fn, Ref<SceneObject>* mark) {
     SceneObject& b = button(parent, name, text, {0, 1}, pos, {130, 52}, std::move(fn));
@@ -578,7 +603,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     s.inGameplay = inGameplay;
     Ref<SettingsPanel> ref(&s);
     SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 560});
-    box.addComponent<UiImage>(kInk);
+    box.addComponent<style::Face>(kInk).sheen = false;
     label(box, "Title", "SETTINGS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
 
     auto row = [&](const char* name, float y) {
@@ -596,7 +621,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         if (inGameplay) {
             // Greyed over the buttons that are not chosen.
             SceneObject& grey = fill(b, "UnSelected");
-            grey.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+            dimmer(grey);
             *highlights[i] = grey;
         }
     }
@@ -606,9 +631,9 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         SceneObject& onB = toggle(box, "Detail On Button", "On", {300, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(true); }), nullptr);
         SceneObject& offB = toggle(box, "Detail Off Button", "Off", {445, y}, on(ref, [](SettingsPanel& p) { p.DetailsButtonFn(false); }), nullptr);
         SceneObject& g1 = fill(onB, "UnSelected");
-        g1.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+        dimmer(g1);
         SceneObject& g2 = fill(offB, "UnSelected");
-        g2.addComponent<UiImage>(Color(0, 0, 0, 0.45f));
+        dimmer(g2);
         s.OnButtonUnSelectedImage = g1;
         s.OffButtonUnSelectedImage = g2;
     } else {
@@ -680,8 +705,8 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         s.rightOnImage = rOn;
         s.leftOnImage = lOn;
     }
-    s.rightText = caption(right, "Right", 22);
-    s.leftText = caption(left, "Left", 22);
+    s.rightText = captionOf(right, "Right", 22);
+    s.leftText = captionOf(left, "Left", 22);
     if (!inGameplay) {
         toggle(box, "Traffic On Button", "Traffic On", {620, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(true); }), nullptr);
         toggle(box, "Traffic Off Button", "Traffic Off", {765, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(false); }), nullptr);
@@ -702,7 +727,8 @@ void ratePrompt(SceneObject& canvas, GarageUI& g) {
     g.SelectedStars.clear();
     for (int i = 1; i <= 5; ++i) {
         SceneObject& star = button(row, "Star " + std::to_string(i), "", {0, 0.5f}, {56 + (i - 1) * 112.0f, 0}, {96, 90},
-                                   ui([i](GarageUI& u) { u.RateUsStarButton(i); }), Color(1, 1, 1, 0.06f));
+                                   ui([i](GarageUI& u) { u.RateUsStarButton(i); }));
+        star.component<style::Face>()->color = Color(1, 1, 1, 0.06f);
         label(star, "Outline", "\u2606", 64, {0.5f, 0.5f}, {0, 0}, {96, 90}, TextAnchor::MiddleCenter,
               Color(0.8f, 0.8f, 0.85f, 1));
         Text& lit = label(star, "Lit", "\u2605", 64, {0.5f, 0.5f}, {0, 0}, {96, 90}, TextAnchor::MiddleCenter, kAccent);
@@ -712,7 +738,7 @@ void ratePrompt(SceneObject& canvas, GarageUI& g) {
     g.OtherThanThanksObject.push_back(button(box, "Rate Us No Button", "Not Now", {0.5f, 0}, {-130, 60}, {220, 60},
                                              ui([](GarageUI& u) { u.RateusNoButtonFn(); })));
     g.OtherThanThanksObject.push_back(button(box, "Rate Us Yes Button", "Rate Now", {0.5f, 0}, {130, 60}, {220, 60},
-                                             ui([](GarageUI& u) { u.RateusYesButtonFn(); }), kAccent));
+                                             ui([](GarageUI& u) { u.RateusYesButtonFn(); }), Tone::Primary));
     Text& thanks = label(box, "Thanks Text", "Thank you for rating!", 36, {0.5f, 0.5f}, {0, 0}, {600, 60});
     thanks.bold = true;
     thanks.object().setActive(false);
@@ -787,7 +813,8 @@ void buildMenuScene(Scene&) {
     SceneObject& settings = panel(canvas, "Settings Panel", Color(0.03f, 0.04f, 0.06f, 0.55f));
     SettingsPanel& s = buildSettingsControls(settings, false);
     s.musicSource = music;
-    button(settings, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }));
+    button(settings, "Back Button", "Back", {0, 1}, {280, -48}, {140, 56}, ui([](GarageUI& u) { u.BackToMainMenu(); }),
+           Tone::Neutral, 22, Icon::Left);
     settings.setActive(false);
     g.settingsPanel = settings;
     g.settings = s;

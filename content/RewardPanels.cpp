@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/RewardSettings.h"
+#include "content/UiStyle.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -25,11 +26,10 @@
 namespace qf::content {
 namespace {
 
-const Color kCard(0.12f, 0.15f, 0.23f, 0.96f);
-const Color kGold(1.0f, 0.78f, 0.2f, 1);
-const Color kAccent(0.98f, 0.62f, 0.12f, 1);
-const Color kGood(0.2f, 0.72f, 0.35f, 1);
-const Color kVideo(0.2f, 0.45f, 0.9f, 1);
+using style::Tone;
+const Color kCard = style::kCard;
+const Color kGold = style::kGold;
+const Color kAccent = style::kAccent;
 
 SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
     SceneObject& o = createObject(name, &parent);
@@ -53,14 +53,9 @@ std::function<void()> menu(std::function<void(GarageUI&)> fn) {
 }
 
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
-                    Vec2 size, Color color, int textSize, std::function<void()> fn) {
-    SceneObject& o = node(parent, name, anchor, pos, size);
-    o.addComponent<UiImage>(color);
-    SceneObject& l = createObject("Label", &o);
-    l.addComponent<UiRect>().stretch();
-    Text& t = l.addComponent<Text>(text, textSize, TextAnchor::MiddleCenter);
-    t.bold = true;
-    Button& b = o.addComponent<Button>();
+                    Vec2 size, style::Tone tone, int textSize, std::function<void()> fn, Icon icon = Icon::None) {
+    SceneObject& o = style::button(parent, name, text, anchor, pos, size, tone, icon, textSize);
+    Button& b = *o.component<Button>();
     b.onClick.add([] {
         if (GarageUI* g = GarageUI::Instance.get()) g->ButtonSound();
     });
@@ -409,7 +404,7 @@ void buildRewardWheel(SceneObject& canvas, GarageUI& g) {
     pulse.addComponent<UiImage>(kAccent);
     pulse.addComponent<GlowPulse>();
     w.SpinButtonAnim = pulse;
-    SceneObject& spin = button(p, "Free Spin Button", "", right, {-250, 70}, {284, 88}, kGood, 30, [ref] {
+    SceneObject& spin = button(p, "Free Spin Button", "", right, {-250, 70}, {284, 88}, Tone::Go, 30, [ref] {
         if (SpinWheel* s = ref.get()) s->Spin();
     });
     spin.findChild("Label")->setActive(false);
@@ -422,14 +417,14 @@ void buildRewardWheel(SceneObject& canvas, GarageUI& g) {
     SceneObject& star = node(spin, "Spin Icon", {0, 0.5f}, {34, 0}, {40, 40});
     star.addComponent<UiImage>(starPicture());
     w.SpinIcon = star;
-    SceneObject& video = button(p, "Video Spin Button", "Spin with Video", right, {-250, -50}, {284, 76}, kVideo, 24,
+    SceneObject& video = button(p, "Video Spin Button", "Spin with Video", right, {-250, -50}, {284, 76}, Tone::Video, 24,
                                 [ref] {
                                     if (SpinWheel* s = ref.get()) s->SpinWithRewardedAd();
                                 });
     w.videoSpinButton = video.component<Button>();
     label(p, "Hint", "One free spin a day. A video spins again at any time.", 18, right, {-250, -130}, {340, 56},
           Color(0.8f, 0.82f, 0.9f, 1));
-    button(p, "Close Button", "Close", {0.5f, 0}, {0, 56}, {220, 60}, Color(0.13f, 0.16f, 0.24f, 0.95f), 24,
+    button(p, "Close Button", "Close", {0.5f, 0}, {0, 56}, {220, 60}, Tone::Neutral, 24,
            menu([](GarageUI& u) { u.BackToMainMenu(); }));
 
     // Over the buttons while the wheel turns; the wheel itself stays bright above it.
@@ -484,7 +479,7 @@ void buildRewardWheel(SceneObject& canvas, GarageUI& g) {
     SceneObject& won = node(box, "Reward Image", {0.5f, 0.5f}, {0, 30}, {110, 110});
     g.CurrentRewardImage = won.addComponent<UiImage>(coins);
     w.rewardGivenText = label(box, "Amount", "", 32, {0.5f, 0}, {0, 118}, {400, 44}, Color::white(), true);
-    button(box, "Collect Button", "Collect", {0.5f, 0}, {0, 52}, {200, 56}, kGood, 24, [ref] {
+    button(box, "Collect Button", "Collect", {0.5f, 0}, {0, 52}, {200, 56}, Tone::Go, 24, [ref] {
         if (SpinWheel* s = ref.get()) s->CloseRewardGivenPanel();
     });
     g.SpinRewardGivenPanel = given;
@@ -549,18 +544,18 @@ void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& g) {
         m.StatusText.emplace_back(&label(card, "Status", "", 18, {0.5f, 0}, {0, 70}, {w - 8, 28}));
 
         SceneObject& claim = button(card, "Claim Button", Daily_Reward_Manager::kClaim, {0.5f, 0}, {0, 30}, {w - 20, 46},
-                                    kGood, 22, nullptr);
+                                    Tone::Go, 22, nullptr);
         claim.setActive(false);
         m.DailyRewardButtons.emplace_back(claim);
         Ref<Daily_Reward_Manager> ref(&m);
-        SceneObject& video = button(card, "Video Claim Button", "Watch Video", {0.5f, 0}, {0, 30}, {w - 20, 46}, kVideo,
+        SceneObject& video = button(card, "Video Claim Button", "Watch Video", {0.5f, 0}, {0, 30}, {w - 20, 46}, Tone::Video,
                                     18, [ref] {
                                         if (Daily_Reward_Manager* d = ref.get()) d->DailyRewardByAd();
                                     });
         video.setActive(false);
         m.DailyRewardByAdButton.emplace_back(video);
     }
-    button(p, "Close Button", "Close", {0.5f, 0}, {0, 70}, {220, 60}, Color(0.13f, 0.16f, 0.24f, 0.95f), 24,
+    button(p, "Close Button", "Close", {0.5f, 0}, {0, 70}, {220, 60}, Tone::Neutral, 24,
            menu([](GarageUI& u) { u.BackToMainMenu(); }));
     m.DailyRewardPanel = p;
     g.dailyBonusPanel = p;

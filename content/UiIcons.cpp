@@ -117,6 +117,14 @@ float shape(Icon icon, Vec2 p) {
         d = unite(d, segment(p, {0, 0}, {0, 0.48f}, 0.08f));
         return unite(d, segment(p, {0, 0}, {0.36f, 0}, 0.08f));
     }
+    case Icon::Parking: {
+        // A P in a rounded square.
+        float d = std::abs(box(p, {0, 0}, {0.78f, 0.78f}, 0.2f)) - 0.07f;
+        d = unite(d, segment(p, {-0.22f, -0.45f}, {-0.22f, 0.45f}, 0.1f));
+        float bowl = ring(p, {0.02f, 0.2f}, 0.2f, 0.1f);
+        if (p.x < 0.02f) bowl = unite(segment(p, {-0.22f, 0.4f}, {0.02f, 0.4f}, 0.1f), segment(p, {-0.22f, 0.0f}, {0.02f, 0.0f}, 0.1f));
+        return unite(d, bowl);
+    }
     case Icon::Flag:
         return unite(segment(p, {-0.55f, -0.85f}, {-0.55f, 0.8f}, 0.07f), polygon(p, {{-0.5f, 0.05f}, {0.7f, 0.42f}, {-0.5f, 0.8f}}));
     }

@@ -26,6 +26,7 @@ enum class Icon {
     Video,
     Clock,
     Flag,
+    Parking,
 };
 
 // One picture per icon, made once.
