@@ -112,7 +112,7 @@ Template notificationTemplate() {
     return []() -> SceneObject& {
         SceneObject& o = createObject("GameplayNotification");
         o.addComponent<UiRect>(Vec2(0.5f, 1), Vec2(0, 0), Vec2(360, 44));
-        o.addComponent<UiImage>(Color(0.1f, 0.45f, 0.2f, 0.85f));
+        o.addComponent<style::Face>(style::toneColors(Tone::Go).face).sheen = false;
         SceneObject& label = createObject("Description", &o);
         label.addComponent<UiRect>().stretch();
         Text& t = label.addComponent<Text>("", 20, TextAnchor::MiddleCenter);
@@ -181,7 +181,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.notificationParent = notes;
     hud.gameplayNotificationTemplate = notificationTemplate();
 
-    SceneObject& warning = box(root, "WarningPanel", {0.5f, 0.5f}, {0, 140}, {520, 56}, Color(0.6f, 0.1f, 0.08f, 0.9f));
+    SceneObject& warning = box(root, "WarningPanel", {0.5f, 0.5f}, {0, 140}, {520, 56}, style::kWarning);
     hud.WarningText = text(warning, "WarningText", "", 22, {0.5f, 0.5f}, {0, 0}, {500, 50});
     auto& autoHide = warning.addComponent<AutoDisable>();
     autoHide.isWarningImage = true;

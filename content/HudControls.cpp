@@ -236,12 +236,19 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
 
     // The nitro reserve under the dial, with its bolt and name.
     const Vec2 nitroAt(kDialCentre.x - 2, 11);
+    // One dark strip behind the bolt, the bar and the name, so they read over the road.
+    SceneObject& row = uiNode(canvas, "Nitro Row", {0, 0}, {nitroAt.x + 13, nitroAt.y}, {kNitroWidth + 70, 20});
+    style::Face& strip = row.addComponent<style::Face>(Color(0.02f, 0.03f, 0.05f, 0.8f));
+    strip.radius = 6;
+    strip.sheen = false;
+    strip.raycastTarget = false;
     SceneObject& barBack = uiNode(canvas, "Nitro Gauge", {0, 0}, nitroAt, {kNitroWidth, 12});
-    barBack.addComponent<style::Face>(Color(0.02f, 0.03f, 0.05f, 0.85f)).radius = 4;
+    barBack.addComponent<style::Face>(style::kTrack).radius = 4;
+    barBack.component<style::Face>()->sheen = false;
     SceneObject& bar = createObject("Nitro Bar", &barBack);
     bar.addComponent<UiRect>(Vec2(0, 0.5f), Vec2(2, 0), Vec2(kNitroWidth - 4, 8), Vec2(0, 0.5f));
     ui.barShiftGUI = bar.addComponent<UiImage>(style::kNitro);
-    style::icon(canvas, "Nitro Icon", Icon::Nitro, {0, 0}, {nitroAt.x - kNitroWidth * 0.5f - 14, nitroAt.y}, 22, style::kNitro);
+    style::icon(canvas, "Nitro Icon", Icon::Nitro, {0, 0}, {nitroAt.x - kNitroWidth * 0.5f - 12, nitroAt.y}, 18, style::kNitro);
     style::label(canvas, "Nitro Label", "NITRO", 12, {0, 0}, {nitroAt.x + kNitroWidth * 0.5f + 28, nitroAt.y}, {48, 16},
                  TextAnchor::MiddleLeft, style::kNitro, true);
     return parts;

@@ -559,7 +559,7 @@ void loadingPanel(SceneObject& canvas, GarageUI& g) {
 
 void warningLine(SceneObject& canvas, GarageUI& g) {
     SceneObject& w = node(canvas, "Warning Panel", {0.5f, 0.5f}, {0, 0}, {620, 90});
-    w.addComponent<UiImage>(Color(0.55f, 0.08f, 0.06f, 0.92f));
+    w.addComponent<style::Face>(style::kWarning).sheen = false;
     w.addComponent<PanelAnimator>();
     AutoDisable& a = w.addComponent<AutoDisable>();
     a.isWarningImage = true;

@@ -51,7 +51,7 @@ TEST_P(SpeedDial, StaysClearOfTheBikeInTheChaseView) {
     ASSERT_NE(cam, nullptr);
     const Rectangle bike = bikeOnScreen(*cam, city.bike().object());
     ASSERT_GT(bike.area(), 2000) << "the bike is on screen";
-    for (const char* gauge : {"Tachometer", "Nitro Gauge"}) {
+    for (const char* gauge : {"Tachometer", "Nitro Row"}) {
         SceneObject* o = city.engine.find(gauge);
         ASSERT_NE(o, nullptr) << gauge;
         const Rectangle r = UiRect::frameOf(*o, Vec2(kW, kH)).rect;
