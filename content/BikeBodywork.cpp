@@ -280,7 +280,7 @@ MeshPtr decalQuad() {
         auto m = std::make_shared<Mesh>("Decal");
         m->setVertices({{0, 0.5f, -0.5f}, {0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}, {0, -0.5f, -0.5f}});
         m->setNormals({{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
-        m->setUv({{1, 1}, {0, 1}, {0, 0}, {1, 0}});
+        m->setUv({{0, 1}, {1, 1}, {1, 0}, {0, 0}});
         // Clockwise seen from +X.
         m->setTriangles({0, 1, 2, 0, 2, 3});
         if (glm::dot(glm::cross(m->vertices()[1] - m->vertices()[0], m->vertices()[2] - m->vertices()[0]), Vec3(1, 0, 0)) < 0)
@@ -491,12 +491,9 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
                 draw(body, "Number Plate", decalQuad(), decalMaterial(plate), pos, Vec3(0, side > 0 ? 0 : 180, 0),
                      Vec3(1, f.sidePlateSize.y, f.sidePlateSize.x));
             }
-        if (f.frontPlate && m.steer) {
-            // Turned to face forward, mirrored back so it reads from the front.
-            Material front = decalMaterial(plate);
-            front.doubleSided = true;
-            draw(*m.steer, "Front Plate", decalQuad(), front, Vec3(0, 0.1f, 0.15f), Vec3(0, -90, 0), Vec3(1, 0.16f, -0.22f));
-        }
+        if (f.frontPlate && m.steer)
+            draw(*m.steer, "Front Plate", decalQuad(), decalMaterial(plate), Vec3(0, 0.1f, 0.15f), Vec3(0, -90, 0),
+                 Vec3(1, 0.16f, 0.22f));
         if (f.flankPlateSize.x > 0)
             for (float side : {-1.0f, 1.0f})
                 draw(body, "Number Plate", decalQuad(), decalMaterial(plate),
