@@ -44,6 +44,7 @@ struct Family {
     struct Guard {
         bool front;
         float gap, width, depth, from, to;
+        bool painted = true;  // else a plain black hugger
     };
     std::vector<Guard> guards;  // fenders round the wheels, in paint
     bool screen = false;        // a tall touring screen
@@ -81,7 +82,7 @@ Family street() {
                  at(-0.5f, 0.48f, 0.065f, 0.065f, 2, 0.22f), at(-0.6f, 0.51f, 0.05f, 0.05f, 2, 0.22f)},
                 false, 12}};
     f.tips = {Vec3(0.22f, 0.51f, -0.61f), Vec3(0.22f, 0.51f, -0.61f)};
-    f.guards = {{true, 0.04f, 0.15f, 0.06f, -25, 75}, {false, 0.04f, 0.17f, 0.05f, -70, 15}};
+    f.guards = {{true, 0.04f, 0.15f, 0.06f, -25, 75}, {false, 0.035f, 0.15f, 0.04f, -45, 15, false}};
     f.tyre = {22, 0.035f, 0.14f};
     f.castSpokes = 5;
     f.sidePlate = Vec3(0.118f, 0.86f, -0.36f);
@@ -109,9 +110,9 @@ Family sport() {
                  at(-0.55f, 0.62f, 0.075f, 0.065f, 2.6f, 0.21f), at(-0.62f, 0.65f, 0.05f, 0.045f, 2.6f, 0.21f)},
                 false, 12}};
     f.tips = {Vec3(0.21f, 0.65f, -0.63f), Vec3(0.21f, 0.65f, -0.63f)};
-    f.guards = {{true, 0.03f, 0.14f, 0.05f, -20, 65}, {false, 0.03f, 0.18f, 0.05f, -55, 10}};
+    f.guards = {{true, 0.03f, 0.14f, 0.05f, -20, 65}, {false, 0.03f, 0.15f, 0.04f, -35, 15, false}};
     f.noseLamps = true;
-    f.noseLamp = Vec3(0.075f, 0.88f, 0.27f);
+    f.noseLamp = Vec3(0.075f, 0.88f, 0.31f);
     f.tyre = {24, 0.03f, 0.16f};
     f.castSpokes = 6;
     f.sidePlate = Vec3(0.13f, 0.89f, -0.36f);
@@ -209,7 +210,7 @@ Family touring() {
     f.guards = {{true, 0.04f, 0.16f, 0.07f, -25, 75}, {false, 0.04f, 0.2f, 0.06f, -70, 15}};
     f.screen = true;
     f.noseLamps = true;
-    f.noseLamp = Vec3(0.1f, 0.88f, 0.24f);
+    f.noseLamp = Vec3(0.1f, 0.88f, 0.265f);
     f.panniers = true;
     f.tyre = {22, 0.03f, 0.15f};
     f.castSpokes = 5;
@@ -459,7 +460,10 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         const float radius = (g.front ? rF : rB) + g.gap;
         const std::string key = "bike." + shape + (g.front ? ".guardF" : ".guardB") + std::to_string(int(radius * 1000));
         MeshPtr mesh = ShapeKit::cached(key, [&] { return ShapeKit::fender(radius, g.width, g.depth, g.from, g.to); });
-        draw(body, g.front ? "Front Fender" : "Rear Fender", mesh, guard, Vec3(0, g.front ? rF : rB, g.front ? zF : zB));
+        Material hugger = dark;
+        hugger.doubleSided = true;
+        draw(body, g.front ? "Front Fender" : "Rear Fender", mesh, g.painted ? guard : hugger,
+             Vec3(0, g.front ? rF : rB, g.front ? zF : zB));
     }
 
     // Screens and lamps in the fairing's nose.
@@ -479,7 +483,7 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         lamp.emission = Color(0.9f, 0.87f, 0.75f);
         for (float side : {-1.0f, 1.0f})
             piece(body, "Nose Lamp", Shape::Sphere, Vec3(side * f.noseLamp.x, f.noseLamp.y, m.head.z + f.noseLamp.z),
-                  Vec3(0, side * 20, 0), Vec3(0.09f, 0.05f, 0.05f), lamp);
+                  Vec3(0, side * 20, 0), Vec3(0.1f, 0.06f, 0.05f), lamp);
     }
 
     // Race numbers: on the flanks of the tail and on the front plate.
