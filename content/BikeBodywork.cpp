@@ -478,6 +478,12 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
                  return ShapeKit::loft("Bubble", kZ, {at(-0.01f, 0, 0.14f, 0.1f, 2.4f), at(0.01f, 0, 0.14f, 0.1f, 2.4f)}, 14);
              }), smoked, Vec3(0.0f));
     }
+    // A round headlight sits in a polished bucket on the bars.
+    if (!f.noseLamps && m.steer) {
+        Material bucket = Material::colored(Color(0.78f, 0.79f, 0.82f));
+        draw(*m.steer, "Lamp Bucket", ShapeKit::bead(), bucket, Vec3(0, -0.08f, 0.13f), Vec3(kRake + 6, 0, 0),
+             Vec3(0.19f, 0.19f, 0.15f));
+    }
     if (f.noseLamps) {
         Material lamp = Material::colored(Color(1, 0.97f, 0.88f));
         lamp.emission = Color(0.9f, 0.87f, 0.75f);

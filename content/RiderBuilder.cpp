@@ -37,8 +37,8 @@ const Sections kPelvis{ring(-0.075f, 0.1f, 0.075f, -0.005f, 2.5f), ring(-0.045f,
                        ring(0.07f, 0.12f, 0.085f, -0.01f, 2.5f)};
 const Sections kAbdomen{ring(-0.02f, 0.125f, 0.088f, -0.01f, 2.5f), ring(0.06f, 0.13f, 0.09f, -0.005f, 2.5f),
                         ring(0.13f, 0.14f, 0.095f, 0, 2.5f)};
-const Sections kTorso{ring(-0.02f, 0.135f, 0.092f, 0, 2.6f), ring(0.04f, 0.15f, 0.1f, 0, 2.6f),
-                      ring(0.09f, 0.165f, 0.1f, -0.005f, 2.6f), ring(0.125f, 0.155f, 0.09f, -0.005f, 2.6f),
+const Sections kTorso{ring(-0.02f, 0.13f, 0.09f, 0, 2.6f), ring(0.04f, 0.142f, 0.098f, 0, 2.6f),
+                      ring(0.09f, 0.152f, 0.098f, -0.005f, 2.6f), ring(0.125f, 0.145f, 0.088f, -0.005f, 2.6f),
                       ring(0.15f, 0.1f, 0.07f, -0.005f, 2.4f), ring(0.165f, 0.05f, 0.045f, 0, 2)};
 const Sections kNeck{ring(-0.01f, 0.045f, 0.045f), ring(0.06f, 0.042f, 0.042f)};
 const Sections kHelmet{ring(-0.065f, 0.07f, 0.085f, 0.015f, 2.2f), ring(-0.035f, 0.09f, 0.105f, 0.01f, 2.2f),
