@@ -79,6 +79,8 @@ Text& captionOf(SceneObject& button, const std::string& text, int size) {
     Text& t = *button.findChild("Label")->component<Text>();
     t.text = text;
     t.fontSize = size;
+    // Over whatever was laid on the button since (a chosen-look overlay).
+    t.transform().setAsLastSibling();
     return t;
 }
 
@@ -165,7 +167,7 @@ Sprite iconSprite(bool lock) {
 // The showroom camera circles the bike on show, slowly, and keeps looking at it.
 class ShowroomOrbit : public Component {
 public:
-    Vec3 centre{0, 0.7f, 0};
+    Vec3 centre{0, 0.95f, 0};  // looked at a little above the bike, so it sits below the title
     float radius = 4.6f, height = 1.9f, degreesPerSecond = 9;
 
     void onFrame() override {
@@ -339,8 +341,8 @@ void topBar(SceneObject& canvas, GarageUI& g) {
 
 void mainMenu(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = fill(canvas, "Main Menu Panel");
-    label(p, "Title", "QUILLFARROW", 64, {0.5f, 1}, {0, -120}, {900, 90}).bold = true;
-    label(p, "Subtitle", "motorbike city", 24, {0.5f, 1}, {0, -180}, {600, 40}, TextAnchor::MiddleCenter, kAccent);
+    label(p, "Title", "QUILLFARROW", 64, {0.5f, 1}, {0, -92}, {900, 80}).bold = true;
+    label(p, "Subtitle", "motorbike city", 24, {0.5f, 1}, {0, -146}, {600, 34}, TextAnchor::MiddleCenter, kAccent);
     button(p, "Play Button", "PLAY", {0.5f, 0}, {0, 130}, {320, 90}, ui([](GarageUI& u) { u.GotoGaragePanel(); }),
            Tone::Primary, 36, Icon::Play);
     const float y = 60;
@@ -697,10 +699,11 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
                                &s.leftControlSelected);
     if (!inGameplay) {
         SceneObject& rOn = fill(right, "On Image");
-        rOn.addComponent<UiImage>(Color(1, 1, 1, 0.9f));
+        style::Face& rFace = rOn.addComponent<style::Face>(Color(1, 1, 1, 0.9f));
+        rFace.sheen = false;
         rOn.setActive(false);
         SceneObject& lOn = fill(left, "On Image");
-        lOn.addComponent<UiImage>(Color(1, 1, 1, 0.9f));
+        lOn.addComponent<style::Face>(Color(1, 1, 1, 0.9f)).sheen = false;
         lOn.setActive(false);
         s.rightOnImage = rOn;
         s.leftOnImage = lOn;
