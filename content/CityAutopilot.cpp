@@ -6,6 +6,7 @@
 #include "bike/BikeControl.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelRider.h"
+#include "content/MissionRider.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
@@ -24,11 +25,12 @@ std::optional<CityAutopilot::Kind> CityAutopilot::parse(std::string_view name) {
     if (name == "full-throttle") return Kind::FullThrottle;
     if (name == "idle") return Kind::Idle;
     if (name == "steer-off") return Kind::SteerOff;
+    if (name == "mission") return Kind::Mission;
     return std::nullopt;
 }
 
 const std::vector<std::string>& CityAutopilot::names() {
-    static const std::vector<std::string> all{"level", "full-throttle", "idle", "steer-off"};
+    static const std::vector<std::string> all{"level", "full-throttle", "idle", "steer-off", "mission"};
     return all;
 }
 
@@ -67,6 +69,13 @@ void CityAutopilot::onFrame() {
     switch (kind) {
     case Kind::Idle:
         break;
+    case Kind::Mission:
+        if (!started_) {
+            started_ = true;
+            object().addComponent<MissionRider>();
+        }
+        reportMission();
+        break;
     case Kind::FullThrottle:
         cam->BikeAccelForward(1);
         break;
@@ -88,6 +97,34 @@ void CityAutopilot::onFrame() {
         }
         break;
     }
+}
+
+// A city mission's end, once its result panel is up.
+void CityAutopilot::reportMission() {
+    GameManager* gm = GameManager::instance.get();
+    CanvasManager* hud = CanvasManager::instance.get();
+    if (reported_ || !gm || !hud || gm->currentLevel) return;
+    Engine& engine = Engine::current();
+    Missions* m = gm->currentMission();
+    if (!missionSeen_) {
+        if (!gm->missionInProgress || !m) return;
+        missionSeen_ = true;
+        missionIndex_ = gm->randomMission;
+        coinsBefore_ = engine.store().getInt(Constants::TotalScore, 0);
+        levelStart_ = engine.time().time;
+    }
+    if (hud->resultStarted && endTime_ < 0) endTime_ = engine.time().time;
+    const bool completed = hud->missionCompletePanel && hud->missionCompletePanel->activeInHierarchy();
+    const bool failed = hud->missionFailedPanel && hud->missionFailedPanel->activeInHierarchy();
+    if (!completed && !failed) return;
+    if (failed && endTime_ < 0) endTime_ = engine.time().time;
+    reported_ = true;
+    const bool timedOut = failed && hud->WarningText && hud->WarningText->text == CountDownTimerScript::kTimeOver;
+    const std::string result = completed ? "completed" : (timedOut ? "failed: Time is over." : "failed");
+    std::printf("quillfarrow: mission %d, time %.0f s: %s after %.1f s; coins %d before, %d after\n", missionIndex_ + 1,
+                m ? m->timeTaken : 0.0f, result.c_str(), endTime_ - levelStart_, coinsBefore_,
+                engine.store().getInt(Constants::TotalScore, 0));
+    std::fflush(stdout);
 }
 
 void CityAutopilot::reportResult() {

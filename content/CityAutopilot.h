@@ -16,13 +16,15 @@ class LevelRider;
 //  level:         rides the current parking level or stunt track along its hidden
 //                 route with the level validator's rider, then stops in the target.
 //  full-throttle: full throttle straight ahead, no steering.
+//  mission:       rides the current city mission: to its objectives along the
+//                 streets, through them in order, keeping with whom it escorts.
 //  idle:          no input at all.
 //  steer-off:     full throttle steered hard right, off a stunt track's edge.
 // On a parking level or stunt track each of them then says how the level ended:
 // the level, its time, the result and the coins before and after.
 class CityAutopilot : public Component {
 public:
-    enum class Kind { Level, FullThrottle, Idle, SteerOff };
+    enum class Kind { Level, FullThrottle, Idle, SteerOff, Mission };
 
     static std::optional<Kind> parse(std::string_view name);
     static const std::vector<std::string>& names();
@@ -37,6 +39,7 @@ public:
 private:
     void startRider();
     void reportResult();
+    void reportMission();
 
     Ref<LevelRider> rider_;
     bool started_ = false;
@@ -44,6 +47,8 @@ private:
     double startTime_ = 0;
     bool levelSeen_ = false;
     bool reported_ = false;
+    bool missionSeen_ = false;
+    int missionIndex_ = -1;
     int coinsBefore_ = 0;
     double levelStart_ = 0;
     double endTime_ = -1;  // when the level's ending began

@@ -21,13 +21,13 @@ float LevelRider::plannedSpeed(const Vec3& at) const {
     // The fastest speed now from which every coming waypoint's speed can still be met.
     float best = route[next_].speed;
     float along = flatDistance(at, route[next_].position);
-    for (size_t i = next_; i < route.size() && along < 80; ++i) {
+    for (size_t i = next_; i < route.size() && along < lookahead; ++i) {
         if (i > next_) along += flatDistance(route[i - 1].position, route[i].position);
         const float v = route[i].speed / kUnits;
         const float reachable = std::sqrt(v * v + 2 * braking * std::max(0.0f, along - reach)) * kUnits;
         best = std::min(best, reachable);
     }
-    return best;
+    return std::min(best, speedCap);
 }
 
 void LevelRider::onFrame() {

@@ -26,12 +26,20 @@ public:
     std::vector<Point> route;
     float reach = 2.5f;          // metres: a waypoint this near counts as passed
     float braking = 2.2f;        // m/s² the rider plans to brake with
+    float lookahead = 80;        // metres of the route the braking plan looks at
+    float speedCap = 1e9f;       // bike speed units never planned above (a rider keeping pace)
 
     size_t waypoint() const { return next_; }
+    // Rides a new route from its first point on.
+    void setRoute(std::vector<Point> points) {
+        route = std::move(points);
+        next_ = 0;
+    }
     void onFrame() override;
 
-private:
     float plannedSpeed(const Vec3& at) const;
+
+private:
     size_t next_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "content/CityBuilder.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelRider.h"
+#include "content/MissionValidator.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/CollisionInfo.h"
 #include "engine/anim/Animator.h"
@@ -301,8 +302,35 @@ std::string LevelValidator::tableLine(const LevelReport& r) {
     return line;
 }
 
+namespace {
+
+// Career missions: --mode 0 [--level N | --missions A,B,...] [--level-report FILE] [--trace].
+int missionsMain(int level, const std::vector<int>& missions, const std::string& report, bool trace) {
+    MissionValidator::Options options;
+    options.trace = trace;
+    if (level >= 0) options.missions = {level};
+    else options.missions = missions;
+    options.progress = [](const MissionReport& r) {
+        std::printf("%s\n", MissionValidator::tableLine(r).c_str());
+        std::fflush(stdout);
+    };
+    const auto reports = MissionValidator::run(options);
+    int passed = 0;
+    for (const auto& r : reports) passed += r.passed();
+    std::printf("%d of %zu career missions completed in time by the mission bot\n", passed, reports.size());
+    if (!report.empty())
+        if (std::string why = writeFileSafely(report, MissionValidator::toJson(reports)); !why.empty()) {
+            std::fprintf(stderr, "cannot write the mission report %s: %s\n", report.c_str(), why.c_str());
+            return 1;
+        }
+    return passed == int(reports.size()) && !reports.empty() ? 0 : 1;
+}
+
+}  // namespace
+
 int LevelValidator::main(int argc, const char* const* argv) {
-    int mode = 0, level = -1;
+    int mode = -1, level = -1;
+    std::vector<int> missions;
     std::string report;
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -316,18 +344,23 @@ int LevelValidator::main(int argc, const char* const* argv) {
         else if (a == "--level-report") report = value();
         else if (a == "--bike") options.bike = std::stoi(value());
         else if (a == "--trace") options.trace = true;
+        else if (a == "--missions") {
+            std::stringstream list(value());
+            for (std::string item; std::getline(list, item, ',');) missions.push_back(std::stoi(item));
+        }
         else if (a == "--validate-levels") continue;
         else {
             std::fprintf(stderr, "unknown option %s\n", a.c_str());
             return 2;
         }
     }
+    if (mode == 0) return missionsMain(level, missions, report, options.trace);
     options.progress = [](const LevelReport& r) {
         std::printf("%s\n", tableLine(r).c_str());
         std::fflush(stdout);
     };
     std::vector<LevelReport> reports;
-    if (mode == 0) reports = runAll(options);
+    if (mode < 0) reports = runAll(options);
     else reports = run(mode, level, options);
     int passed = 0;
     for (const auto& r : reports) passed += r.passed();

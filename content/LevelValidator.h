@@ -43,7 +43,8 @@ public:
     static std::string toJson(const std::vector<LevelReport>& reports);
     static std::string tableLine(const LevelReport& r);
 
-    // Command line: [--mode 1|2] [--level N] [--level-report FILE] [--bike N] [--trace].
+    // Command line: [--mode 1|2] [--level N] [--level-report FILE] [--bike N] [--trace]; --mode 0 rides
+    // the career missions instead (all of them, or --level N, or --missions A,B,...).
     // Prints one line per level; 0 only when every level checked passed.
     static int main(int argc, const char* const* argv);
 };

@@ -6,6 +6,7 @@
 #include "content/BikeCatalog.h"
 #include "content/CheckpointCourses.h"
 #include "content/CarMissions.h"
+#include "content/HeliMission.h"
 #include "content/JsonFields.h"
 #include "content/MissionHud.h"
 #include "content/ObjectiveMissions.h"
@@ -92,6 +93,7 @@ std::vector<Missions> MissionCatalog::build(SceneObject& parent, const std::vect
                 picker.randomLocation.push_back(layout);
             }
         }
+        if (i == 7) buildHeliMission(root);
         m.mission = root;
     }
     MissionHud hud = buildMissionHud();

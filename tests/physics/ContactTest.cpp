@@ -195,6 +195,23 @@ TEST_F(ContactTest, KinematicBodiesEnterTriggersButRaiseNoCollisionWithStaticOne
     EXPECT_TRUE(wallEars.heard.empty());
 }
 
+TEST_F(ContactTest, ATriggerRidingAKinematicBodyEntersAStaticTrigger) {
+    BoxCollider& zone = trigger();
+    Listener& zoneEars = zone.object().addComponent<Listener>();
+    SceneObject& o = createObject("Craft");
+    o.transform().setPosition({0, 0, -4});
+    o.addComponent<BoxCollider>(Vec3(1)).setTrigger(true);
+    Listener& craftEars = o.addComponent<Listener>();
+    Rigidbody& craft = o.addComponent<Rigidbody>();
+    craft.setKinematic(true);
+    for (int i = 0; i < 40; ++i) {
+        craft.movePosition(craft.position() + Vec3(0, 0, 0.1f));
+        step();
+    }
+    EXPECT_EQ(craftEars.heard, (std::vector<std::string>{"enter:Zone"}));
+    EXPECT_EQ(zoneEars.heard, (std::vector<std::string>{"enter:Craft"}));
+}
+
 TEST_F(ContactTest, AReactionMayDisableTheOtherCollider) {
     struct Eater : Component {
         int eaten = 0;

@@ -1,5 +1,6 @@
-// Every level ridden to its target by the level bot. Slow, so it runs as its own
-// ctest entry (label "levels") with QF_LEVELS=1; elsewhere it is skipped.
+// Every level ridden to its target by the level bot, and every career mission
+// ridden by the mission bot. Slow, so each runs as its own ctest entry (label
+// "levels") with QF_LEVELS=1 or QF_MISSIONS=1; elsewhere they are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,20 @@ TEST(LevelValidation, EveryLevelIsFinishedInTimeWithoutTouchingWaterOrDeath) {
     // QF_LEVEL_ARGS narrows the run, e.g. "--mode 2 --level 3 --level-report out.json".
     std::vector<std::string> words{"validate-levels"};
     if (const char* extra = std::getenv("QF_LEVEL_ARGS")) {
+        std::istringstream in(extra);
+        for (std::string w; in >> w;) words.push_back(w);
+    }
+    std::vector<const char*> argv;
+    for (auto& w : words) argv.push_back(w.c_str());
+    EXPECT_EQ(LevelValidator::main(int(argv.size()), argv.data()), 0);
+}
+
+TEST(LevelValidation, EveryCareerMissionIsCompletedInTimeByTheMissionBot) {
+    const char* on = std::getenv("QF_MISSIONS");
+    if (!on || std::string(on) != "1") GTEST_SKIP() << "set QF_MISSIONS=1 to ride every career mission";
+    // QF_MISSION_ARGS narrows the run, e.g. "--missions 5,7" or "--level 7 --trace".
+    std::vector<std::string> words{"validate-levels", "--mode", "0"};
+    if (const char* extra = std::getenv("QF_MISSION_ARGS")) {
         std::istringstream in(extra);
         for (std::string w; in >> w;) words.push_back(w);
     }

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+
+namespace qf {
+class BikeCamera;
+class BikeControl;
+class RoadGraph;
+}  // namespace qf
+
+namespace qf::content {
+
+class LevelRider;
+
+// The mission bot: rides the current city mission through the chase camera's
+// controls only. It reads the mission's live objects to choose where to go next,
+// rides there along the road graph, and does what the objective asks on arrival.
+class MissionRider : public Component {
+public:
+    // Where to go: points to pass in order, the last one the end.
+    struct Goal {
+        std::vector<Vec3> via;
+        std::vector<std::optional<Vec3>> towards;  // per point: the heading wanted there, if any
+        float endSpeed = 30;          // bike speed units through the end point
+        bool stop = false;            // stop on the end point and stand there
+        float speedCap = 1e9f;        // keep pace with something
+        std::string what;             // for the trace
+    };
+
+    bool trace = false;  // prints what it does when that changes
+    static inline bool traceAll = false;  // every new bot traces (the validator's --trace)
+    const std::string& doing() const { return doing_; }
+
+    void onFrame() override;
+
+    // The street rider the bot drives with, switched off, on the given object.
+    static LevelRider& addStreetRider(SceneObject& on, BikeCamera& camera);
+
+private:
+    std::optional<Goal> goalFor(SceneObject& mission, BikeControl& bike);
+    std::optional<Goal> heliGoal(SceneObject& mission, BikeControl& bike);
+    void ride(Goal goal, BikeCamera& cam, BikeControl& bike);
+    void standStill(BikeCamera& cam);
+    bool recover(BikeCamera& cam, BikeControl& bike);
+
+    Ref<LevelRider> rider_;
+    std::shared_ptr<const RoadGraph> roads_;
+    std::vector<Vec3> plannedFor_;
+    std::string doing_;
+    double lastReplan_ = -1;
+    float crashed_ = 0, stuck_ = 0;
+};
+
+}  // namespace qf::content

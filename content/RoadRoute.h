@@ -1,0 +1,34 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "content/LevelRider.h"
+#include "engine/core/Math.h"
+#include "gameplay/RoadGraph.h"
+
+namespace qf::content {
+
+// The way a rider takes through the city's streets: from where the bike is,
+// heading its way, along the lanes and the turns of the road graph to a point,
+// the shortest way by length. Lanes change along a street as the next turn needs;
+// the route ends on the point itself. Speeds are planned per point: quick on the
+// streets, slow through the turns.
+class RoadRoute {
+public:
+    struct Options {
+        float streetSpeed = 55;  // bike speed units on a street
+        float turnFactor = 1.0f; // of a turn path's own speed limit
+        float endSpeed = 30;     // when passing the end point
+    };
+
+    // `towards`: the way to be heading at the end point, when it matters (a street
+    // has a lane each way).
+    static std::vector<LevelRider::Point> plan(const RoadGraph& roads, const Vec3& from, const Vec3& forward,
+                                               const Vec3& to, std::optional<Vec3> towards, const Options& options);
+    static std::vector<LevelRider::Point> plan(const RoadGraph& roads, const Vec3& from, const Vec3& forward,
+                                               const Vec3& to, std::optional<Vec3> towards = std::nullopt);
+    // Length of a polyline seen from above.
+    static float length(const std::vector<LevelRider::Point>& route);
+};
+
+}  // namespace qf::content
