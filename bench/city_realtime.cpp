@@ -1,7 +1,9 @@
 // Sixty seconds of free ride in "City 1", headless and at quality 2: the whole
 // scene (city, traffic round the chase camera, bike and rider, HUD), with the bike
 // ridden round one block through the camera's control operations, as the
-// on-screen buttons would. Reports simulated seconds per wall-clock second.
+// on-screen buttons would. Then sixty seconds of the career's boss-car chase with
+// the city traffic kept on, ridden by the mission bot. Reports simulated seconds
+// per wall-clock second of each; the last line is the one with the mission running.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "bike/BikeControl.h"
 #include "content/CityBuilder.h"
 #include "content/GameplayScene.h"
+#include "content/MissionRider.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -78,8 +81,8 @@ public:
     }
 };
 
-double wallSeconds = 0;
-int runs = 0;
+double wallSeconds = 0, chaseWallSeconds = 0;
+int runs = 0, chaseRuns = 0;
 
 void CityFreeRide(benchmark::State& state) {
     for (auto _ : state) {
@@ -121,16 +124,53 @@ void CityFreeRide(benchmark::State& state) {
 }
 BENCHMARK(CityFreeRide)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The boss-car chase, career mission 6, with the traffic left on round the camera.
+void CityBossChase(benchmark::State& state) {
+    constexpr int kBossChase = 5;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine engine;
+        engine.addModule(std::make_unique<PhysicsWorld>());
+        engine.addModule(AudioSystem::create(true));
+        engine.addModule(std::make_unique<AnimationSystem>());
+        engine.addModule(std::make_unique<UiSystem>());
+        engine.addModule(createRenderer(true));
+        GarageUI::setCurrentGameMode(CareerMode);
+        GarageUI::setCurrentLevel(kBossChase);
+        GarageUI::setGameQualityLevel(2);
+        content::setGameplayAutopilot("mission");
+        engine.registerScene(2, "City 1", content::buildGameplayScene);
+        engine.loadSceneNow("City 1");
+        for (int i = 0; i < 3; ++i) engine.advanceFrame(kFrame);
+        GameManager& gm = *GameManager::instance;
+        if (SceneObject* t = gm.traffic.get()) t->setActive(true);
+        engine.advanceFrame(kFrame);
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        const int frames = int(kSimulated / kFrame);
+        for (int f = 0; f < frames; ++f) engine.advanceFrame(kFrame);
+        chaseWallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++chaseRuns;
+        if (TrafficSystem* traffic = gm.traffic->component<TrafficSystem>())
+            state.counters["cars"] = double(traffic->cars().size());
+        state.counters["mission_running"] = gm.missionInProgress ? 1 : 0;
+        content::setGameplayAutopilot("");
+    }
+}
+BENCHMARK(CityBossChase)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (runs == 0 || wallSeconds <= 0) {
+    if (runs == 0 || wallSeconds <= 0 || chaseRuns == 0 || chaseWallSeconds <= 0) {
         std::fprintf(stderr, "city_realtime: nothing measured\n");
         return 1;
     }
-    std::printf("city_realtime_ratio %.3f\n", kSimulated * runs / wallSeconds);
+    std::printf("city_realtime_ratio_free_ride %.3f\n", kSimulated * runs / wallSeconds);
+    std::printf("city_realtime_ratio %.3f\n", kSimulated * chaseRuns / chaseWallSeconds);
     return 0;
 }

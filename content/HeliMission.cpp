@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/BikeCatalog.h"
+#include "content/CityBuilder.h"
 #include "content/JsonFields.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -42,6 +43,18 @@ public:
     void onFrame() override {
         transform().setLocalRotation(transform().localRotation() *
                                      glm::angleAxis(glm::radians(degreesPerSecond * Time::deltaTime()), axis));
+    }
+};
+
+// Keeps its object on the road right under its parent, lying flat.
+class GroundMarker : public Component {
+public:
+    float height = 0.5f;
+    void onLateFrame() override {
+        Transform* parent = transform().parent();
+        if (!parent) return;
+        const Vec3 above = parent->position();
+        transform().setPositionAndRotation(Vec3(above.x, height, above.z), Quat(1, 0, 0, 0));
     }
 };
 
@@ -160,10 +173,16 @@ Template helicopterTemplate(const HeliLayout& layout) {
         tailSpin.degreesPerSecond = 1600;
         part(tail, "Blade", Mesh::Shape::Box, {0, 0, 0}, {0.05f, 1.7f, 0.14f}, dark);
         part(tail, "Blade", Mesh::Shape::Box, {0, 0, 0}, {0.05f, 0.14f, 1.7f}, dark);
-        // Seen from the street between the roofs: a yellow arrow over the helicopter.
-        SceneObject& indicator = part(heli, HelicopActivator::kIndicatorName, Mesh::Shape::Cone, {0, 6.5f, 0},
-                                      {1.6f, 2.2f, 1.6f}, glowing(Color(1, 0.85f, 0.1f)), {180, 0, 0});
-        indicator.addComponent<RotorSpin>().degreesPerSecond = 90;
+        // The chase camera looks down the street, not up at the sky: a yellow ring on the
+        // road under the helicopter shows where it is, and an arrow over it from afar.
+        SceneObject& indicator = createObject(HelicopActivator::kIndicatorName, &heli);
+        indicator.addComponent<GroundMarker>().height = CityBuilder::kRoadTop + 0.06f;
+        part(indicator, "Ring", Mesh::Shape::Cylinder, {0, 0, 0}, {7, 0.02f, 7}, glowing(Color(1, 0.85f, 0.1f), 0.55f));
+        part(indicator, "Centre", Mesh::Shape::Cylinder, {0, 0.01f, 0}, {5.6f, 0.02f, 5.6f},
+             Material::colored(Color(0.2f, 0.22f, 0.25f)));
+        SceneObject& arrow = part(heli, "HeliArrow", Mesh::Shape::Cone, {0, 5.5f, 0}, {1.6f, 2.2f, 1.6f},
+                                  glowing(Color(1, 0.85f, 0.1f)), {180, 0, 0});
+        arrow.addComponent<RotorSpin>().degreesPerSecond = 90;
         indicator.setActive(false);
 
         auto& box = heli.addComponent<BoxCollider>(Vec3(2.6f, 3.0f, 8.5f));

@@ -11,10 +11,32 @@
 #include "content/RoadRoute.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "gameplay/ActivateDelieverPoint.h"
+#include "gameplay/BombDetection.h"
+#include "gameplay/BombDiffuseScript.h"
+#include "gameplay/CollectCashScript.h"
+#include "gameplay/CollectMoneyBag.h"
+#include "gameplay/DelieverMoneyBag.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/ReachedDistination.h"
 #include "gameplay/OnDisableHeliMission.h"
 #include "gameplay/StopHeliAtDestination.h"
 #include "gameplay/WaypointFollower.h"
+#include "engine/physics/Rigidbody.h"
+// The kinds of mission the other parts of the city add, ridden once they are there.
+#if __has_include("gameplay/CollectCheckpoints.h")
+#define QF_CHECKPOINTS 1
+#include "gameplay/CollectCheckpoints.h"
+#endif
+#if __has_include("gameplay/BikeFollowRegion.h")
+#define QF_CARS 1
+#include "gameplay/ActivateTheCar.h"
+#include "gameplay/BikeFollowRegion.h"
+#include "gameplay/CarAIDriver.h"
+#include "gameplay/CarReachedToDistination.h"
+#include "gameplay/HItPlayer.h"
+#include "gameplay/ReachedDistinationBoss.h"
+#endif
 
 namespace qf::content {
 namespace {
@@ -65,7 +87,9 @@ LevelRider& MissionRider::addStreetRider(SceneObject& on, BikeCamera& camera) {
 
 std::optional<MissionRider::Goal> MissionRider::goalFor(SceneObject& mission, BikeControl& bike) {
     if (mission.componentInChildren<OnDisableHeliMission>()) return heliGoal(mission, bike);
-    return std::nullopt;
+    if (auto g = checkpointGoal(mission, bike)) return g;
+    if (auto g = carGoal(mission, bike)) return g;
+    return objectiveGoal(mission, bike);
 }
 
 std::optional<MissionRider::Goal> MissionRider::heliGoal(SceneObject& mission, BikeControl& bike) {
@@ -112,6 +136,162 @@ std::optional<MissionRider::Goal> MissionRider::heliGoal(SceneObject& mission, B
         g.speedCap = std::max(8.0f, route->speed * kUnits + (ahead - 10) * 1.5f);
     }
     return g;
+}
+
+// Pick-ups, the bomb, the money bag and its delivery point, a destination: the
+// first one showing is where to go.
+std::optional<MissionRider::Goal> MissionRider::objectiveGoal(SceneObject& mission, BikeControl& bike) {
+    // The delivery hint is read and closed, as a rider taps its OK.
+    if (auto* hint = Engine::current().findObjectOfType<ActivateDelieverPoint>()) hint->OkayButton();
+    Goal g;
+    auto through = [&](SceneObject& o, const char* what) {
+        g.via = {ground(o.transform().position())};
+        g.towards = {std::nullopt};
+        g.endSpeed = 25;
+        g.what = what;
+    };
+    if (auto* bomb = mission.componentInChildren<BombDetection>()) {
+        through(bomb->object(), "to the bomb");
+        g.stop = true;
+        g.endSpeed = 0;
+        if (SceneObject* panel = bomb->bombDiffuseObject.get(); panel && panel->activeInHierarchy()) {
+            // Stopped by it: the defuse button held down until the bomb is safe.
+            if (auto* defuse = panel->componentInChildren<BombDiffuseScript>()) {
+                if (!defuse->isHold) defuse->HoldDiffuseButton();
+                g.what = "holding the defuse button";
+                g.via = {ground(bike.transform().position())};
+            }
+        }
+        return g;
+    }
+    if (auto* cash = mission.componentInChildren<CollectCashScript>()) return through(cash->object(), "to the cash"), g;
+    if (auto* bag = mission.componentInChildren<CollectMoneyBag>()) return through(bag->object(), "to the money bag"), g;
+    if (auto* drop = mission.componentInChildren<DelieverMoneyBag>()) return through(drop->object(), "to the delivery point"), g;
+    if (auto* goal = mission.componentInChildren<ReachedDistination>()) return through(goal->object(), "to the destination"), g;
+    return std::nullopt;
+}
+
+// The checkpoints still to take, in order, of the chain with the fewest left.
+std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& mission, BikeControl& bike) {
+#ifdef QF_CHECKPOINTS
+    CollectCheckpoints* best = nullptr;
+    float bestCost = 1e30f;
+    for (auto* chain : mission.componentsInChildren<CollectCheckpoints>()) {
+        const int next = chain->nextCheckpoint;
+        if (next < 0 || next >= int(chain->checkPoints.size()) || !chain->checkPoints[size_t(next)]) continue;
+        const float cost = float(chain->checkPoints.size() - size_t(next)) * 1000 +
+                           flat(chain->checkPoints[size_t(next)]->transform().position(), bike.transform().position());
+        if (cost < bestCost) bestCost = cost, best = chain;
+    }
+    if (!best) return std::nullopt;
+    Goal g;
+    for (size_t i = size_t(best->nextCheckpoint); i < best->checkPoints.size(); ++i)
+        if (SceneObject* c = best->checkPoints[i].get()) {
+            g.via.push_back(ground(c->transform().position()));
+            g.towards.push_back(std::nullopt);
+        }
+    g.endSpeed = 40;
+    g.what = "checkpoint " + std::to_string(best->nextCheckpoint + 1) + " of " + std::to_string(best->checkPoints.size());
+    return g;
+#else
+    (void)mission, (void)bike;
+    return std::nullopt;
+#endif
+}
+
+MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, const char* what) {
+    Goal g;
+    const Vec3 c = car.transform().position();
+    const Vec3 f = flatDir(Vec3(0.0f), car.transform().forward());
+    g.via = {ground(c - f * 10.0f)};
+    g.towards = {std::nullopt};
+    float carSpeed = 0;
+    if (auto* body = car.component<Rigidbody>()) carSpeed = glm::length(body->velocity()) * kUnits;
+    const float gap = flat(c, bike.transform().position());
+    g.endSpeed = std::max(10.0f, carSpeed);
+    g.speedCap = std::max(6.0f, carSpeed + (gap - 18) * 2);
+    g.what = what;
+    return g;
+}
+
+// The boss car to its hideout, the rescued car to safety, the hunters' attack.
+std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, BikeControl& bike) {
+#ifdef QF_CARS
+    const Vec3 p = bike.transform().position();
+    if (auto* boss = mission.componentInChildren<BikeFollowRegion>()) {
+        SceneObject& car = boss->object();
+        auto* hideout = mission.componentInChildren<ReachedDistinationBoss>();
+        if (!boss->stayWithBoss) {
+            Goal g;
+            g.via = {ground(car.transform().position())};
+            g.towards = {std::nullopt};
+            g.endSpeed = 12;
+            g.what = "to the boss car";
+            return g;
+        }
+        auto* ai = car.component<CarAIDriver>();
+        if (hideout && ((ai && ai->arrived()) || flat(car.transform().position(), hideout->transform().position()) < 20)) {
+            Goal g;
+            g.via = {ground(hideout->transform().position())};
+            g.towards = {std::nullopt};
+            g.stop = true;
+            g.endSpeed = 0;
+            g.what = "into the hideout";
+            return g;
+        }
+        return follow(car, bike, "following the boss car");
+    }
+    if (auto* rescue = mission.componentInChildren<ActivateTheCar>(true)) {
+        SceneObject* marker = rescue->pickDestination.get();
+        if (marker && marker->activeInHierarchy()) {
+            Goal g;
+            g.via = {ground(rescue->object().transform().position())};
+            g.towards = {std::nullopt};
+            g.endSpeed = 12;
+            g.what = "to the car to rescue";
+            return g;
+        }
+        auto* safety = mission.componentInChildren<CarReachedToDistination>();
+        if (safety && safety->carArrived()) {
+            Goal g;
+            g.via = {ground(safety->object().transform().position())};
+            g.towards = {std::nullopt};
+            g.stop = true;
+            g.endSpeed = 0;
+            g.what = "to the rescued car's safe place";
+            return g;
+        }
+        if (SceneObject* car = rescue->activatePlayerCar.get()) return follow(*car, bike, "escorting the rescued car");
+        return std::nullopt;
+    }
+    if (mission.componentInChildren<HItPlayer>()) {
+        // Away from the hunters: to the junction farthest from the nearest one, and on again.
+        std::vector<Vec3> hunters;
+        for (auto* d : mission.componentsInChildren<CarAIDriver>()) hunters.push_back(d->object().transform().position());
+        if (!fleeing_ || flat(p, fleeTo_) < 25) {
+            float best = -1;
+            for (float x : CityBuilder::streetsX())
+                for (float z : CityBuilder::streetsZ()) {
+                    const Vec3 j(x, CityBuilder::kRoadTop, z);
+                    float nearest = 1e9f;
+                    for (const Vec3& h : hunters) nearest = std::min(nearest, flat(h, j));
+                    const float d = flat(j, p);
+                    if (d < 120 || d > 450) continue;
+                    if (nearest - d * 0.3f > best) best = nearest - d * 0.3f, fleeTo_ = j;
+                }
+            fleeing_ = true;
+        }
+        Goal g;
+        g.via = {fleeTo_};
+        g.towards = {std::nullopt};
+        g.endSpeed = 30;
+        g.what = "away from the hunters";
+        return g;
+    }
+#else
+    (void)mission, (void)bike;
+#endif
+    return std::nullopt;
 }
 
 void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {

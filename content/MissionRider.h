@@ -46,6 +46,11 @@ public:
 private:
     std::optional<Goal> goalFor(SceneObject& mission, BikeControl& bike);
     std::optional<Goal> heliGoal(SceneObject& mission, BikeControl& bike);
+    std::optional<Goal> objectiveGoal(SceneObject& mission, BikeControl& bike);
+    std::optional<Goal> checkpointGoal(SceneObject& mission, BikeControl& bike);
+    std::optional<Goal> carGoal(SceneObject& mission, BikeControl& bike);
+    // Behind a car that drives ahead, at its pace.
+    Goal follow(SceneObject& car, BikeControl& bike, const char* what);
     void ride(Goal goal, BikeCamera& cam, BikeControl& bike);
     void standStill(BikeCamera& cam);
     bool recover(BikeCamera& cam, BikeControl& bike);
@@ -56,6 +61,8 @@ private:
     std::string doing_;
     double lastReplan_ = -1;
     float crashed_ = 0, stuck_ = 0;
+    Vec3 fleeTo_{0.0f};
+    bool fleeing_ = false;
 };
 
 }  // namespace qf::content
