@@ -200,17 +200,39 @@ std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& miss
 }
 
 MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, const char* what) {
-    Goal g;
-    const Vec3 c = car.transform().position();
-    const Vec3 f = flatDir(Vec3(0.0f), car.transform().forward());
-    g.via = {ground(c - f * 10.0f)};
-    g.towards = {std::nullopt};
+    // Its trail, a point every two metres with the speed it had there.
+    const Vec3 c = ground(car.transform().position());
     float carSpeed = 0;
     if (auto* body = car.component<Rigidbody>()) carSpeed = glm::length(body->velocity()) * kUnits;
-    const float gap = flat(c, bike.transform().position());
-    g.endSpeed = std::max(10.0f, carSpeed);
+    if (trailOf_.get() != &car) {
+        trailOf_ = car;
+        trail_.clear();
+        trailSpeed_.clear();
+    }
+    if (trail_.empty() || flat(trail_.back(), c) > 2) {
+        trail_.push_back(c);
+        trailSpeed_.push_back(carSpeed);
+    }
+    // On from the trail point nearest the bike.
+    const Vec3 p = bike.transform().position();
+    size_t nearest = 0;
+    for (size_t i = 0; i < trail_.size(); ++i)
+        if (flat(trail_[i], p) < flat(trail_[nearest], p)) nearest = i;
+    Goal g;
+    for (size_t i = nearest + 1; i < trail_.size(); ++i) {
+        g.via.push_back(trail_[i]);
+        g.speeds.push_back(std::max(12.0f, trailSpeed_[i] * 1.15f));
+    }
+    if (g.via.empty()) {
+        g.via = {c};
+        g.speeds = {std::max(12.0f, carSpeed)};
+    }
+    const float gap = flat(c, p);
     g.speedCap = std::max(6.0f, carSpeed + (gap - 18) * 2);
     g.what = what;
+    if (trace && Engine::current().time().frameCount % 30 == 0)
+        std::printf("  %6.1f s  mission bot: car at (%.0f, %.0f) speed %.0f, %.0f m ahead\n", Engine::current().time().time, c.x,
+                    c.z, carSpeed, gap);
     return g;
 }
 
@@ -222,9 +244,11 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
         SceneObject& car = boss->object();
         auto* hideout = mission.componentInChildren<ReachedDistinationBoss>();
         if (!boss->stayWithBoss) {
+            // Up behind it, the way it faces, so the chase starts on its tail.
             Goal g;
-            g.via = {ground(car.transform().position())};
-            g.towards = {std::nullopt};
+            const Vec3 f = flatDir(Vec3(0.0f), car.transform().forward());
+            g.via = {ground(car.transform().position() - f * 6.0f)};
+            g.towards = {f};
             g.endSpeed = 12;
             g.what = "to the boss car";
             return g;
@@ -315,6 +339,19 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
     const Vec3 end = goal.via.back();
     if (goal.stop && flat(p, end) < 4) {
         standStill(cam);
+        return;
+    }
+    if (!goal.speeds.empty()) {
+        // A trail is ridden as it is: it already keeps to the road.
+        if (plannedFor_.empty() || plannedFor_.back() != end || plannedFor_.size() != goal.via.size()) {
+            std::vector<LevelRider::Point> route;
+            for (size_t i = 0; i < goal.via.size(); ++i) route.push_back({goal.via[i], goal.speeds[i]});
+            rider.setRoute(std::move(route));
+            plannedFor_ = goal.via;
+        }
+        rider.speedCap = goal.speedCap;
+        rider.setEnabled(true);
+        cam.BikeHandBrake(false);
         return;
     }
     // The route in hand serves while the goal is what is left of the one it was planned for.

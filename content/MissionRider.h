@@ -31,6 +31,7 @@ public:
         float endSpeed = 30;          // bike speed units through the end point
         bool stop = false;            // stop on the end point and stand there
         float speedCap = 1e9f;        // keep pace with something
+        std::vector<float> speeds;    // set: ride straight through the points at these speeds (a trail)
         std::string what;             // for the trace
     };
 
@@ -62,6 +63,10 @@ private:
     double lastReplan_ = -1;
     float crashed_ = 0, stuck_ = 0;
     Vec3 fleeTo_{0.0f};
+    // Where the car being followed has driven, and how fast, on the road by its own lanes.
+    Ref<SceneObject> trailOf_;
+    std::vector<Vec3> trail_;
+    std::vector<float> trailSpeed_;
     bool fleeing_ = false;
 };
 

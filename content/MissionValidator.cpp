@@ -22,6 +22,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
+#include "gameplay/HItPlayer.h"
 #include "ui/BikeHandler.h"
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
@@ -68,6 +69,7 @@ MissionReport ride(int index, const MissionValidator::Options& options) {
         r.text = m->missionText;
         r.timeTaken = m->timeTaken;
         r.timeDependent = m->isTimeDependent;
+        if (SceneObject* root = m->mission.get()) r.survival = root->componentInChildren<HItPlayer>(true) != nullptr;
         if (start < 0) {
             if (!gm->missionInProgress) continue;
             start = engine.time().time;
@@ -81,10 +83,10 @@ MissionReport ride(int index, const MissionValidator::Options& options) {
         }
         if (m->isMissionComplete && hud->resultStarted) {
             r.completed = true;
-            if (r.seconds > r.timeTaken) r.problem = "slower than timeTaken";
+            if (r.seconds > r.timeTaken && !r.survival) r.problem = "slower than timeTaken";
             break;
         }
-        if (r.seconds > r.timeTaken + kGrace) {
+        if (r.seconds > r.timeTaken + kGrace && !(r.survival && r.seconds < r.timeTaken + 2 * kGrace)) {
             r.problem = "not completed after " + std::to_string(int(r.timeTaken + kGrace)) + " s";
             break;
         }
@@ -135,6 +137,7 @@ std::string MissionValidator::toJson(const std::vector<MissionReport>& reports) 
                             {"text", r.text},
                             {"timeTaken", r.timeTaken},
                             {"isTimeDependent", r.timeDependent},
+                            {"survival", r.survival},
                             {"completed", r.completed},
                             {"seconds", std::round(r.seconds * 100) / 100},
                             {"passed", r.passed()},

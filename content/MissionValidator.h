@@ -11,11 +11,12 @@ struct MissionReport {
     std::string text;
     float timeTaken = 0;
     bool timeDependent = true;
+    bool survival = false;    // won by lasting out the countdown, so it ends just past timeTaken
     bool completed = false;   // the result screens took it as a success
     float seconds = 0;        // from the start to the goal, or until the run gave up
     std::string problem;      // why it failed, empty when passed
 
-    bool passed() const { return problem.empty() && completed && seconds <= timeTaken; }
+    bool passed() const { return problem.empty() && completed && (survival || seconds <= timeTaken); }
 };
 
 // Starts career missions in a headless "City 1" as the menu would and lets the
