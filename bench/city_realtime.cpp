@@ -23,6 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "gameplay/BikeFollowRegion.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/TrafficSystem.h"
@@ -144,6 +145,15 @@ void CityBossChase(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) engine.advanceFrame(kFrame);
         GameManager& gm = *GameManager::instance;
         if (SceneObject* t = gm.traffic.get()) t->setActive(true);
+        // The bike put on the boss car's tail, so the chase is on from the first second.
+        BikeFollowRegion* boss = gm.allMissions[kBossChase].mission->componentInChildren<BikeFollowRegion>();
+        if (boss) {
+            const Transform& car = boss->transform();
+            Vec3 back = -car.forward();
+            back.y = 0;
+            gm.currentBikeControl->transform().setPositionAndRotation(
+                car.position() + glm::normalize(back) * 7.0f + Vec3(0, 0.1f, 0), math::euler(0, car.eulerAngles().y, 0));
+        }
         engine.advanceFrame(kFrame);
         state.ResumeTiming();
 
@@ -155,6 +165,8 @@ void CityBossChase(benchmark::State& state) {
         if (TrafficSystem* traffic = gm.traffic->component<TrafficSystem>())
             state.counters["cars"] = double(traffic->cars().size());
         state.counters["mission_running"] = gm.missionInProgress ? 1 : 0;
+        state.counters["chasing"] = boss && boss->stayWithBoss ? 1 : 0;
+        state.counters["boss_distance"] = boss ? boss->distance : -1;
         content::setGameplayAutopilot("");
     }
 }
