@@ -94,6 +94,36 @@ TEST(BikeLookTest, EveryBikeAndRiderStayWithinTheTriangleBudget) {
     }
 }
 
+// A race number in the data shows on the bike's plates, each number its own
+// picture; a bike without one carries no plates.
+TEST(BikeLookTest, RaceNumbersFromTheDataShowOnThePlates) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    std::map<int, std::vector<uint8_t>> pictures;
+    for (size_t i = 0; i < cat.size(); ++i) {
+        SCOPED_TRACE(cat.bike(i).name);
+        Engine engine;
+        PhysicsWorld::get();
+        SceneObject& root = content::BikeBuilder::build(cat.bike(i), cat.surfaces());
+        std::vector<MeshRenderer*> plates;
+        for (MeshRenderer* m : root.componentsInChildren<MeshRenderer>(true))
+            if (m->object().name == "Number Plate" || m->object().name == "Front Plate") plates.push_back(m);
+        const int number = cat.bike(i).livery.number;
+        if (number == 0) {
+            EXPECT_TRUE(plates.empty());
+            continue;
+        }
+        ASSERT_GE(plates.size(), 2u) << "one on each side";
+        for (MeshRenderer* p : plates) {
+            ASSERT_NE(p->material.texture, nullptr);
+            EXPECT_EQ(p->material.texture, plates[0]->material.texture);
+        }
+        pictures[number] = plates[0]->material.texture->rgba;
+    }
+    ASSERT_GE(pictures.size(), 3u);
+    for (auto a = pictures.begin(); a != pictures.end(); ++a)
+        for (auto b = std::next(a); b != pictures.end(); ++b) EXPECT_NE(a->second, b->second) << a->first << " and " << b->first;
+}
+
 // The garage's copy shows the rider seated, hands on the grips and feet on the
 // pegs, and keeps nothing that would ride or fall.
 TEST(BikeLookTest, TheGarageCopyHoldsTheRiderInHisSeat) {
