@@ -23,20 +23,13 @@
 #include "gameplay/StopHeliAtDestination.h"
 #include "gameplay/WaypointFollower.h"
 #include "engine/physics/Rigidbody.h"
-// The kinds of mission the other parts of the city add, ridden once they are there.
-#if __has_include("gameplay/CollectCheckpoints.h")
-#define QF_CHECKPOINTS 1
-#include "gameplay/CollectCheckpoints.h"
-#endif
-#if __has_include("gameplay/BikeFollowRegion.h")
-#define QF_CARS 1
 #include "gameplay/ActivateTheCar.h"
 #include "gameplay/BikeFollowRegion.h"
 #include "gameplay/CarAIDriver.h"
 #include "gameplay/CarReachedToDistination.h"
+#include "gameplay/CollectCheckpoints.h"
 #include "gameplay/HItPlayer.h"
 #include "gameplay/ReachedDistinationBoss.h"
-#endif
 
 namespace qf::content {
 namespace {
@@ -173,7 +166,6 @@ std::optional<MissionRider::Goal> MissionRider::objectiveGoal(SceneObject& missi
 
 // The checkpoints still to take, in order, of the chain with the fewest left.
 std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& mission, BikeControl& bike) {
-#ifdef QF_CHECKPOINTS
     CollectCheckpoints* best = nullptr;
     float bestCost = 1e30f;
     for (auto* chain : mission.componentsInChildren<CollectCheckpoints>()) {
@@ -193,10 +185,6 @@ std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& miss
     g.endSpeed = 40;
     g.what = "checkpoint " + std::to_string(best->nextCheckpoint + 1) + " of " + std::to_string(best->checkPoints.size());
     return g;
-#else
-    (void)mission, (void)bike;
-    return std::nullopt;
-#endif
 }
 
 MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, const char* what) {
@@ -238,7 +226,6 @@ MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, con
 
 // The boss car to its hideout, the rescued car to safety, the hunters' attack.
 std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, BikeControl& bike) {
-#ifdef QF_CARS
     const Vec3 p = bike.transform().position();
     if (auto* boss = mission.componentInChildren<BikeFollowRegion>()) {
         SceneObject& car = boss->object();
@@ -312,9 +299,6 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
         g.what = "away from the hunters";
         return g;
     }
-#else
-    (void)mission, (void)bike;
-#endif
     return std::nullopt;
 }
 
