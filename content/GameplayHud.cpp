@@ -47,7 +47,8 @@ SceneObject& sheet(SceneObject& parent, const std::string& name, Color c = style
 
 Text& text(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 anchor, Vec2 pos,
            Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = style::kText) {
-    return style::label(parent, name, s, size, anchor, pos, area, align, c);
+    // Every panel's title is bold, as in the menu.
+    return style::label(parent, name, s, size, anchor, pos, area, align, c, name == "Title");
 }
 
 using Call = std::function<void(CanvasManager&)>;
