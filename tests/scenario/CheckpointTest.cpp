@@ -99,6 +99,15 @@ TEST(Checkpoints, AChainOfThreeCountsEachCheckpointAndCompletesOnTheLast) {
     EXPECT_FALSE(chain.object().activeSelf()) << "a finished chain hides";
     city.frames(2);
     EXPECT_TRUE(CitySession::shown(city.hud().missionCompletePanel)) << "the countdown reports the success";
+
+    // Ridden again after its completion, the chain is back from its first checkpoint.
+    city.hud().GotoGamePlay();
+    start(city, 9);
+    EXPECT_TRUE(chain.object().activeInHierarchy());
+    EXPECT_EQ(shownCheckpoints(chain), std::vector<int>{0});
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "0 /3");
+    rideInto(city, *chain.checkPoints[0]);
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "1 /3");
 }
 
 TEST(Checkpoints, ATrapSendsTheBikeBackOnlyBeforeItsCheckpointIsTaken) {
