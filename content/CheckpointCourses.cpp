@@ -37,7 +37,7 @@ public:
         : JsonFields(j, std::move(where), known, fail) {}
 };
 
-const Color kGlow{0.25f, 0.85f, 1.0f, 1};
+const Color kGlow{0.2f, 0.85f, 1.0f, 0.85f};
 const Color kPost{0.16f, 0.17f, 0.2f, 1};
 
 // The glowing ring standing across the road and the light column above it, as one
@@ -58,8 +58,8 @@ MeshPtr ringMesh() {
             m.add(box, place, Color::white());
         }
         // A beam of light straight up, so the next checkpoint shows over the roofs.
-        m.add(box, glm::translate(Mat4(1.0f), Vec3(0, 2 * r + 22, 0)) * glm::scale(Mat4(1.0f), Vec3(0.9f, 44, 0.9f)),
-              Color(1, 1, 1, 0.55f));
+        m.add(box, glm::translate(Mat4(1.0f), Vec3(0, 2 * r + 22, 0)) * glm::scale(Mat4(1.0f), Vec3(1.4f, 44, 1.4f)),
+              Color(1, 1, 1, 0.6f));
         return m.build("CheckpointRing");
     }();
     return mesh;
@@ -89,7 +89,9 @@ SceneObject& checkpoint(const CheckpointCourses::Checkpoint& c, int index, Scene
     o.addComponent<DetectCheckPoint>();
     trigger(o, Vec3(CheckpointCourses::kGateWidth, CheckpointCourses::kGateHeight, CheckpointCourses::kGateDepth));
 
-    Material glow = Material::blended(BlendMode::Additive, true);
+    // Unlit and drawn over what is behind, so it reads as its own colour against the
+    // sky too (added light would wash a red finish out to pink).
+    Material glow = Material::blended(BlendMode::Transparent, true);
     glow.color = kGlow;
     glow.vertexColors = true;
     glow.doubleSided = true;

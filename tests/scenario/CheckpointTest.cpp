@@ -99,6 +99,15 @@ TEST(Checkpoints, AChainOfThreeCountsEachCheckpointAndCompletesOnTheLast) {
     EXPECT_FALSE(chain.object().activeSelf()) << "a finished chain hides";
     city.frames(2);
     EXPECT_TRUE(CitySession::shown(city.hud().missionCompletePanel)) << "the countdown reports the success";
+
+    // Ridden again after its completion, the chain is back from its first checkpoint.
+    city.hud().GotoGamePlay();
+    start(city, 9);
+    EXPECT_TRUE(chain.object().activeInHierarchy());
+    EXPECT_EQ(shownCheckpoints(chain), std::vector<int>{0});
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "0 /3");
+    rideInto(city, *chain.checkPoints[0]);
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "1 /3");
 }
 
 TEST(Checkpoints, ATrapSendsTheBikeBackOnlyBeforeItsCheckpointIsTaken) {
@@ -208,6 +217,30 @@ TEST(Checkpoints, TheFirstCourseRidesOneOfItsChainsAndCompletesOnIt) {
         rideAway(city, kAway);
     }
     EXPECT_TRUE(gm.allMissions[0].isMissionComplete);
+}
+
+TEST(Checkpoints, RestartOfTheFirstCourseTakesItsChainBackToTheStart) {
+    CitySession city;
+    GameManager& gm = city.gm();
+    start(city, 0);
+    auto* picker = gm.allMissions[0].mission->component<SelectRandomMissionLocation>();
+    ASSERT_NE(picker, nullptr);
+    const int layout = picker->random;
+    CollectCheckpoints* chain = picker->randomLocation[size_t(layout)]->componentInChildren<CollectCheckpoints>();
+    ASSERT_NE(chain, nullptr);
+    const std::string length = std::to_string(chain->checkPoints.size());
+    for (int k = 0; k < 2; ++k) {
+        rideInto(city, *chain->checkPoints[size_t(k)]);
+        rideAway(city, kAway);
+    }
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "2 /" + length);
+    gm.RestartMission();
+    EXPECT_EQ(picker->random, layout) << "a running course keeps its layout";
+    EXPECT_EQ(chain->nextCheckpoint, 0);
+    EXPECT_EQ(shownCheckpoints(*chain), std::vector<int>{0});
+    EXPECT_EQ(CitySession::text(city.hud().checkpointsCountText), "0 /" + length);
+    const Vec3 p = city.bike().transform().position();
+    EXPECT_LT(glm::length(p - gm.allMissions[0].bikeResetPosition[size_t(layout)]), 0.1f);
 }
 
 // ---- the course data
