@@ -81,8 +81,9 @@ constexpr float kPanelY = -236;
 }  // namespace
 
 void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
-    // Centred above the pedals and the steering buttons, clear of both.
-    SceneObject& panel = node(canvas, "BombDiffusePanel", {0.5f, 0.5f}, {0, -40}, {300, 290});
+    // On the left above the steering buttons, clear of the bike and the pedals:
+    // the bike stands while the left thumb holds.
+    SceneObject& panel = node(canvas, "BombDiffusePanel", {0, 0.5f}, {200, 40}, {300, 290});
     panel.addComponent<Panel>(kSheet).raycastTarget = true;
     label(panel, "BombDiffuseTitle", "BOMB FOUND", 24, {0, 118}, {280, 36}, Color(1, 0.4f, 0.3f, 1));
 
