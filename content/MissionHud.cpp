@@ -1,5 +1,7 @@
 #include "content/MissionHud.h"
 
+#include "content/UiStyle.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
@@ -18,23 +20,7 @@
 namespace qf::content {
 namespace {
 
-const Color kSheet{0.03f, 0.04f, 0.07f, 0.82f};
-const Color kGold{1.0f, 0.82f, 0.25f, 1};
-
-SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(anchor, pos, size);
-    return o;
-}
-
-Text& label(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 pos, Vec2 area,
-            Color c = Color::white()) {
-    SceneObject& o = node(parent, name, {0.5f, 0.5f}, pos, area);
-    Text& t = o.addComponent<Text>(s, size, TextAnchor::MiddleCenter);
-    t.color = c;
-    t.bold = true;
-    return t;
-}
+using style::Tone;
 
 // Holding a key does what holding the panel's button does; the panel switched
 // off forgets the key, so it must be pressed again once the panel is back.
@@ -83,23 +69,25 @@ constexpr float kPanelY = -236;
 void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
     // On the left above the steering buttons, clear of the bike and the pedals:
     // the bike stands while the left thumb holds.
-    SceneObject& panel = node(canvas, "BombDiffusePanel", {0, 0.5f}, {200, 40}, {300, 290});
-    panel.addComponent<Panel>(kSheet).raycastTarget = true;
-    label(panel, "BombDiffuseTitle", "BOMB FOUND", 24, {0, 118}, {280, 36}, Color(1, 0.4f, 0.3f, 1));
+    SceneObject& panel = style::box(canvas, "BombDiffusePanel", {0, 0.5f}, {200, 40}, {300, 290});
+    style::label(panel, "BombDiffuseTitle", "BOMB FOUND", style::kBodySize, {0.5f, 1}, {0, -24}, {280, 34},
+                 TextAnchor::MiddleCenter, style::kBad, true);
 
-    SceneObject& ring = node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, 0}, {180, 180});
-    ring.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
-    SceneObject& fill = createObject("diffuseImageScale", &ring);
-    fill.addComponent<UiRect>().stretch();
-    UiImage& image = fill.addComponent<UiImage>(Color(1, 0.3f, 0.2f, 1));
+    SceneObject& ring = style::node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, -4}, {176, 176});
+    ring.addComponent<UiImage>(style::kTrack);
+    SceneObject& fill = style::fill(ring, "diffuseImageScale");
+    UiImage& image = fill.addComponent<UiImage>(style::kBad);
     image.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 1);
 
-    SceneObject& press = node(ring, "DiffuseButton", {0.5f, 0.5f}, {0, 0}, {130, 130});
-    press.addComponent<UiImage>(Color(0.14f, 0.16f, 0.2f, 1));
-    label(press, "Label", "HOLD", 28, {0, 10}, {130, 40});
-    label(press, "KeyHint", "or hold E", 15, {0, -24}, {130, 24}, Color(0.8f, 0.8f, 0.8f, 1));
-    Button& button = press.addComponent<Button>();
-    label(panel, "BombDiffuseHint", "Hold to defuse", 18, {0, -118}, {280, 30});
+    SceneObject& press = style::button(ring, "DiffuseButton", "HOLD", {0.5f, 0.5f}, {0, 0}, {128, 128}, Tone::Stop,
+                                       Icon::None, style::kHeadingSize);
+    if (auto* face = press.component<style::Face>()) face->radius = 64;
+    if (SceneObject* caption = press.findChild("Label")) caption->component<UiRect>()->stretch(0, 0, 22, 0);
+    style::label(press, "KeyHint", "or hold E", style::kSmallSize, {0.5f, 0.5f}, {0, -28}, {120, 24},
+                 TextAnchor::MiddleCenter, style::toneColors(Tone::Stop).text);
+    style::label(panel, "BombDiffuseHint", "Hold until the ring is empty", style::kSmallSize, {0.5f, 0}, {0, 20},
+                 {280, 26}, TextAnchor::MiddleCenter, style::kTextDim);
+    Button& button = *press.component<Button>();
 
     BombDiffuseScript& diffuse = panel.addComponent<BombDiffuseScript>();
     diffuse.diffuseImageScale = image;
@@ -119,16 +107,15 @@ void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
 
 void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out) {
     // Under the mission strip, where the eye already goes for the task.
-    SceneObject& panel = node(canvas, "descriptionImage", {0.5f, 1}, {0, -265}, {600, 120});
-    panel.addComponent<Panel>(kSheet).raycastTarget = true;
-    label(panel, "DeliveryHintTitle", "YOU HAVE THE BAG", 22, {0, 34}, {580, 32}, kGold);
-    label(panel, "DeliveryHintText", "Take it to the green drop-off beacon.", 18, {-60, -22}, {440, 40});
-    SceneObject& ok = node(panel, "OkayButton", {0.5f, 0.5f}, {225, -22}, {110, 48});
-    ok.addComponent<UiImage>(Color(0.2f, 0.62f, 0.28f, 0.95f));
-    label(ok, "Label", "OK", 22, {0, 0}, {110, 48});
+    SceneObject& panel = style::box(canvas, "descriptionImage", {0.5f, 1}, {0, -265}, {600, 120});
+    style::label(panel, "DeliveryHintTitle", "YOU HAVE THE BAG", style::kBodySize, {0.5f, 0.5f}, {0, 30}, {580, 32},
+                 TextAnchor::MiddleCenter, style::kGold, true);
+    style::label(panel, "DeliveryHintText", "Take it to the green drop-off beacon.", 18, {0.5f, 0.5f}, {-60, -22},
+                 {440, 40});
+    SceneObject& ok = style::button(panel, "OkayButton", "OK", {0.5f, 0.5f}, {225, -22}, {110, 48}, Tone::Go);
     ActivateDelieverPoint& hint = panel.addComponent<ActivateDelieverPoint>();
     Ref<ActivateDelieverPoint> target(&hint);
-    ok.addComponent<Button>().onClick.add([target] {
+    ok.component<Button>()->onClick.add([target] {
         if (ActivateDelieverPoint* h = target.get()) h->OkayButton();
     });
     panel.setActive(false);
