@@ -1,5 +1,10 @@
 #include "content/MissionHud.h"
 
+#include <cmath>
+
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "content/NeedleImage.h"
 #include "content/UiStyle.h"
 
 #include "engine/core/Engine.h"
@@ -12,15 +17,28 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/ActivateDelieverPoint.h"
 #include "gameplay/BikeFollowRegion.h"
+#include "gameplay/BombDetection.h"
+#include "gameplay/BombDiffuseScript.h"
+#include "gameplay/CollectCashScript.h"
+#include "gameplay/CollectMoneyBag.h"
+#include "gameplay/DelieverMoneyBag.h"
+#include "gameplay/DetectCheckPoint.h"
+#include "gameplay/GameManager.h"
 #include "gameplay/HItPlayer.h"
 #include "gameplay/HittingOtherCar.h"
 #include "gameplay/KillEnemyScript.h"
-#include "gameplay/BombDiffuseScript.h"
+#include "gameplay/ReachedDistination.h"
 
 namespace qf::content {
 namespace {
 
 using style::Tone;
+
+const Color kSheet = style::kSheet;
+
+SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    return style::node(parent, name, anchor, pos, size);
+}
 
 // Holding a key does what holding the panel's button does; the panel switched
 // off forgets the key, so it must be pressed again once the panel is back.
@@ -158,6 +176,63 @@ void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
     out.playerHealthPanel = panel;
 }
 
+SceneObject* ObjectivePointer::nearestGoal(SceneObject& missionRoot, Vec3 from) {
+    SceneObject* best = nullptr;
+    float bestDistance = 0;
+    auto consider = [&](Component* c) {
+        if (!c->isActiveAndEnabled()) return;
+        const Vec3 d = c->transform().position() - from;
+        const float distance = glm::length(Vec2(d.x, d.z));
+        if (!best || distance < bestDistance) best = &c->object(), bestDistance = distance;
+    };
+    for (auto* c : missionRoot.componentsInChildren<CollectCashScript>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<BombDetection>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<CollectMoneyBag>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<DelieverMoneyBag>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<ReachedDistination>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<DetectCheckPoint>()) consider(c);
+    return best;
+}
+
+void ObjectivePointer::onLateFrame() {
+    SceneObject* box = panel.get();
+    if (!box) return;
+    GameManager* gm = GameManager::instance.get();
+    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
+    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
+    SceneObject* root = gm ? gm->currentMissionObject().get() : nullptr;
+    SceneObject* goal = gm && gm->missionInProgress && bike && cam && root && root->activeInHierarchy()
+                            ? nearestGoal(*root, bike->transform().position())
+                            : nullptr;
+    box->setActive(goal != nullptr);
+    if (!goal) return;
+    const Vec3 to = goal->transform().position() - bike->transform().position();
+    const Vec3 ahead = cam->transform().rotation() * Vec3(0, 0, 1);
+    // Bearing of the goal from the camera's heading, seen from above; right is clockwise.
+    const float bearing = std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z);
+    if (SceneObject* a = arrow.get()) a->transform().setLocalRotation(math::euler(0, 0, -bearing * 180 / math::kPi));
+    if (Text* t = distanceText.get()) t->text = std::to_string(int(std::lround(glm::length(Vec2(to.x, to.z))))) + " m";
+}
+
+void buildObjectivePointer(SceneObject& canvas, MissionHud& out) {
+    // Right of the timer box, so the eye finds both together.
+    SceneObject& host = style::node(canvas, "ObjectivePointerHost", {0.5f, 1}, {190, -112}, {170, 48});
+    SceneObject& panel = style::box(host, "ObjectivePointer", {0.5f, 0.5f}, {0, 0}, {170, 48});
+    SceneObject& arrow = style::node(panel, "ObjectiveArrow", {0, 0.5f}, {28, 0}, {40, 40});
+    auto& needle = arrow.addComponent<NeedleImage>();
+    needle.color = style::kGood;
+    needle.widthFraction = 0.42f;
+    needle.lengthFraction = 0.48f;
+    Text& distance = style::label(panel, "ObjectiveDistanceText", "", style::kBodySize, {0.5f, 0.5f}, {22, 0}, {110, 40},
+                                  TextAnchor::MiddleCenter, style::kText, true);
+    auto& pointer = host.addComponent<ObjectivePointer>();
+    pointer.panel = panel;
+    pointer.arrow = arrow;
+    pointer.distanceText = distance;
+    panel.setActive(false);
+    out.objectivePointerPanel = panel;
+}
+
 MissionHud buildMissionHud() {
     MissionHud out;
     SceneObject& root = createObject("MissionHUD");
@@ -168,6 +243,7 @@ MissionHud buildMissionHud() {
     buildDistancePanel(root, out);
     buildRescueHealthPanel(root, out);
     buildPlayerHealthPanel(root, out);
+    buildObjectivePointer(root, out);
     return out;
 }
 
