@@ -1,5 +1,12 @@
 #include "content/MissionHud.h"
 
+#include <cmath>
+
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "content/NeedleImage.h"
+#include "content/UiStyle.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
@@ -10,30 +17,27 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/ActivateDelieverPoint.h"
 #include "gameplay/BikeFollowRegion.h"
+#include "gameplay/BombDetection.h"
+#include "gameplay/BombDiffuseScript.h"
+#include "gameplay/CollectCashScript.h"
+#include "gameplay/CollectMoneyBag.h"
+#include "gameplay/DelieverMoneyBag.h"
+#include "gameplay/DetectCheckPoint.h"
+#include "gameplay/GameManager.h"
 #include "gameplay/HItPlayer.h"
 #include "gameplay/HittingOtherCar.h"
 #include "gameplay/KillEnemyScript.h"
-#include "gameplay/BombDiffuseScript.h"
+#include "gameplay/ReachedDistination.h"
 
 namespace qf::content {
 namespace {
 
-const Color kSheet{0.03f, 0.04f, 0.07f, 0.82f};
-const Color kGold{1.0f, 0.82f, 0.25f, 1};
+using style::Tone;
+
+const Color kSheet = style::kSheet;
 
 SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(anchor, pos, size);
-    return o;
-}
-
-Text& label(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 pos, Vec2 area,
-            Color c = Color::white()) {
-    SceneObject& o = node(parent, name, {0.5f, 0.5f}, pos, area);
-    Text& t = o.addComponent<Text>(s, size, TextAnchor::MiddleCenter);
-    t.color = c;
-    t.bold = true;
-    return t;
+    return style::node(parent, name, anchor, pos, size);
 }
 
 // Holding a key does what holding the panel's button does; the panel switched
@@ -81,24 +85,27 @@ constexpr float kPanelY = -236;
 }  // namespace
 
 void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
-    // Centred above the pedals and the steering buttons, clear of both.
-    SceneObject& panel = node(canvas, "BombDiffusePanel", {0.5f, 0.5f}, {0, -40}, {300, 290});
-    panel.addComponent<Panel>(kSheet).raycastTarget = true;
-    label(panel, "BombDiffuseTitle", "BOMB FOUND", 24, {0, 118}, {280, 36}, Color(1, 0.4f, 0.3f, 1));
+    // On the left above the steering buttons, clear of the bike and the pedals:
+    // the bike stands while the left thumb holds.
+    SceneObject& panel = style::box(canvas, "BombDiffusePanel", {0, 0.5f}, {200, 40}, {300, 290});
+    style::label(panel, "BombDiffuseTitle", "BOMB FOUND", style::kBodySize, {0.5f, 1}, {0, -24}, {280, 34},
+                 TextAnchor::MiddleCenter, style::kBad, true);
 
-    SceneObject& ring = node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, 0}, {180, 180});
-    ring.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
-    SceneObject& fill = createObject("diffuseImageScale", &ring);
-    fill.addComponent<UiRect>().stretch();
-    UiImage& image = fill.addComponent<UiImage>(Color(1, 0.3f, 0.2f, 1));
+    SceneObject& ring = style::node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, -4}, {176, 176});
+    ring.addComponent<UiImage>(style::kTrack);
+    SceneObject& fill = style::fill(ring, "diffuseImageScale");
+    UiImage& image = fill.addComponent<UiImage>(style::kBad);
     image.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 1);
 
-    SceneObject& press = node(ring, "DiffuseButton", {0.5f, 0.5f}, {0, 0}, {130, 130});
-    press.addComponent<UiImage>(Color(0.14f, 0.16f, 0.2f, 1));
-    label(press, "Label", "HOLD", 28, {0, 10}, {130, 40});
-    label(press, "KeyHint", "or hold E", 15, {0, -24}, {130, 24}, Color(0.8f, 0.8f, 0.8f, 1));
-    Button& button = press.addComponent<Button>();
-    label(panel, "BombDiffuseHint", "Hold to defuse", 18, {0, -118}, {280, 30});
+    SceneObject& press = style::button(ring, "DiffuseButton", "HOLD", {0.5f, 0.5f}, {0, 0}, {128, 128}, Tone::Stop,
+                                       Icon::None, style::kHeadingSize);
+    if (auto* face = press.component<style::Face>()) face->radius = 64;
+    if (SceneObject* caption = press.findChild("Label")) caption->component<UiRect>()->stretch(0, 0, 22, 0);
+    style::label(press, "KeyHint", "or hold E", style::kSmallSize, {0.5f, 0.5f}, {0, -28}, {120, 24},
+                 TextAnchor::MiddleCenter, style::toneColors(Tone::Stop).text);
+    style::label(panel, "BombDiffuseHint", "Hold until the ring is empty", style::kSmallSize, {0.5f, 0}, {0, 20},
+                 {280, 26}, TextAnchor::MiddleCenter, style::kTextDim);
+    Button& button = *press.component<Button>();
 
     BombDiffuseScript& diffuse = panel.addComponent<BombDiffuseScript>();
     diffuse.diffuseImageScale = image;
@@ -118,16 +125,15 @@ void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
 
 void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out) {
     // Under the mission strip, where the eye already goes for the task.
-    SceneObject& panel = node(canvas, "descriptionImage", {0.5f, 1}, {0, -265}, {600, 120});
-    panel.addComponent<Panel>(kSheet).raycastTarget = true;
-    label(panel, "DeliveryHintTitle", "YOU HAVE THE BAG", 22, {0, 34}, {580, 32}, kGold);
-    label(panel, "DeliveryHintText", "Take it to the green drop-off beacon.", 18, {-60, -22}, {440, 40});
-    SceneObject& ok = node(panel, "OkayButton", {0.5f, 0.5f}, {225, -22}, {110, 48});
-    ok.addComponent<UiImage>(Color(0.2f, 0.62f, 0.28f, 0.95f));
-    label(ok, "Label", "OK", 22, {0, 0}, {110, 48});
+    SceneObject& panel = style::box(canvas, "descriptionImage", {0.5f, 1}, {0, -265}, {600, 120});
+    style::label(panel, "DeliveryHintTitle", "YOU HAVE THE BAG", style::kBodySize, {0.5f, 0.5f}, {0, 30}, {580, 32},
+                 TextAnchor::MiddleCenter, style::kGold, true);
+    style::label(panel, "DeliveryHintText", "Take it to the green drop-off beacon.", 18, {0.5f, 0.5f}, {-60, -22},
+                 {440, 40});
+    SceneObject& ok = style::button(panel, "OkayButton", "OK", {0.5f, 0.5f}, {225, -22}, {110, 48}, Tone::Go);
     ActivateDelieverPoint& hint = panel.addComponent<ActivateDelieverPoint>();
     Ref<ActivateDelieverPoint> target(&hint);
-    ok.addComponent<Button>().onClick.add([target] {
+    ok.component<Button>()->onClick.add([target] {
         if (ActivateDelieverPoint* h = target.get()) h->OkayButton();
     });
     panel.setActive(false);
@@ -170,6 +176,63 @@ void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
     out.playerHealthPanel = panel;
 }
 
+SceneObject* ObjectivePointer::nearestGoal(SceneObject& missionRoot, Vec3 from) {
+    SceneObject* best = nullptr;
+    float bestDistance = 0;
+    auto consider = [&](Component* c) {
+        if (!c->isActiveAndEnabled()) return;
+        const Vec3 d = c->transform().position() - from;
+        const float distance = glm::length(Vec2(d.x, d.z));
+        if (!best || distance < bestDistance) best = &c->object(), bestDistance = distance;
+    };
+    for (auto* c : missionRoot.componentsInChildren<CollectCashScript>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<BombDetection>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<CollectMoneyBag>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<DelieverMoneyBag>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<ReachedDistination>()) consider(c);
+    for (auto* c : missionRoot.componentsInChildren<DetectCheckPoint>()) consider(c);
+    return best;
+}
+
+void ObjectivePointer::onLateFrame() {
+    SceneObject* box = panel.get();
+    if (!box) return;
+    GameManager* gm = GameManager::instance.get();
+    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
+    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
+    SceneObject* root = gm ? gm->currentMissionObject().get() : nullptr;
+    SceneObject* goal = gm && gm->missionInProgress && bike && cam && root && root->activeInHierarchy()
+                            ? nearestGoal(*root, bike->transform().position())
+                            : nullptr;
+    box->setActive(goal != nullptr);
+    if (!goal) return;
+    const Vec3 to = goal->transform().position() - bike->transform().position();
+    const Vec3 ahead = cam->transform().rotation() * Vec3(0, 0, 1);
+    // Bearing of the goal from the camera's heading, seen from above; right is clockwise.
+    const float bearing = std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z);
+    if (SceneObject* a = arrow.get()) a->transform().setLocalRotation(math::euler(0, 0, -bearing * 180 / math::kPi));
+    if (Text* t = distanceText.get()) t->text = std::to_string(int(std::lround(glm::length(Vec2(to.x, to.z))))) + " m";
+}
+
+void buildObjectivePointer(SceneObject& canvas, MissionHud& out) {
+    // Right of the timer box, so the eye finds both together.
+    SceneObject& host = style::node(canvas, "ObjectivePointerHost", {0.5f, 1}, {190, -112}, {170, 48});
+    SceneObject& panel = style::box(host, "ObjectivePointer", {0.5f, 0.5f}, {0, 0}, {170, 48});
+    SceneObject& arrow = style::node(panel, "ObjectiveArrow", {0, 0.5f}, {28, 0}, {40, 40});
+    auto& needle = arrow.addComponent<NeedleImage>();
+    needle.color = style::kGood;
+    needle.widthFraction = 0.42f;
+    needle.lengthFraction = 0.48f;
+    Text& distance = style::label(panel, "ObjectiveDistanceText", "", style::kBodySize, {0.5f, 0.5f}, {22, 0}, {110, 40},
+                                  TextAnchor::MiddleCenter, style::kText, true);
+    auto& pointer = host.addComponent<ObjectivePointer>();
+    pointer.panel = panel;
+    pointer.arrow = arrow;
+    pointer.distanceText = distance;
+    panel.setActive(false);
+    out.objectivePointerPanel = panel;
+}
+
 MissionHud buildMissionHud() {
     MissionHud out;
     SceneObject& root = createObject("MissionHUD");
@@ -180,6 +243,7 @@ MissionHud buildMissionHud() {
     buildDistancePanel(root, out);
     buildRescueHealthPanel(root, out);
     buildPlayerHealthPanel(root, out);
+    buildObjectivePointer(root, out);
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
 
 class BombDiffuseScript;
 class ActivateDelieverPoint;
@@ -35,6 +37,22 @@ struct MissionHud {
     Ref<SceneObject> playerHealthPanel;  // "PlayerHealthPanel"
     Ref<UiImage> playerHealthImage;
     Ref<Text> playerHealthText;
+    // Beside the timer: an arrow from the camera's heading to the running
+    // mission's nearest goal, and how far it is.
+    Ref<SceneObject> objectivePointerPanel;  // "ObjectivePointer"
+};
+
+// Keeps the objective pointer on the nearest goal of the running mission (a pick-up,
+// the bomb, the bag or its drop-off, the next checkpoint); hidden without one.
+class ObjectivePointer : public Component {
+public:
+    Ref<SceneObject> panel;
+    Ref<SceneObject> arrow;  // turned in the screen plane; at roll 0 it points ahead
+    Ref<Text> distanceText;
+
+    // The live goal nearest to `from` under a mission's root, or null.
+    static SceneObject* nearestGoal(SceneObject& missionRoot, Vec3 from);
+    void onLateFrame() override;
 };
 
 MissionHud buildMissionHud();
@@ -43,5 +61,6 @@ void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out);
 void buildDistancePanel(SceneObject& canvas, MissionHud& out);
 void buildRescueHealthPanel(SceneObject& canvas, MissionHud& out);
 void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out);
+void buildObjectivePointer(SceneObject& canvas, MissionHud& out);
 
 }  // namespace qf::content

@@ -55,14 +55,19 @@ Material shiny(Color c, float glow) {
     return m;
 }
 
-// A column of light over an objective, seen over the roofs and through the haze.
+// A column of light over an objective, seen over the roofs and through the haze:
+// a bright core in a softer sleeve, and a ring on the road round it.
 void beacon(SceneObject& parent, Color c) {
-    Material light = Material::blended(BlendMode::Additive, true);
-    light.color = Color(c.r, c.g, c.b, 0.35f);
-    light.fog = false;
-    piece(parent, "Beacon", Shape::Cylinder, Vec3(0, 30, 0), Vec3(1.6f, 30, 1.6f), light);
-    Material ring = light;
-    ring.color.a = 0.5f;
+    Material core = Material::blended(BlendMode::Transparent, true);
+    core.color = Color(c.r, c.g, c.b, 0.55f);
+    core.fog = false;
+    piece(parent, "Beacon", Shape::Cylinder, Vec3(0, 40, 0), Vec3(1.2f, 40, 1.2f), core);
+    Material sleeve = Material::blended(BlendMode::Additive, true);
+    sleeve.color = Color(c.r, c.g, c.b, 0.3f);
+    sleeve.fog = false;
+    piece(parent, "BeaconGlow", Shape::Cylinder, Vec3(0, 40, 0), Vec3(3.5f, 40, 3.5f), sleeve);
+    Material ring = core;
+    ring.color.a = 0.6f;
     piece(parent, "BeaconRing", Shape::Cylinder, Vec3(0, 0.05f, 0), Vec3(6, 0.04f, 6), ring);
 }
 
@@ -126,7 +131,7 @@ void cashLayout(SceneObject& layout, const ObjectiveLayout& L) {
 
 void bombLayout(SceneObject& layout, const ObjectiveLayout& L, const MissionHud& hud) {
     layout.addComponent<OnEnableDisableDestination>();
-    SceneObject& bomb = zone("Bomb", layout, L.bomb, Vec3(12, 5, 12));
+    SceneObject& bomb = zone("Bomb", layout, L.bomb, Vec3(16, 5, 16));
     bomb.addComponent<OnEnableDisableBombPlant>();
     bomb.addComponent<BombDetection>().bombDiffuseObject = hud.bombDiffusePanel;
     bombLook(bomb);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bike/BikeCamera.h"
 #include "content/CityBuilder.h"
+#include "content/MissionHud.h"
 #include "content/ObjectiveMissions.h"
 #include "engine/core/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -351,6 +353,44 @@ TEST(ObjectiveMissions, TheMoneyBagIsPickedUpThenDelivered) {
         r.city.frames(3);
         EXPECT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
     }
+}
+
+// Beside the timer an arrow and a distance lead to the next goal of the running mission.
+TEST(ObjectiveMissions, ThePointerLeadsToTheNextGoal) {
+    Ride r;
+    SceneObject* host = r.city.engine.find("ObjectivePointerHost");
+    ASSERT_NE(host, nullptr);
+    auto* pointer = host->component<content::ObjectivePointer>();
+    ASSERT_NE(pointer, nullptr);
+    SceneObject& panel = *pointer->panel;
+    r.city.frames(2);
+    EXPECT_FALSE(panel.activeInHierarchy()) << "no mission, no pointer";
+
+    r.accept(kBag);
+    r.gm().RestartMission();  // the bike at the layout's start, facing north
+    ASSERT_TRUE(panel.activeInHierarchy());
+    auto check = [&](SceneObject* goal, const char* what) {
+        r.city.seconds(1.5f);  // the chase camera settles behind the bike
+        const Vec3 ahead = r.gm().bikeCam->transform().rotation() * Vec3(0, 0, 1);
+        ASSERT_GT(glm::normalize(Vec2(ahead.x, ahead.z)).y, 0.99f) << what << ": the camera looks north behind the bike";
+        const Vec3 to = goal->transform().position() - r.city.bike().transform().position();
+        EXPECT_EQ(CitySession::text(pointer->distanceText),
+                  std::to_string(int(std::lround(glm::length(Vec2(to.x, to.z))))) + " m")
+            << what;
+        // Seen from behind a bike heading north: a goal to the east turns the arrow clockwise.
+        const float expected = -std::atan2(to.x, to.z) * 180 / math::kPi;
+        float roll = pointer->arrow->transform().localEulerAngles().z;
+        if (roll > 180) roll -= 360;
+        EXPECT_NEAR(roll, expected, 8) << what;
+    };
+    check(r.part(kBag, "MoneyBag"), "the bag");
+    SceneObject* drop = r.part(kBag, "DeliveryPoint");
+    r.rideInto(r.part(kBag, "MoneyBag"));
+    r.place(r.city.bike().transform().position() - Vec3(0, 0, 40));
+    check(drop, "the drop-off");
+    r.hud().CancelMission();
+    r.city.frames(2);
+    EXPECT_FALSE(panel.activeInHierarchy()) << "a cancelled mission points nowhere";
 }
 
 // The cash case and the bag turn about their own z axis, which points up.
