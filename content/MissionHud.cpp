@@ -79,8 +79,9 @@ UiImage& bar(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, 
     return img;
 }
 
-// Below the timer box and the mission strip, clear of both and of the controls.
-constexpr float kPanelY = -236;
+// Top left under the fuel and coin boxes, clear of the mission strip and of the
+// middle of the screen, where the car being followed is.
+constexpr float kPanelLeft = 16, kPanelTop = -150;
 
 }  // namespace
 
@@ -142,7 +143,7 @@ void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out) {
 }
 
 void buildDistancePanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "DistancePanel", {0.5f, 1}, {0, kPanelY}, {300, 54});
+    SceneObject& panel = node(canvas, "DistancePanel", {0, 1}, {kPanelLeft + 150, kPanelTop - 27}, {300, 54});
     panel.addComponent<Panel>(kSheet);
     Text& t = rowText(panel, "distanceText", BikeFollowRegion::kPrefix, 26, {0.5f, 0.5f}, {0, 6}, {280, 34});
     rowText(panel, "DistanceHint", "Stay within 80 m", 13, {0.5f, 0.5f}, {0, -17}, {280, 18}, TextAnchor::MiddleCenter,
@@ -153,25 +154,25 @@ void buildDistancePanel(SceneObject& canvas, MissionHud& out) {
 }
 
 void buildRescueHealthPanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "RescueHealthPanel", {0.5f, 1}, {0, kPanelY - 10}, {440, 84});
+    SceneObject& panel = node(canvas, "RescueHealthPanel", {0, 1}, {kPanelLeft + 165, kPanelTop - 42}, {330, 84});
     panel.addComponent<Panel>(kSheet);
     // One row each: the text (its prefix and the number) then the bar.
-    out.carHealthText = rowText(panel, "carHealthText", HittingOtherCar::kPrefix, 20, {0, 0.5f}, {76, 19}, {130, 30},
+    out.carHealthText = rowText(panel, "carHealthText", HittingOtherCar::kPrefix, 19, {0, 0.5f}, {74, 19}, {128, 30},
                               TextAnchor::MiddleLeft);
-    out.carHealthImage = bar(panel, "carHealthImage", {290, 19}, {260, 16}, Color(0.3f, 0.85f, 0.35f, 1));
-    out.enemyHealthText = rowText(panel, "enemyHealthText", KillEnemyScript::kPrefix, 20, {0, 0.5f}, {76, -19}, {130, 30},
+    out.carHealthImage = bar(panel, "carHealthImage", {234, 19}, {168, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.enemyHealthText = rowText(panel, "enemyHealthText", KillEnemyScript::kPrefix, 19, {0, 0.5f}, {74, -19}, {128, 30},
                                 TextAnchor::MiddleLeft, Color(1, 0.55f, 0.45f, 1));
-    out.enemyHealthImage = bar(panel, "enemyHealthImage", {290, -19}, {260, 16}, Color(0.9f, 0.25f, 0.2f, 1));
+    out.enemyHealthImage = bar(panel, "enemyHealthImage", {234, -19}, {168, 16}, Color(0.9f, 0.25f, 0.2f, 1));
     panel.setActive(false);
     out.rescueHealthPanel = panel;
 }
 
 void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "PlayerHealthPanel", {0.5f, 1}, {0, kPanelY}, {420, 50});
+    SceneObject& panel = node(canvas, "PlayerHealthPanel", {0, 1}, {kPanelLeft + 170, kPanelTop - 25}, {340, 50});
     panel.addComponent<Panel>(kSheet);
-    rowText(panel, "PlayerHealthCaption", HItPlayer::kCaption, 18, {0, 0.5f}, {72, 0}, {130, 30}, TextAnchor::MiddleLeft);
-    out.playerHealthImage = bar(panel, "playerHealthImage", {240, 0}, {220, 16}, Color(0.3f, 0.85f, 0.35f, 1));
-    out.playerHealthText = rowText(panel, "playerHealthText", HItPlayer::kCaption, 20, {1, 0.5f}, {-30, 0}, {50, 30});
+    rowText(panel, "PlayerHealthCaption", HItPlayer::kCaption, 17, {0, 0.5f}, {82, 0}, {144, 30}, TextAnchor::MiddleLeft);
+    out.playerHealthImage = bar(panel, "playerHealthImage", {226, 0}, {120, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.playerHealthText = rowText(panel, "playerHealthText", HItPlayer::kCaption, 20, {1, 0.5f}, {-26, 0}, {44, 30});
     panel.setActive(false);
     out.playerHealthPanel = panel;
 }
