@@ -336,17 +336,17 @@ void FramePlanner::addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& 
     if (quality.maxBlobShadows > 0) {
         struct Placed {
             BlobShadow::Placement p;
-            float size;
+            float size, length;
             float d;
         };
         std::vector<Placed> placed;
         for (BlobShadow* s : BlobShadow::all()) {
             BlobShadow::Placement p;
             if (!s->isActiveAndEnabled() || !s->place(p) || p.alpha <= 0) continue;
-            if (!sphereVisible(planes, p.centre, s->size)) continue;
+            if (!sphereVisible(planes, p.centre, std::max(s->size, s->length))) continue;
             // Under the sun's own shadows the blob is only the darker contact beneath.
             if (cp.shadow.on) p.alpha *= 0.5f;
-            placed.push_back({p, s->size, glm::length(p.centre - cp.eye)});
+            placed.push_back({p, s->size, s->length > 0 ? s->length : s->size, glm::length(p.centre - cp.eye)});
         }
         std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.d < b.d; });
         if (int(placed.size()) > quality.maxBlobShadows) placed.resize(size_t(quality.maxBlobShadows));
@@ -354,7 +354,7 @@ void FramePlanner::addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& 
             begin(Material::blended(BlendMode::Transparent), FlatShape::Blob);
             for (const Placed& s : placed) {
                 Vec3 side = glm::normalize(glm::cross(s.p.normal, s.p.forward)) * (s.size * 0.5f);
-                quad(s.p.centre, side, s.p.forward * (s.size * 0.5f), Color(0, 0, 0, s.p.alpha));
+                quad(s.p.centre, side, s.p.forward * (s.length * 0.5f), Color(0, 0, 0, s.p.alpha));
             }
             plan.stats.blobShadows += int(placed.size());
             if (finish(0, 0)) {
