@@ -170,9 +170,14 @@ int runGame(const Options& o) {
     bool headless = o.headless;
     content::installModules(engine, headless);
     if (auto* renderer = engine.module<Renderer>()) {
-        // The game's resolution requests set the drawing size, stretched over the
-        // window; the window and the display mode stay as the player has them.
-        services.onResolutionRequest = [renderer](int w, int h, bool) { renderer->setDrawingSize(w, h); };
+        // The game asks for a share of the display's size ("OriginalX"); the frame is
+        // drawn at that share of the window, so it keeps the window's shape, and
+        // stretched over it. The window and the display mode stay as the player has them.
+        services.onResolutionRequest = [renderer, &engine](int w, int, bool) {
+            const int full = engine.store().getInt("OriginalX", 0);
+            const int display = full > 0 ? full : renderer->displayWidth();
+            if (w > 0 && display > 0) renderer->setRenderScale(float(w) / float(display));
+        };
         services.onQualityChange = [renderer](int tier) { renderer->setQualityTier(tier); };
         if (auto* gl = dynamic_cast<GLRenderer*>(renderer)) services.onVibrate = [gl] { gl->rumble(0.6f, 200); };
     }

@@ -1,5 +1,8 @@
-// Frame time of the gallery scene with 2,000 extra boxes at 1280x720 in a real
-// window (under Xvfb on machines without a display), over 300 frames.
+// Frame time of free ride in "City 1" at quality 2 in a real 1280x720 window (under
+// Xvfb on machines without a display, where the GL is a software rasteriser): the
+// whole frame (city, traffic, bike and rider, HUD) with the frame drawn at the
+// tier's share of the window, as the menu sets it, while the bike rides round a
+// block. The median over 300 frames against a 33 ms budget.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,60 +12,88 @@
 #include <string>
 #include <vector>
 
-#include "content/GalleryScene.h"
+#include "bench/CityPilot.h"
+#include "content/GameplayScene.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameMode.h"
+#include "ui/GarageUI.h"
+#include "ui/SettingsPanel.h"
 
 namespace {
 
+using namespace qf;
+
 constexpr int kFrames = 300;
-constexpr int kExtraBoxes = 2000;
-constexpr double kBudgetMs = 16.7;
+constexpr int kTier = 2;
+constexpr double kBudgetMs = 33;
 
 std::vector<double> frameMs;
 std::string failure;
-
-void addBoxes() {
-    // A field of small boxes spread over the ground in front of the camera.
-    for (int i = 0; i < kExtraBoxes; ++i) {
-        int col = i % 50, row = i / 50;
-        qf::SceneObject& o = qf::createObject("Extra box");
-        o.transform().setPosition({-14.0f + float(col) * 0.6f, 0.2f + 0.15f * float(i % 3), 12.0f + float(row) * 0.9f});
-        o.transform().setEulerAngles({0, float(i * 37 % 360), 0});
-        o.transform().setLocalScale(qf::Vec3(0.35f));
-        qf::Color c(0.3f + 0.7f * float(col) / 50.0f, 0.4f, 0.3f + 0.7f * float(row) / 40.0f);
-        o.addComponent<qf::MeshRenderer>(qf::Mesh::shared(qf::Mesh::Shape::Box), qf::Material::colored(c));
-    }
-}
+int drawnW = 0, drawnH = 0;
 
 void RenderFrame(benchmark::State& state) {
-    qf::Engine engine;
-    qf::RendererOptions options;
+    Engine engine;
+    RendererOptions options;
     options.vsync = false;
+    options.qualityTier = kTier;
     std::string error;
-    auto gl = qf::GLRenderer::open(options, error);
+    auto gl = GLRenderer::open(options, error);
     if (!gl) {
         failure = "no window: " + error;
         state.SkipWithError(failure.c_str());
         return;
     }
+    GLRenderer& renderer = *gl;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    engine.addModule(AudioSystem::create(true));
+    engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
     engine.addModule(std::move(gl));
     engine.time().vSync = false;  // the renderer follows the time state
-    engine.addModule(std::make_unique<qf::UiSystem>());
-    engine.registerScene(0, "gallery", qf::content::buildGalleryScene);
-    engine.loadSceneNow("gallery");
-    addBoxes();
-    for (int i = 0; i < 10; ++i) engine.advanceFrame(1.0f / 60.0f);  // uploads and first-frame work
+    renderer.setRenderScale(SettingsPanel::qualityResolutionFactor(kTier));
+    GarageUI::setCurrentGameMode(FreeMode);
+    GarageUI::setGameQualityLevel(kTier);
+    engine.registerScene(2, "City 1", content::buildGameplayScene);
+    engine.loadSceneNow("City 1");
+    engine.advanceFrame(bench::kFrame);
+    GameManager& gm = *GameManager::instance;
+    BikeControl& bike = *gm.currentBikeControl;
+    BikeCamera& cam = *gm.bikeCam;
+    bench::BlockPilot pilot;
+    bike.transform().setPositionAndRotation(pilot.loop.corner[0] + Vec3(0, 0.05f, 0), Quat(1, 0, 0, 0));
+    for (int i = 0; i < 30; ++i) {  // uploads, first-frame work, traffic round the camera
+        pilot.step(cam, bike);
+        engine.advanceFrame(bench::kFrame);
+    }
 
     frameMs.clear();
     for (auto _ : state) {
+        pilot.step(cam, bike);
         auto t0 = std::chrono::steady_clock::now();
-        engine.advanceFrame(1.0f / 60.0f);
+        engine.advanceFrame(bench::kFrame);
         auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
+    drawnW = engine.screen().width, drawnH = engine.screen().height;
+    state.counters["tier"] = renderer.qualityTier();
+    state.counters["software_gl"] = renderer.softwareGL() ? 1 : 0;
+    state.counters["shadow_casters"] = renderer.lastFrameStats().shadowCasters;
+    state.counters["meshes"] = renderer.lastFrameStats().meshInstances;
+    double tris = 0, shadowTris = 0, cams = 0;
+    for (const CameraPlan& cp : renderer.lastFramePlan().cameras) {
+        ++cams;
+        for (const MeshBatch& b : cp.opaque) tris += double(b.mesh->triangles().size()) / 3 * b.instanceCount;
+        for (const MeshBatch& b : cp.shadow.casters) shadowTris += double(b.mesh->triangles().size()) / 3 * b.instanceCount;
+    }
+    state.counters["tris"] = tris;
+    state.counters["shadow_tris"] = shadowTris;
+    state.counters["cams"] = cams;
 }
 BENCHMARK(RenderFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
@@ -80,7 +111,7 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     double median = sorted[sorted.size() / 2];
     if (sorted.size() % 2 == 0) median = (median + sorted[sorted.size() / 2 - 1]) / 2;
-    std::printf("render_frame_median_ms %.3f over %zu frames\n", median, sorted.size());
+    std::printf("render_frame_median_ms %.3f over %zu frames drawn at %dx%d\n", median, sorted.size(), drawnW, drawnH);
     std::printf("render_frame_ms_ratio %.3f\n", median / kBudgetMs);
     return 0;
 }

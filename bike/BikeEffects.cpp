@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace qf {
@@ -27,8 +28,16 @@ void playIfQuiet(AudioSource* s) {
 
 void BikeEffects::brakeLights(BikeControl& bike) {
     const float target = (bike.accel < 0 || bike.speed < 1) ? 8.0f : 0.0f;
-    for (const Ref<Light>& light : bike.bikeLights.brakeLights)
-        if (light) light->intensity += (target - light->intensity) * 0.1f;
+    for (const Ref<Light>& light : bike.bikeLights.brakeLights) {
+        if (!light) continue;
+        light->intensity += (target - light->intensity) * 0.1f;
+        // The lens shows the light: a dim tail lamp, bright while braking.
+        if (MeshRenderer* lens = light->object().componentInChildren<MeshRenderer>()) {
+            const float glow = 0.25f + 1.25f * math::clamp01(light->intensity / 8.0f);
+            const Color c = light->color;
+            lens->material.emission = Color(c.r * glow, c.g * glow, c.b * glow, 1);
+        }
+    }
 }
 
 void BikeEffects::nitroEngaged(BikeControl& bike, float dt) {

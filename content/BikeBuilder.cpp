@@ -190,6 +190,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     headLight.intensity = 3;
     headLight.range = 35;
     headLight.spotAngle = 55;
+    headLight.daylightFade = 1;  // a pool of light at dusk and in tunnels, none at noon
 
     // Foot pegs for the rider's feet.
     SceneObject& pegR = node(mainBody, "Peg R", Vec3(0.22f, 0.4f, cruiser ? 0.1f : -0.12f));
@@ -211,8 +212,9 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     ParticleSystem& flame1 = nitroFlame(mainBody, "Nitro Flame R", dressed.exhaustTips[0]);
     ParticleSystem& flame2 = nitroFlame(mainBody, "Nitro Flame L", dressed.exhaustTips[1]);
 
-    // Brake light at the tail.
-    Light& brakeLight = lamp(mainBody, "BrakeLight", Vec3(0, seatY + 0.02f, -0.88f), Color(1, 0.05f, 0.03f), 0, 1.4f);
+    // Brake light at the tail: its lens glows (BikeEffects), its light reaches no
+    // farther than the tail itself.
+    Light& brakeLight = lamp(mainBody, "BrakeLight", Vec3(0, seatY + 0.02f, -0.88f), Color(1, 0.05f, 0.03f), 0, 0.45f);
 
     // Siren beacons, shown while the siren sounds: red and blue on a police bike,
     // amber hazard flashers on the others.

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace qf {
@@ -95,6 +96,13 @@ TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& posi
     body.setMass(1200);
     body.setKinematic(true);
     body.setUseGravity(false);
+    // A soft dark patch under the body grounds the car where the sun casts no shadow.
+    auto& shadow = o.addComponent<BlobShadow>();
+    shadow.size = kWidth + 0.5f;
+    shadow.length = kLength + 0.5f;
+    shadow.opacity = 0.55f;
+    shadow.maxDistance = 3;
+    shadow.offset = Vec3(0, 0.5f, 0);
     auto& car = o.addComponent<TrafficCar>();
     car.paint_ = kPaints[size_t(colour) % kPaints.size()];
     return car;

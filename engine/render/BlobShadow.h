@@ -16,6 +16,7 @@ public:
     using GroundProbe = std::function<bool(const Vec3& from, float maxDistance, Vec3& point, Vec3& normal)>;
 
     float size = 1.2f;         // diameter, metres
+    float length = 0;          // along the object's heading; 0: as wide as long
     float opacity = 0.6f;
     float maxDistance = 6;     // no shadow higher than this above the ground
     float groundHeight = 0;

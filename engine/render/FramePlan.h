@@ -51,6 +51,18 @@ struct PlannedLight {
     Vec3 color{0.0f};  // colour times intensity
     float range = 10;
     float cosOuter = -1, cosInner = -1;
+    float daylightFade = 0;
+};
+
+// The sun's depth map for one camera: an orthographic box round the part of the
+// world near the camera, and the opaque lit meshes inside it.
+struct ShadowPlan {
+    bool on = false;
+    int size = 1024;              // texels along each side
+    int taps = 1;                 // 1 filtered lookup, or 4 for softer edges
+    Mat4 viewProjection{1.0f};    // world to the map's clip space
+    float texelWorld = 0.1f;      // metres one texel covers
+    std::vector<MeshBatch> casters;
 };
 
 struct TransparentItem {
@@ -73,6 +85,8 @@ struct CameraPlan {
     Vec3 sunDirection{0, -1, 0};  // the way its light travels
     Vec3 sunColor{0.0f};
     std::vector<PlannedLight> lights;
+    float daylight = 1;  // 0 night .. 1 full day, from the sun's brightness
+    ShadowPlan shadow;
 
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparentMeshes;  // one instance each
@@ -89,6 +103,7 @@ struct FrameStats {
     int lines = 0;
     int blobShadows = 0;
     int lights = 0;         // point and spot lights used, summed over cameras
+    int shadowCasters = 0;  // mesh draws into the sun's depth maps
 };
 
 struct FlatVertex {

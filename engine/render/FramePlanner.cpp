@@ -1,8 +1,12 @@
 #include "engine/render/FramePlanner.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <unordered_map>
 #include <tuple>
 
 #include "engine/core/SceneObject.h"
@@ -44,6 +48,14 @@ BatchKey keyOf(const Mesh& mesh, const Material& m) {
     int flags = (m.unlit ? 1 : 0) | (m.vertexColors ? 2 : 0) | (m.doubleSided ? 4 : 0) | (m.fog ? 8 : 0);
     return {mesh.id(), m.texture.get(), m.textureOffset.x, m.textureOffset.y, m.textureScale.x,
             m.textureScale.y, flags};
+}
+
+// Whether a mesh rises far enough off its base to cast a shadow worth its cost:
+// flat ground pieces (roads, lawns, pavements) only receive.
+bool standsUp(const Mesh& mesh, const Mat4& model) {
+    const Vec3 e = mesh.bounds().extents();
+    const float halfHeight = std::abs(model[0][1]) * e.x + std::abs(model[1][1]) * e.y + std::abs(model[2][1]) * e.z;
+    return halfHeight > 0.12f;
 }
 
 Color particleColor(const ParticleSystem& s, const Particle& p) {
@@ -115,6 +127,7 @@ void FramePlanner::planCamera(FramePlan& plan, Camera& camera, int x, int y, int
     Vec4 planes[6];
     frustumPlanes(cp.projection * cp.view, planes);
     pickLights(cp, settings, quality, planes);
+    planShadow(cp, camera, quality);
     addMeshes(plan, cp, planes);
     addFlats(plan, cp, quality, planes);
     sortTransparent(cp);
@@ -135,14 +148,20 @@ void FramePlanner::pickLights(CameraPlan& cp, const RenderSettings& settings, co
         cp.sunDirection = sun->direction();
         cp.sunColor = Vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
     }
+    // A sun low or dim enough for lamps to matter is dusk; a bright one is day.
+    const float sunLuma = glm::dot(cp.sunColor, Vec3(0.2126f, 0.7152f, 0.0722f));
+    cp.daylight = math::clamp01((sunLuma - 0.15f) / 0.55f);
 
     struct Scored {
         Light* light;
         float score;
     };
     std::vector<Scored> scored;
+    // Without the sun's shadows nothing is out of daylight: lights it drowns add nothing.
+    const bool drowned = cp.daylight >= 1 && !quality.shadowMap;
     for (Light* l : Light::all()) {
         if (!l->isActiveAndEnabled() || l == sun || l->intensity <= 0) continue;
+        if (drowned && l->daylightFade >= 1) continue;
         if (l->type != LightType::Directional) {
             Vec3 p = l->transform().position();
             if (l->range <= 0 || !sphereVisible(planes, p, l->range)) continue;
@@ -162,6 +181,7 @@ void FramePlanner::pickLights(CameraPlan& cp, const RenderSettings& settings, co
         pl.direction = l.direction();
         pl.color = Vec3(l.color.r, l.color.g, l.color.b) * l.intensity;
         pl.range = l.range;
+        pl.daylightFade = math::clamp01(l.daylightFade);
         if (l.type == LightType::Spot) {
             pl.cosOuter = std::cos(l.spotAngle * 0.5f * math::kDeg2Rad);
             pl.cosInner = std::cos(l.spotAngle * 0.4f * math::kDeg2Rad);
@@ -170,9 +190,38 @@ void FramePlanner::pickLights(CameraPlan& cp, const RenderSettings& settings, co
     }
 }
 
+void FramePlanner::planShadow(CameraPlan& cp, const Camera& camera, const QualityTier& quality) {
+    ShadowPlan& sp = cp.shadow;
+    sp.on = false;
+    if (!quality.shadowMap || glm::length(cp.sunColor) <= 0.01f) return;
+    // The box covers what is near enough for a shadow to read, mostly ahead of the camera.
+    const float radius = quality.level >= 3 ? 60.0f : 40.0f;
+    const float depth = 400;
+    Vec3 sunDir = math::normalized(cp.sunDirection);
+    Vec3 forward = camera.transform().forward();
+    Vec3 focus = cp.eye + math::normalized(Vec3(forward.x, 0, forward.z) + Vec3(0, 1e-4f, 0)) * (radius * 0.5f);
+    Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 view = glm::lookAt(Vec3(0.0f), sunDir, up);
+    // Whole texels only, so the shadows do not crawl as the camera moves.
+    sp.size = std::max(64, quality.shadowMapSize);
+    sp.texelWorld = 2 * radius / float(sp.size);
+    Vec3 f = Vec3(view * Vec4(focus, 1));
+    f.x = std::floor(f.x / sp.texelWorld) * sp.texelWorld;
+    f.y = std::floor(f.y / sp.texelWorld) * sp.texelWorld;
+    Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
+    sp.viewProjection = proj * view;
+    sp.taps = 4;
+    sp.on = true;
+}
+
 void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[6]) {
     std::map<BatchKey, uint32_t> batchOf;
+    std::unordered_map<uint64_t, uint32_t> casterOf;
+    Vec4 shadowPlanes[6];
+    if (cp.shadow.on) frustumPlanes(cp.shadow.viewProjection, shadowPlanes);
+    casters_.clear();
     pending_.clear();
+    batchNear_.clear();
     meshOrder_.clear();
     meshDistance_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
@@ -182,8 +231,15 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         Mat4 model = r->transform().localToWorld();
         Vec3 centre = Vec3(model * Vec4(mesh.bounds().center(), 1));
         float radius = mesh.boundingRadius() * maxScale(model);
-        if (!sphereVisible(planes, centre, radius)) continue;
         const Material& m = r->material;
+        if (cp.shadow.on && m.castShadows && !m.unlit && m.blend == BlendMode::Opaque &&
+            sphereVisible(shadowPlanes, centre, radius) && standsUp(mesh, model)) {
+            auto [it, fresh] = casterOf.try_emplace(mesh.id(), uint32_t(cp.shadow.casters.size()));
+            if (fresh) cp.shadow.casters.push_back({r->mesh, Material{}, 0, 0});
+            ++cp.shadow.casters[it->second].instanceCount;
+            casters_.push_back({it->second, DrawInstance{model, m.color, m.emission}});
+        }
+        if (!sphereVisible(planes, centre, radius)) continue;
         DrawInstance inst{model, m.color, m.emission};
         ++plan.stats.meshInstances;
         if (m.blend != BlendMode::Opaque) {
@@ -195,9 +251,30 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
             continue;
         }
         auto [it, fresh] = batchOf.try_emplace(keyOf(mesh, m), uint32_t(cp.opaque.size()));
-        if (fresh) cp.opaque.push_back({r->mesh, m, 0, 0});
+        if (fresh) {
+            cp.opaque.push_back({r->mesh, m, 0, 0});
+            batchNear_.push_back(std::numeric_limits<float>::max());
+        }
         ++cp.opaque[it->second].instanceCount;
         pending_.push_back({it->second, inst});
+        float& nearest = batchNear_[it->second];
+        nearest = std::min(nearest, std::max(0.0f, glm::length(centre - cp.eye) - radius));
+    }
+    // Nearest batches first: what they hide is then never shaded.
+    batchOrder_.resize(cp.opaque.size());
+    for (uint32_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = i;
+    std::stable_sort(batchOrder_.begin(), batchOrder_.end(),
+                     [&](uint32_t a, uint32_t b) { return batchNear_[a] < batchNear_[b]; });
+    {
+        std::vector<MeshBatch> sorted;
+        sorted.reserve(cp.opaque.size());
+        batchRank_.resize(cp.opaque.size());
+        for (uint32_t rank = 0; rank < batchOrder_.size(); ++rank) {
+            sorted.push_back(std::move(cp.opaque[batchOrder_[rank]]));
+            batchRank_[batchOrder_[rank]] = rank;
+        }
+        cp.opaque = std::move(sorted);
+        for (Pending& p : pending_) p.batch = batchRank_[p.batch];
     }
     // Lay each batch's instances side by side.
     uint32_t next = uint32_t(plan.instances.size());
@@ -211,6 +288,17 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         MeshBatch& b = cp.opaque[p.batch];
         plan.instances[b.firstInstance + b.instanceCount++] = p.instance;
     }
+    for (MeshBatch& b : cp.shadow.casters) {
+        b.firstInstance = next;
+        next += b.instanceCount;
+        b.instanceCount = 0;
+    }
+    plan.instances.resize(next);
+    for (const Pending& p : casters_) {
+        MeshBatch& b = cp.shadow.casters[p.batch];
+        plan.instances[b.firstInstance + b.instanceCount++] = p.instance;
+    }
+    plan.stats.shadowCasters += int(casters_.size());
     plan.stats.batches += int(cp.opaque.size() + cp.transparentMeshes.size());
     plan.stats.lights += int(cp.lights.size());
 }
@@ -248,15 +336,17 @@ void FramePlanner::addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& 
     if (quality.maxBlobShadows > 0) {
         struct Placed {
             BlobShadow::Placement p;
-            float size;
+            float size, length;
             float d;
         };
         std::vector<Placed> placed;
         for (BlobShadow* s : BlobShadow::all()) {
             BlobShadow::Placement p;
             if (!s->isActiveAndEnabled() || !s->place(p) || p.alpha <= 0) continue;
-            if (!sphereVisible(planes, p.centre, s->size)) continue;
-            placed.push_back({p, s->size, glm::length(p.centre - cp.eye)});
+            if (!sphereVisible(planes, p.centre, std::max(s->size, s->length))) continue;
+            // Under the sun's own shadows the blob is only the darker contact beneath.
+            if (cp.shadow.on) p.alpha *= 0.5f;
+            placed.push_back({p, s->size, s->length > 0 ? s->length : s->size, glm::length(p.centre - cp.eye)});
         }
         std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.d < b.d; });
         if (int(placed.size()) > quality.maxBlobShadows) placed.resize(size_t(quality.maxBlobShadows));
@@ -264,7 +354,7 @@ void FramePlanner::addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& 
             begin(Material::blended(BlendMode::Transparent), FlatShape::Blob);
             for (const Placed& s : placed) {
                 Vec3 side = glm::normalize(glm::cross(s.p.normal, s.p.forward)) * (s.size * 0.5f);
-                quad(s.p.centre, side, s.p.forward * (s.size * 0.5f), Color(0, 0, 0, s.p.alpha));
+                quad(s.p.centre, side, s.p.forward * (s.length * 0.5f), Color(0, 0, 0, s.p.alpha));
             }
             plan.stats.blobShadows += int(placed.size());
             if (finish(0, 0)) {

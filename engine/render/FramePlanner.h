@@ -24,6 +24,7 @@ private:
                     const QualityTier& quality);
     void pickLights(CameraPlan& cp, const RenderSettings& settings, const QualityTier& quality,
                     const Vec4 planes[6]);
+    void planShadow(CameraPlan& cp, const Camera& camera, const QualityTier& quality);
     void addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[6]);
     void addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& quality, const Vec4 planes[6]);
     void sortTransparent(CameraPlan& cp);
@@ -33,6 +34,9 @@ private:
         DrawInstance instance;
     };
     std::vector<Pending> pending_;
+    std::vector<Pending> casters_;
+    std::vector<float> batchNear_;
+    std::vector<uint32_t> batchOrder_, batchRank_;
     struct SortRecord {
         TransparentItem item;
         int order;

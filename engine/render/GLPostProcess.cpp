@@ -12,7 +12,7 @@ GLPostProcess::~GLPostProcess() {
 
 bool GLPostProcess::init(std::string& error) {
     for (auto [p, kind] : {std::pair{&bright_, ShaderKind::BrightPass}, std::pair{&blur_, ShaderKind::Blur},
-                           std::pair{&composite_, ShaderKind::Composite}}) {
+                           std::pair{&composite_, ShaderKind::Composite}, std::pair{&fxaa_, ShaderKind::Fxaa}}) {
         if (!p->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
                       ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
             error = std::string(ShaderLibrary::name(kind)) + " " + error;
@@ -28,6 +28,20 @@ void GLPostProcess::fullScreen(GLProgram& p) {
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+}
+
+void GLPostProcess::antiAlias(const GLRenderTarget& source, const GLRenderTarget& output) {
+    output.bind();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.texture());
+    fxaa_.use();
+    fxaa_.set("uSource", 0);
+    fxaa_.set("uTexel", Vec2(1.0f / float(source.width()), 1.0f / float(source.height())));
+    fullScreen(fxaa_);
 }
 
 void GLPostProcess::run(GLSceneDrawer& drawer, const CameraPlan& cp, const RenderSettings& s, int samples,

@@ -20,10 +20,12 @@ public:
     bool init(std::string& error);
     void run(GLSceneDrawer& drawer, const CameraPlan& cp, const RenderSettings& settings, int samples,
              const GLRenderTarget& output, long frame);
+    // The whole of `source` smoothed along its edges (FXAA) into `output`, the same size.
+    void antiAlias(const GLRenderTarget& source, const GLRenderTarget& output);
 
 private:
     void fullScreen(GLProgram& p);
-    GLProgram bright_, blur_, composite_;
+    GLProgram bright_, blur_, composite_, fxaa_;
     GLRenderTarget scene_, resolved_, bloomA_, bloomB_;
     GLuint vao_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -98,6 +99,11 @@ bool GLRenderer::init(std::string& error) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
+    if (const GLubyte* r = glGetString(GL_RENDERER)) {
+        const std::string name = reinterpret_cast<const char*>(r);
+        for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+            if (name.find(soft) != std::string::npos) softwareGL_ = true;
+    }
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     maxTextureSize_ = std::max(0, int(maxTexture));
@@ -142,8 +148,9 @@ void GLRenderer::updateScreen() {
         s.width = drawingW_;
         s.height = drawingH_;
     } else {
-        s.width = std::max(1, dw);
-        s.height = std::max(1, dh);
+        // A share of the window keeps the window's shape, whatever the display's.
+        s.width = std::max(1, int(std::lround(float(dw) * renderScale_)));
+        s.height = std::max(1, int(std::lround(float(dh) * renderScale_)));
     }
     s.fullScreen = full;
     s.headless = false;
@@ -207,6 +214,12 @@ void GLRenderer::setDrawingSize(int width, int height) {
     updateScreen();
 }
 
+void GLRenderer::setRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.1f, 1.0f);
+    drawingW_ = drawingH_ = 0;
+    updateScreen();
+}
+
 void GLRenderer::setNeverSleep(bool on) {
     Renderer::setNeverSleep(on);
     if (on)
@@ -246,8 +259,28 @@ void GLRenderer::cursorChanged() {
     if (sdlCursor_) SDL_SetCursor(sdlCursor_);
 }
 
+int GLRenderer::msaaSamples() const { return softwareGL_ || !quality_.antiAliasing ? 0 : quality_.msaaSamples; }
+
+bool GLRenderer::fxaa() const { return quality_.antiAliasing && msaaSamples() == 0; }
+
+void GLRenderer::drawCameras(const FramePlan& plan, const GLRenderTarget& target) {
+    if (!fxaa()) {
+        for (const CameraPlan& cp : plan.cameras) drawCamera(cp, target);
+        return;
+    }
+    GLRenderTarget& scene = gpu_->aliased;
+    scene.ensure(target.width(), target.height(), 0);
+    scene.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraPlan& cp : plan.cameras) drawCamera(cp, scene);
+    gpu_->post.antiAlias(scene, target);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GLRenderer::drawCamera(const CameraPlan& cp, const GLRenderTarget& target) {
-    const int samples = quality_.msaaSamples;
+    const int samples = msaaSamples();
     if (cp.post) {
         gpu_->post.run(gpu_->drawer, cp, settings_, samples, target, drawnFrames_);
         return;
@@ -276,13 +309,11 @@ void GLRenderer::drawFrame(const FramePlan& plan, const DrawList2D& overlay) {
     GLRenderTarget& frame = gpu_->frame;
     frame.ensure(w, h, 0);
     gpu_->drawer.upload(plan);
-
     frame.bind();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const CameraPlan& cp : plan.cameras) drawCamera(cp, frame);
-
+    drawCameras(plan, frame);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer());
     gpu_->overlay.draw(overlay, w, h, drawnFrames_);
     shown_ = &frame;
@@ -337,7 +368,7 @@ Image GLRenderer::capture(Camera& camera, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawCamera(capturePlan_.cameras.front(), target);
+    drawCameras(capturePlan_, target);
     return readTarget(target);
 }
 

@@ -37,10 +37,17 @@ public:
     void requestResolution(int width, int height, bool fullScreen) override;
     void setFullScreen(bool on) override;
     void setDrawingSize(int width, int height) override;
+    void setRenderScale(float scale) override;
     void setNeverSleep(bool on) override;
     int displayWidth() const override;
     int displayHeight() const override;
     int maxTextureSize() const override { return maxTextureSize_; }
+    // True on a software rasteriser (llvmpipe and the like), where edges are
+    // smoothed by the FXAA pass instead of multisampling.
+    bool softwareGL() const { return softwareGL_; }
+    // Samples per pixel the current tier gets on this GL, and whether the FXAA pass runs.
+    int msaaSamples() const;
+    bool fxaa() const;
 
     void rumble(float strength, int milliseconds) { events_.rumble(strength, milliseconds); }
     SDL_Window* window() const { return window_; }
@@ -60,6 +67,8 @@ private:
     explicit GLRenderer(const RendererOptions& options);
     bool init(std::string& error);
     void drawCamera(const CameraPlan& cp, const GLRenderTarget& target);
+    // Every camera of the plan into `target`, through the FXAA pass when the tier has it.
+    void drawCameras(const FramePlan& plan, const GLRenderTarget& target);
     void updateScreen();
     Image readTarget(const GLRenderTarget& target) const;
     SdlEventPump::Handlers handlers();
@@ -67,6 +76,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     int maxTextureSize_ = 0;
+    bool softwareGL_ = false;
     SDL_Cursor* sdlCursor_ = nullptr;
     bool sdlStarted_ = false;
 
@@ -77,7 +87,7 @@ private:
         GLSceneDrawer drawer{meshes, textures};
         GLOverlayDrawer overlay{textures};
         GLPostProcess post;
-        GLRenderTarget frame, capture, cameraSamples;
+        GLRenderTarget frame, capture, cameraSamples, aliased;
     };
     std::unique_ptr<Gpu> gpu_;
     const GLRenderTarget* shown_ = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/render/GLSceneDrawer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <cstddef>
 
 #include "engine/render/ShaderLibrary.h"
@@ -21,10 +23,13 @@ GLSceneDrawer::~GLSceneDrawer() {
     if (flatIbo_) glDeleteBuffers(1, &flatIbo_);
     if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
     if (mipSampler_) glDeleteSamplers(1, &mipSampler_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
 }
 
 bool GLSceneDrawer::init(std::string& error) {
-    for (auto [program, kind] : {std::pair{&lit_, ShaderKind::Lit}, std::pair{&flat_, ShaderKind::Flat}}) {
+    for (auto [program, kind] : {std::pair{&lit_, ShaderKind::Lit}, std::pair{&flat_, ShaderKind::Flat},
+                                 std::pair{&shadow_, ShaderKind::ShadowDepth}}) {
         if (!program->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
                             ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
             error = std::string(ShaderLibrary::name(kind)) + " " + error;
@@ -50,14 +55,80 @@ bool GLSceneDrawer::init(std::string& error) {
     glGenSamplers(1, &repeatSampler_);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenSamplers(1, &mipSampler_);
     glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(mipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glSamplerParameteri(mipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    // The depth map compares in the lookup, filtered: a lit share, not a yes or no.
+    glGenTextures(1, &shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    shadowSize_ = 1;
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
+}
+
+void GLSceneDrawer::bindInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = size_t(first) * sizeof(DrawInstance);
+    for (GLuint col = 0; col < 4; ++col)
+        glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<void*>(base + col * sizeof(Vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                          reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                          reinterpret_cast<void*>(base + offsetof(DrawInstance, emission)));
+}
+
+void GLSceneDrawer::drawShadowMap(const ShadowPlan& sp, long frame) {
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    if (sp.size != shadowSize_) {
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sp.size, sp.size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        shadowSize_ = sp.size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, sp.size, sp.size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, pushed back by their slope: thin pieces cast, lit faces do not shadow themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 2.0f);
+    shadow_.use();
+    shadow_.set("uViewProjection", sp.viewProjection);
+    for (const MeshBatch& b : sp.casters) {
+        const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
+        bindInstances(b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
 void GLSceneDrawer::upload(const FramePlan& plan) {
@@ -99,15 +170,7 @@ void GLSceneDrawer::bindTexture(const Material& m, long frame) {
 void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s, long frame) {
     const Material& m = b.material;
     const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = size_t(b.firstInstance) * sizeof(DrawInstance);
-    for (GLuint col = 0; col < 4; ++col)
-        glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                              reinterpret_cast<void*>(base + col * sizeof(Vec4)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                          reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                          reinterpret_cast<void*>(base + offsetof(DrawInstance, emission)));
+    bindInstances(b.firstInstance);
 
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);
@@ -134,6 +197,7 @@ void GLSceneDrawer::drawFlat(const FlatBatch& f, const CameraPlan& cp, const Ren
 
 void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, int y, int w, int h, ClearMode clear,
                          Color clearColor, long frame) {
+    if (cp.shadow.on) drawShadowMap(cp.shadow, frame);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -166,20 +230,33 @@ void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, i
     {
         Vec4 pos[ShaderLibrary::kMaxLights] = {}, col[ShaderLibrary::kMaxLights] = {};
         Vec4 dir[ShaderLibrary::kMaxLights] = {};
-        float inner[ShaderLibrary::kMaxLights] = {};
+        Vec2 cone[ShaderLibrary::kMaxLights] = {};
         int n = std::min<int>(int(cp.lights.size()), ShaderLibrary::kMaxLights);
         for (int i = 0; i < n; ++i) {
             const PlannedLight& l = cp.lights[size_t(i)];
             pos[i] = Vec4(l.position, float(l.type));
             col[i] = Vec4(l.color, l.range);
             dir[i] = Vec4(math::normalized(l.direction), l.cosOuter);
-            inner[i] = l.cosInner;
+            cone[i] = Vec2(l.cosInner, l.daylightFade);
         }
         glUniform4fv(lit_.location("uLightPosition"), ShaderLibrary::kMaxLights, &pos[0].x);
         glUniform4fv(lit_.location("uLightColor"), ShaderLibrary::kMaxLights, &col[0].x);
         glUniform4fv(lit_.location("uLightDirection"), ShaderLibrary::kMaxLights, &dir[0].x);
-        glUniform1fv(lit_.location("uLightInner"), ShaderLibrary::kMaxLights, inner);
+        glUniform2fv(lit_.location("uLightCone"), ShaderLibrary::kMaxLights, &cone[0].x);
         lit_.set("uLightCount", n);
+    }
+    lit_.set("uDaylight", cp.daylight);
+    lit_.set("uShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glActiveTexture(GL_TEXTURE0);
+    if (cp.shadow.on) {
+        // Bias maps clip space to the map's [0, 1] cube.
+        Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+        lit_.set("uShadowMatrix", bias * cp.shadow.viewProjection);
+        lit_.set("uShadow", Vec4(1, 1.0f / float(cp.shadow.size), cp.shadow.texelWorld * 1.5f, float(cp.shadow.taps)));
+    } else {
+        lit_.set("uShadow", Vec4(0.0f));
     }
     setBlend(BlendMode::Opaque);
     for (const MeshBatch& b : cp.opaque) drawBatch(b, cp, s, frame);

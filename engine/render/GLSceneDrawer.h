@@ -11,8 +11,9 @@
 
 namespace qf {
 
-// Draws one camera of a frame plan into the bound framebuffer: instanced opaque
-// meshes, blob shadows, then transparent meshes, particles and lines back to front.
+// Draws one camera of a frame plan into the bound framebuffer: the sun's depth map
+// when the tier has one, instanced opaque meshes, blob shadows, then transparent
+// meshes, particles and lines back to front.
 class GLSceneDrawer {
 public:
     GLSceneDrawer(GLMeshCache& meshes, GLTextureCache& textures) : meshes_(meshes), textures_(textures) {}
@@ -30,6 +31,10 @@ public:
 
 private:
     void bindTexture(const Material& m, long frame);
+    // The sun's depth map of this camera, drawn into its own framebuffer.
+    void drawShadowMap(const ShadowPlan& sp, long frame);
+    // Points the instance attributes of the bound mesh at the plan's instances from `first`.
+    void bindInstances(uint32_t first);
     void drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& settings, long frame);
     void drawFlat(const FlatBatch& f, const CameraPlan& cp, const RenderSettings& settings, long frame);
     void setBlend(BlendMode mode);
@@ -37,7 +42,9 @@ private:
 
     GLMeshCache& meshes_;
     GLTextureCache& textures_;
-    GLProgram lit_, flat_;
+    GLProgram lit_, flat_, shadow_;
+    GLuint shadowFbo_ = 0, shadowDepth_ = 0;
+    int shadowSize_ = 0;
     GLuint instanceBuffer_ = 0;
     GLuint flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     GLuint repeatSampler_ = 0;

@@ -18,7 +18,9 @@ void GLTextureCache::upload(Entry& e, const Image& image) {
                  image.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, image.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (image.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    // Smaller copies for the scene's sampler: far textured surfaces neither shimmer
+    // nor cost a full-size read per pixel. The overlay keeps sampling the full image.
+    glGenerateMipmap(GL_TEXTURE_2D);
     e.version = image.version;
 }
 

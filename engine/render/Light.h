@@ -17,6 +17,9 @@ public:
     float intensity = 1;
     float range = 10;       // point and spot: no light beyond this distance
     float spotAngle = 30;   // spot: full cone angle, degrees
+    // Share of this light that full daylight drowns, where the sun reaches: 1 for a
+    // headlight, which then shows at dusk and in the shade of tunnels, not at noon.
+    float daylightFade = 0;
 
     Vec3 direction() const;
 

@@ -22,6 +22,7 @@ struct Material {
     bool vertexColors = false;        // multiply by the mesh's vertex colours
     bool doubleSided = false;
     bool fog = true;
+    bool castShadows = true;          // opaque lit surfaces only
     BlendMode blend = BlendMode::Opaque;
 
     static Material colored(Color c) {

@@ -10,7 +10,7 @@ QualityTier QualityTier::forLevel(int level) {
     q.level = level;
     switch (level) {
         case 0:
-            q.msaaSamples = 0, q.postProcessing = false, q.bloom = false;
+            q.msaaSamples = 0, q.antiAliasing = false, q.postProcessing = false, q.bloom = false;
             q.maxBlobShadows = 0, q.maxLights = 1, q.particleFraction = 0.25f;
             break;
         case 1:
@@ -18,13 +18,13 @@ QualityTier QualityTier::forLevel(int level) {
             q.maxBlobShadows = 8, q.maxLights = 2, q.particleFraction = 0.5f;
             break;
         case 2:
-            // Multisampling costs software rasterisers about as much as the rest of
-            // the frame, so only the top tier has it.
-            q.msaaSamples = 0, q.postProcessing = true, q.bloom = true;
+            q.msaaSamples = 4, q.postProcessing = true, q.bloom = true;
+            q.shadowMap = true, q.shadowMapSize = 1024;
             q.maxBlobShadows = 32, q.maxLights = 4, q.particleFraction = 1;
             break;
         default:
             q.msaaSamples = 4, q.postProcessing = true, q.bloom = true;
+            q.shadowMap = true, q.shadowMapSize = 2048;
             q.maxBlobShadows = 64, q.maxLights = 4, q.particleFraction = 1;
             break;
     }

@@ -5,7 +5,10 @@ namespace qf {
 // What one quality level (0 low .. 3 very high) allows the renderer.
 struct QualityTier {
     int level = 2;
-    int msaaSamples = 0;           // 0: no multisampling
+    int msaaSamples = 0;           // on a GPU; software rasterisers get FXAA instead
+    bool antiAliasing = true;      // smoothed edges: MSAA where affordable, else an FXAA pass
+    bool shadowMap = false;        // the sun casts shadows from a depth map (blob shadows otherwise)
+    int shadowMapSize = 1024;      // texels along each side of the sun's depth map
     bool postProcessing = true;    // cameras that ask for it get vignette and grading
     bool bloom = true;
     int maxBlobShadows = 32;       // 0: none

@@ -42,6 +42,13 @@ void Renderer::setDrawingSize(int width, int height) {
     s.height = height;
 }
 
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.1f, 1.0f);
+    ScreenState& s = Engine::current().screen();
+    s.width = std::max(1, int(float(options_.width) * renderScale_));
+    s.height = std::max(1, int(float(options_.height) * renderScale_));
+}
+
 void Renderer::setFullScreen(bool on) { Engine::current().screen().fullScreen = on; }
 
 bool Renderer::fullScreen() const { return Engine::current().screen().fullScreen; }

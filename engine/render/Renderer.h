@@ -76,6 +76,12 @@ public:
     // full screen alike; the window itself does not change. 0 x 0 draws at the
     // window's own size again.
     virtual void setDrawingSize(int width, int height);
+    // The frame is drawn at this share (0.1 .. 1) of the window's own size, so it
+    // keeps the window's shape, and follows the window when it is resized; 1 (and
+    // a drawing size of 0 x 0) draws at the window's size. Headless, the screen
+    // itself is scaled once.
+    virtual void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
     virtual void setFullScreen(bool on);
     bool fullScreen() const;
     // Keeps the display awake (on by default).
@@ -110,6 +116,7 @@ protected:
     DrawList2D overlay_;
     ImagePtr cursor_;
     int cursorHotX_ = 0, cursorHotY_ = 0;
+    float renderScale_ = 1;
 
 private:
     struct OverlayEntry {

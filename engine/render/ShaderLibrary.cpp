@@ -4,7 +4,8 @@ namespace qf {
 namespace {
 
 std::string prefix(ShaderDialect d) {
-    if (d == ShaderDialect::Es) return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (d == ShaderDialect::Es)
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     return "#version 330 core\n";
 }
 
@@ -72,19 +73,49 @@ uniform int uLightCount;
 uniform vec4 uLightPosition[4];   // xyz, w = 0 directional, 1 point, 2 spot
 uniform vec4 uLightColor[4];      // rgb, w = range
 uniform vec4 uLightDirection[4];  // xyz, w = cos of the outer half angle
-uniform float uLightInner[4];     // cos of the inner half angle
+uniform vec2 uLightCone[4];       // cos of the inner half angle, share hidden by daylight
+uniform float uDaylight;          // 0 night .. 1 full day
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;       // world to the depth map's [0, 1] cube
+uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, taps (1 or 4)
+
+// 1 where the sun reaches the point, 0 in its shadow; fades out at the map's edge.
+float sunVisibility(vec3 n) {
+    if (uShadow.x < 0.5) return 1.0;
+    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadow.z, 1.0);
+    vec3 q = p.xyz / p.w;
+    vec2 edge = abs(q.xy * 2.0 - 1.0);
+    float border = smoothstep(0.85, 1.0, max(edge.x, edge.y));
+    if (border >= 1.0 || q.z >= 1.0) return 1.0;
+    float lit;
+    if (uShadow.w > 1.5) {
+        float o = uShadow.y * 0.75;
+        lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
+                      texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
+    } else {
+        lit = texture(uShadowMap, q);
+    }
+    return mix(lit, 1.0, border);
+}
+
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 color = albedo.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+        float sun = sunVisibility(n);
+        vec3 light = uAmbient + uSunColor * (max(dot(n, -uSunDirection), 0.0) * sun);
+        // Lights that daylight drowns (headlights) show where the sun does not reach.
+        float day = uDaylight * sun;
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
             vec4 lp = uLightPosition[i];
+            float shown = 1.0 - uLightCone[i].y * day;
             if (lp.w < 0.5) {
-                light += uLightColor[i].rgb * max(dot(n, -uLightDirection[i].xyz), 0.0);
+                light += uLightColor[i].rgb * max(dot(n, -uLightDirection[i].xyz), 0.0) * shown;
                 continue;
             }
             vec3 toLight = lp.xyz - vWorld;
@@ -93,11 +124,11 @@ void main() {
             if (d >= range) continue;
             vec3 l = toLight / max(d, 1e-4);
             float fall = 1.0 - d / range;
-            float k = max(dot(n, l), 0.0) * fall * fall;
+            float k = max(dot(n, l), 0.0) * fall * fall * shown;
             if (lp.w > 1.5) {
                 float c = dot(-l, uLightDirection[i].xyz);
                 float outer = uLightDirection[i].w;
-                k *= clamp((c - outer) / max(uLightInner[i] - outer, 1e-4), 0.0, 1.0);
+                k *= clamp((c - outer) / max(uLightCone[i].x - outer, 1e-4), 0.0, 1.0);
             }
             light += uLightColor[i].rgb * k;
         }
@@ -236,6 +267,57 @@ void main() {
 }
 )";
 
+// Edges found by the luma contrast of the four diagonal neighbours, then the
+// picture sampled along the edge: two taps close in, two farther out, and the
+// wider blend kept unless it strays outside the local luma range.
+const char* kFxaaFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uTexel;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    vec4 centre = texture(uSource, vUv);
+    float lM = luma(centre.rgb);
+    float lNW = luma(texture(uSource, vUv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lNE = luma(texture(uSource, vUv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lSW = luma(texture(uSource, vUv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lSE = luma(texture(uSource, vUv + vec2(1.0, -1.0) * uTexel).rgb);
+    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+    if (lMax - lMin < max(0.05, lMax * 0.125)) {
+        fragColor = centre;
+        return;
+    }
+    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uSource, vUv - dir / 6.0).rgb + texture(uSource, vUv + dir / 6.0).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uSource, vUv - dir * 0.5).rgb + texture(uSource, vUv + dir * 0.5).rgb);
+    float lB = luma(b);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, centre.a);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProjection;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kShadowFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
 }  // namespace
 
 std::string ShaderLibrary::vertex(ShaderKind kind, ShaderDialect d) {
@@ -243,6 +325,7 @@ std::string ShaderLibrary::vertex(ShaderKind kind, ShaderDialect d) {
         case ShaderKind::Lit: return prefix(d) + kLitVertex;
         case ShaderKind::Flat: return prefix(d) + kFlatVertex;
         case ShaderKind::Overlay: return prefix(d) + kOverlayVertex;
+        case ShaderKind::ShadowDepth: return prefix(d) + kShadowVertex;
         default: return prefix(d) + kFullScreenVertex;
     }
 }
@@ -255,6 +338,8 @@ std::string ShaderLibrary::fragment(ShaderKind kind, ShaderDialect d) {
         case ShaderKind::BrightPass: return prefix(d) + kBrightFragment;
         case ShaderKind::Blur: return prefix(d) + kBlurFragment;
         case ShaderKind::Composite: return prefix(d) + kCompositeFragment;
+        case ShaderKind::Fxaa: return prefix(d) + kFxaaFragment;
+        case ShaderKind::ShadowDepth: return prefix(d) + kShadowFragment;
     }
     return {};
 }
@@ -267,6 +352,8 @@ const char* ShaderLibrary::name(ShaderKind kind) {
         case ShaderKind::BrightPass: return "bright pass";
         case ShaderKind::Blur: return "blur";
         case ShaderKind::Composite: return "composite";
+        case ShaderKind::Fxaa: return "fxaa";
+        case ShaderKind::ShadowDepth: return "shadow depth";
     }
     return "?";
 }

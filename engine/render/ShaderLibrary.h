@@ -10,6 +10,8 @@ enum class ShaderKind {
     BrightPass, // post: the parts bright enough to glow
     Blur,       // post: one direction of a Gaussian blur
     Composite,  // post: scene plus bloom, grading and vignette
+    Fxaa,       // post: edges found by contrast, blended along their direction
+    ShadowDepth,// the sun's depth map: instanced meshes, depth only
 };
 
 enum class ShaderDialect {

@@ -405,3 +405,146 @@ TEST(GLRenderer, ADrawingSizeScalesTheFrameButLeavesTheWindowAsItIs) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+// Pixels between dark and bright: the steps of an edge smoothed over.
+int inBetween(const Image& img) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            float b = brightness(img.pixel(x, y));
+            n += (b > 0.12f && b < 0.88f) ? 1 : 0;
+        }
+    return n;
+}
+
+TEST(GLRenderer, AntiAliasingSoftensAHardEdgeFromTier1) {
+    for (int tier : {0, 1, 2}) {
+        SCOPED_TRACE(tier);
+        GLScene s(160, 90, tier);
+        ASSERT_TRUE(s.ok());
+        s.camera();
+        MeshRenderer& box = addBox({0, 0, 0}, Color::white(), true, Vec3(2));
+        box.transform().setEulerAngles({0, 0, 17});  // slanted sides, stair-stepped when hard
+        Image img = s.frame();
+        EXPECT_GT(brightness(pixelFromBottom(img, 80, 45)), 0.99f) << "the inside stays as drawn";
+        EXPECT_LT(brightness(pixelFromBottom(img, 3, 3)), 0.01f);
+        const int soft = inBetween(img);
+        if (tier == 0)
+            EXPECT_EQ(soft, 0) << "the lowest tier draws hard edges";
+        else
+            EXPECT_GT(soft, 60) << "some 120 pixels of edge, blended";
+    }
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(GLRenderer, ARenderScaleKeepsTheWindowsShapeAndFollowsItsSize) {
+    GLScene s(160, 120);  // a 4:3 window on a 16:9 display
+    ASSERT_TRUE(s.ok());
+    s.camera({0, 0, -5}, Color(0, 0, 1));
+    addBox({0, 0, 0}, Color::red());
+    s.renderer->setRenderScale(0.5f);
+    Image img = s.frame();
+    EXPECT_EQ(img.width, 80);
+    EXPECT_EQ(img.height, 60);
+    EXPECT_TRUE(isRed(pixelFromBottom(img, 40, 30)));
+    SDL_SetWindowSize(s.renderer->window(), 240, 100);
+    s.frame();
+    img = s.frame();
+    EXPECT_EQ(img.width, 120) << "a resized window is followed";
+    EXPECT_EQ(img.height, 50);
+    s.renderer->setRenderScale(1);
+    EXPECT_EQ(s.frame().width, 240);
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// A white lit floor seen from above, a sun, and a headlight 3 m up shining down
+// in a 40 degree cone (a pool 1.1 m round, about 17 pixels here).
+struct HeadlightScene {
+    GLScene s;
+    Light* headlight = nullptr;
+    HeadlightScene(int tier, float sun, bool roof) : s(160, 90, tier) {
+        if (!s.ok()) return;
+        Camera& cam = s.camera({0, 5, 0});
+        cam.transform().setEulerAngles({90, 0, 0});
+        s.renderer->settings().ambient = Color(0.2f, 0.2f, 0.2f);
+        SceneObject& floor = createObject("Floor");
+        floor.addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::colored(Color(0.5f, 0.5f, 0.5f)));
+        SceneObject& sunObject = createObject("Sun");
+        sunObject.transform().setEulerAngles({70, 20, 0});
+        Light& l = sunObject.addComponent<Light>();
+        l.type = LightType::Directional;
+        l.intensity = sun;
+        if (roof) {  // a tunnel: the sun does not reach the floor
+            SceneObject& r = createObject("Roof");
+            r.transform().setPosition({0, 8, 0});
+            r.transform().setLocalScale({60, 0.5f, 60});
+            r.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), Material::colored(Color::white()));
+        }
+        SceneObject& lamp = createObject("Headlight");
+        lamp.transform().setPosition({0, 3, 0});
+        lamp.transform().setEulerAngles({90, 0, 0});
+        headlight = &lamp.addComponent<Light>();
+        headlight->type = LightType::Spot;
+        headlight->intensity = 2;
+        headlight->range = 10;
+        headlight->spotAngle = 40;
+        headlight->daylightFade = 1;
+        headlight->setEnabled(false);
+    }
+};
+
+TEST(GLRenderer, TheHeadlightLightsItsConeOnlyAndShowsAtDuskAndInTunnelsNotInDaylight) {
+    struct Case {
+        const char* what;
+        int tier;
+        float sun;
+        bool roof;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"dusk", 1, 0.3f, false, true},
+        {"daylight", 1, 1.2f, false, false},
+        {"daylight with the sun's shadows", 2, 1.2f, false, false},
+        {"tunnel", 2, 1.2f, true, true},
+        {"dusk, lowest tier", 0, 0.3f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlightScene h(c.tier, c.sun, c.roof);
+        ASSERT_TRUE(h.s.ok());
+        Image off = h.s.frame();
+        h.headlight->setEnabled(true);
+        Image on = h.s.frame();
+        int brighter = 0, outside = 0;
+        for (int y = 0; y < on.height; ++y)
+            for (int x = 0; x < on.width; ++x) {
+                if (brightness(on.pixel(x, y)) <= brightness(off.pixel(x, y)) + 0.01f) continue;
+                ++brighter;
+                const float dx = float(x) - 79.5f, dy = float(y) - 44.5f;
+                if (dx * dx + dy * dy > 20.0f * 20.0f) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << "no light outside the cone";
+        if (c.shows) {
+            EXPECT_GT(brighter, 300) << "a pool of light in the cone";
+            EXPECT_GT(brightness(pixelFromBottom(on, 80, 45)), brightness(pixelFromBottom(off, 80, 45)) + 0.2f);
+        } else {
+            EXPECT_EQ(brighter, 0) << "no halo in daylight";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qf

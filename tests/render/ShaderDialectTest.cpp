@@ -52,7 +52,7 @@ TEST(ShaderLibrary, EveryShaderCompilesAndLinksAsGlslEs300) {
         return s;
     };
     for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Flat, ShaderKind::Overlay, ShaderKind::BrightPass,
-                            ShaderKind::Blur, ShaderKind::Composite}) {
+                            ShaderKind::Blur, ShaderKind::Composite, ShaderKind::Fxaa, ShaderKind::ShadowDepth}) {
         SCOPED_TRACE(ShaderLibrary::name(kind));
         GLuint p = createProgram();
         attachShader(p, compile(GL_VERTEX_SHADER, ShaderLibrary::vertex(kind, ShaderDialect::Es)));
