@@ -7,6 +7,8 @@
 
 #include "content/CityEffects.h"
 #include "content/CityMesh.h"
+#include "content/SkyDome.h"
+#include "content/WorldTextures.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/MeshCollider.h"
@@ -17,6 +19,7 @@
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/TrafficCar.h"
 #include "gameplay/TrafficSystem.h"
+#include "ui/GarageUI.h"
 #include "ui/IsHighEnd.h"
 
 namespace qf::content {
@@ -83,6 +86,66 @@ Material vertexColoured() {
     return m;
 }
 
+using Tex = WorldTextures::Kind;
+
+// The city's surfaces: one merged mesh per picture, so a district draws in a few calls.
+enum class Surface { Road, Asphalt, Paving, Concrete, Windows, Glazing, Shopfront, Grass, Dirt, Planks, Plain, Count };
+
+constexpr Tex kSurfaceTexture[] = {Tex::Road,    Tex::Asphalt, Tex::Paving,    Tex::Concrete, Tex::Windows, Tex::Glazing,
+                                   Tex::Shopfront, Tex::Grass, Tex::Dirt, Tex::Planks, Tex::Count};
+const char* const kSurfaceName[] = {"Road", "Asphalt", "Paving", "Concrete", "Windows", "Glazing",
+                                    "Shopfront", "Grass", "Dirt", "Planks", "Plain"};
+
+struct Surfaces {
+    std::array<CityMesh, size_t(Surface::Count)> mesh;
+    CityMesh& operator[](Surface s) { return mesh[size_t(s)]; }
+};
+
+// Pictures are painted only where something will show them.
+bool drawsPictures() {
+    auto* r = Engine::current().module<Renderer>();
+    return r && !r->headless();
+}
+
+Material surfaceMaterial(Surface s) {
+    Material m = vertexColoured();
+    const Tex t = kSurfaceTexture[size_t(s)];
+    if (t != Tex::Count && drawsPictures()) m.texture = WorldTextures::get(t);
+    return m;
+}
+
+UvMap uvOf(Surface s) {
+    const Tex t = kSurfaceTexture[size_t(s)];
+    return t == Tex::Count ? UvMap{} : UvMap::repeat(WorldTextures::metresPerRepeat(t));
+}
+
+// Renderers for every surface that holds something, on `o`.
+void addSurfaceRenderers(SceneObject& o, const Surfaces& look, const std::string& name) {
+    for (size_t i = 0; i < look.mesh.size(); ++i)
+        if (!look.mesh[i].empty())
+            o.addComponent<MeshRenderer>(look.mesh[i].build(name + kSurfaceName[i]), surfaceMaterial(Surface(i)));
+}
+
+// Four walls round a footprint, their pictures in whole bays from each corner and in
+// storeys counted from `storeyBase` up.
+void addWalls(CityMesh& mesh, Vec2 lo, Vec2 hi, float y0, float y1, Color color, float bay, float storey,
+              float storeyBase) {
+    const Vec3 corners[4] = {{lo.x, 0, lo.y}, {hi.x, 0, lo.y}, {hi.x, 0, hi.y}, {lo.x, 0, hi.y}};
+    const Vec3 middle((lo.x + hi.x) * 0.5f, 0, (lo.y + hi.y) * 0.5f);
+    const float v0 = (y0 - storeyBase) / storey, v1 = (y1 - storeyBase) / storey;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 a = corners[i], b = corners[(i + 1) % 4];
+        Vec3 n = glm::normalize(Vec3(b.z - a.z, 0, a.x - b.x));
+        if (glm::dot(n, (a + b) * 0.5f - middle) < 0) n = -n;
+        // The picture runs to the right of someone facing the wall.
+        const Vec3 right = -glm::cross(Vec3(0, 1, 0), n);
+        if (glm::dot(b - a, right) < 0) std::swap(a, b);
+        const float bays = std::max(1.0f, std::round(glm::length(b - a) / bay));
+        mesh.addQuad(a + Vec3(0, y0, 0), b + Vec3(0, y0, 0), b + Vec3(0, y1, 0), a + Vec3(0, y1, 0), n, color,
+                     {0, v0}, {bays, v1});
+    }
+}
+
 // Static boxes of one object as a single triangle mesh. Rays against triangles are
 // exact, where rays against long boxes drift by decimetres, and the wheels ride on rays.
 void addSolidBoxes(SceneObject& o, const std::vector<std::pair<Vec3, Vec3>>& boxes) {
@@ -107,6 +170,7 @@ public:
     CityParts build();
 
 private:
+    using Boxes = std::vector<std::pair<Vec3, Vec3>>;
     const std::vector<float>& xs() const { return CityBuilder::streetsX(); }
     const std::vector<float>& zs() const { return CityBuilder::streetsZ(); }
     int nx() const { return int(xs().size()); }
@@ -120,16 +184,17 @@ private:
 
     void buildGround();
     void buildTiles();
-    void streetSurface(CityMesh& mesh, Vec3 a, Vec3 b);
-    void junctionSurface(CityMesh& mesh, Vec3 c);
-    void block(int ix, int iz, CityMesh& mesh, CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& solids,
-               std::vector<std::pair<Vec3, Vec3>>& sceneryBoxes, SceneObject& tile);
-    void building(Vec3 lo, Vec3 hi, float height, CityMesh& mesh, std::vector<std::pair<Vec3, Vec3>>& solids);
-    void tree(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float scale);
-    void lamp(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float yaw);
-    void bench(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float yaw);
-    void addScenery(SceneObject& parent, const CityMesh& mesh, const std::vector<std::pair<Vec3, Vec3>>& boxes);
-    void buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes);
+    void streetSurface(Surfaces& look, Vec3 a, Vec3 b);
+    void junctionSurface(Surfaces& look, Vec3 c);
+    void junctionFurniture(CityMesh& scenery, Vec3 c, int ix, int iz);
+    void block(int ix, int iz, Surfaces& look, CityMesh& scenery, Boxes& solids, Boxes& sceneryBoxes, SceneObject& tile);
+    void building(Vec3 lo, Vec3 hi, float height, Surfaces& look, Boxes& solids);
+    void tree(CityMesh& scenery, Boxes& boxes, Vec3 base, float scale);
+    void lamp(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw);
+    void bench(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw);
+    void bin(CityMesh& scenery, Vec3 base);
+    void addScenery(SceneObject& parent, const CityMesh& mesh, const Boxes& boxes);
+    void buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, Boxes& boxes);
     void buildStuntLot(int ix, int iz, SceneObject& tile);
     void stuntProp(const char* name, const MeshPtr& mesh, Color colour, Vec3 position, float yaw);
     void buildWaterfront();
@@ -185,14 +250,14 @@ CityParts Plan::build() {
 void Plan::buildGround() {
     SceneObject& ground = child("Ground", root_, "grass");
     const float east = xs().back() + kRoadHalf;
-    CityMesh mesh;
-    mesh.addBox({(kWest + east) * 0.5f, kGroundTop - 0.5f, (kSouth + kNorth) * 0.5f}, {east - kWest, 1.0f, kNorth - kSouth},
-                kGrass);
-    ground.addComponent<MeshRenderer>(mesh.build("Ground"), vertexColoured());
+    Surfaces look;
+    look[Surface::Grass].addBox({(kWest + east) * 0.5f, kGroundTop - 0.5f, (kSouth + kNorth) * 0.5f},
+                                {east - kWest, 1.0f, kNorth - kSouth}, kGrass, 0, uvOf(Surface::Grass));
+    addSurfaceRenderers(ground, look, "Ground");
     addSolidBoxes(ground, {span({kWest, -1.0f, kSouth}, {east, kGroundTop, kNorth})});
 }
 
-void Plan::streetSurface(CityMesh& mesh, Vec3 a, Vec3 b) {
+void Plan::streetSurface(Surfaces& look, Vec3 a, Vec3 b) {
     // a and b are the junction centres; the asphalt runs between the crossings.
     Vec3 u = b - a;
     const float total = glm::length(u);
@@ -202,61 +267,105 @@ void Plan::streetSurface(CityMesh& mesh, Vec3 a, Vec3 b) {
     const float top = CityBuilder::kRoadTop, mark = top + 0.01f;
     const float len = total - 2 * kRoadHalf;
     const Vec3 mid = (a + b) * 0.5f;
-    mesh.addBox(Vec3(mid.x, top - 0.1f, mid.z), {2 * kRoadHalf, 0.2f, len}, kAsphalt, yaw);
+    CityMesh& road = look[Surface::Road];
+    // The picture spans the street from kerb to kerb, lanes and all.
+    road.addBox(Vec3(mid.x, top - 0.1f, mid.z), {2 * kRoadHalf, 0.2f, len}, kAsphalt, yaw,
+                UvMap::repeat(Vec2(2 * kRoadHalf), Vec2(kRoadHalf, 0)));
+    const UvMap paint = UvMap::repeat(5.0f);  // worn paint: the asphalt's grain shows through
     const float lineStart = CityBuilder::kJunctionHalfSize, lineEnd = total - CityBuilder::kJunctionHalfSize;
     const float lineLen = lineEnd - lineStart;
     const Vec3 lineMid = a + u * (0.5f * (lineStart + lineEnd));
     for (float side : {-0.15f, 0.15f})  // double centre line
-        mesh.addPatch(Vec3(lineMid.x, mark, lineMid.z) + r * side, {0.12f, lineLen}, kYellowLine, yaw);
+        road.addPatch(Vec3(lineMid.x, mark, lineMid.z) + r * side, {0.12f, lineLen}, kYellowLine, yaw, paint);
     for (float side : {-(kRoadHalf - 0.35f), kRoadHalf - 0.35f})  // edge lines
-        mesh.addPatch(Vec3(lineMid.x, mark, lineMid.z) + r * side, {0.15f, lineLen}, kWhiteLine, yaw);
+        road.addPatch(Vec3(lineMid.x, mark, lineMid.z) + r * side, {0.15f, lineLen}, kWhiteLine, yaw, paint);
     for (float side : {-CityBuilder::kLaneWidth, CityBuilder::kLaneWidth})  // lane dashes
         for (float s = lineStart + 2; s + 3 < lineEnd; s += 9)
-            mesh.addPatch(a + u * (s + 1.5f) + r * side + Vec3(0, mark - a.y, 0), {0.12f, 3.0f}, kWhiteLine, yaw);
+            road.addPatch(a + u * (s + 1.5f) + r * side + Vec3(0, mark - a.y, 0), {0.12f, 3.0f}, kWhiteLine, yaw, paint);
     for (int end = 0; end < 2; ++end) {
         // Zebra crossing at each end, then the stop line of the lanes arriving there.
         const float edge = end == 0 ? kRoadHalf : total - kRoadHalf;
         const float dir = end == 0 ? 1.0f : -1.0f;
         for (float x = -kRoadHalf + 0.9f; x < kRoadHalf - 0.5f; x += 1.1f)
-            mesh.addPatch(a + u * (edge + dir * 2.0f) + r * x + Vec3(0, mark - a.y, 0), {0.55f, 2.6f}, kWhiteLine, yaw);
+            road.addPatch(a + u * (edge + dir * 2.0f) + r * x + Vec3(0, mark - a.y, 0), {0.55f, 2.6f}, kWhiteLine, yaw,
+                          paint);
         const float stop = end == 0 ? CityBuilder::kJunctionHalfSize : total - CityBuilder::kJunctionHalfSize;
         const float arrivingSide = end == 0 ? -1.0f : 1.0f;  // traffic keeps right
-        mesh.addPatch(a + u * (stop - dir * 0.25f) + r * (arrivingSide * kRoadHalf * 0.5f) + Vec3(0, mark - a.y, 0),
-                      {kRoadHalf - 0.2f, 0.4f}, kWhiteLine, yaw);
+        road.addPatch(a + u * (stop - dir * 0.25f) + r * (arrivingSide * kRoadHalf * 0.5f) + Vec3(0, mark - a.y, 0),
+                      {kRoadHalf - 0.2f, 0.4f}, kWhiteLine, yaw, paint);
     }
 }
 
-void Plan::junctionSurface(CityMesh& mesh, Vec3 c) {
-    mesh.addBox({c.x, CityBuilder::kRoadTop - 0.1f, c.z}, {2 * kRoadHalf, 0.2f, 2 * kRoadHalf}, kCrossing);
+void Plan::junctionSurface(Surfaces& look, Vec3 c) {
+    look[Surface::Asphalt].addBox({c.x, CityBuilder::kRoadTop - 0.1f, c.z}, {2 * kRoadHalf, 0.2f, 2 * kRoadHalf},
+                                  kCrossing, 0, uvOf(Surface::Asphalt));
 }
 
-void Plan::building(Vec3 lo, Vec3 hi, float height, CityMesh& mesh, std::vector<std::pair<Vec3, Vec3>>& solids) {
+void Plan::junctionFurniture(CityMesh& scenery, Vec3 c, int ix, int iz) {
+    // Traffic lights on two corners and a street sign, on the pavement corners only,
+    // set back from the kerb so that nothing stands where a wheel rolls.
+    const Color pole{0.18f, 0.20f, 0.22f}, housing{0.12f, 0.12f, 0.13f};
+    const float y = CityBuilder::kPavementTop, k = kRoadHalf + 1.1f;
+    const bool hasNE = ix + 1 < nx() && iz + 1 < nz(), hasSW = ix > 0 && iz > 0;
+    auto signal = [&](Vec3 base, float yaw) {
+        scenery.addBox(base + Vec3(0, 1.9f, 0), {0.14f, 3.8f, 0.14f}, pole);
+        const Vec3 face = math::euler(0, yaw, 0) * Vec3(0, 0, 0.2f);
+        scenery.addBox(base + face + Vec3(0, 3.3f, 0), {0.34f, 0.95f, 0.28f}, housing, yaw);
+        const Color lamps[3] = {{0.9f, 0.12f, 0.08f}, {0.35f, 0.28f, 0.05f}, {0.06f, 0.30f, 0.10f}};
+        for (int i = 0; i < 3; ++i)
+            scenery.addBox(base + face * 1.75f + Vec3(0, 3.62f - 0.3f * float(i), 0), {0.18f, 0.18f, 0.04f}, lamps[i], yaw);
+    };
+    if (hasNE) signal(c + Vec3(k, y, k), 180);
+    if (hasSW) signal(c + Vec3(-k, y, -k), 0);
+    if (hasNE && (ix + iz) % 2 == 0) {
+        // A street-name sign on the north-west corner.
+        const Vec3 base = c + Vec3(-k, y, k);
+        scenery.addBox(base + Vec3(0, 1.4f, 0), {0.08f, 2.8f, 0.08f}, pole);
+        scenery.addBox(base + Vec3(0, 2.75f, 0.5f), {0.05f, 0.28f, 1.1f}, {0.12f, 0.36f, 0.22f});
+        scenery.addBox(base + Vec3(0.5f, 2.45f, 0), {1.1f, 0.28f, 0.05f}, {0.12f, 0.36f, 0.22f});
+    }
+}
+
+void Plan::building(Vec3 lo, Vec3 hi, float height, Surfaces& look, Boxes& solids) {
     const float base = CityBuilder::kPavementTop;
     const Vec3 c((lo.x + hi.x) * 0.5f, base, (lo.z + hi.z) * 0.5f);
     const float w = hi.x - lo.x, d = hi.z - lo.z;
     const bool tower = height > 45;
     Color facade = kFacades[size_t(dice_.pick(int(kFacades.size())))];
     if (tower && dice_.unit() < 0.6f) facade = dice_.unit() < 0.5f ? kFacades[4] : kFacades[8];
-    const Color glass = tower ? Color{0.50f, 0.64f, 0.74f} : Color{0.17f, 0.22f, 0.29f};
-    const Color lit{0.96f, 0.86f, 0.58f};
-    mesh.addBox(c + Vec3(0, height * 0.5f, 0), {w, height, d}, facade);
-    // Shop fronts, then a band of windows per floor.
-    mesh.addBox(c + Vec3(0, 1.7f, 0), {w + 0.16f, 2.6f, d + 0.16f}, kShopfronts[size_t(dice_.pick(int(kShopfronts.size())))]);
-    const float floor = tower ? 3.6f : 3.3f;
-    const float band = tower ? 2.3f : 1.5f;
-    for (float y = 4.6f; y + floor * 0.5f < height - 1.2f; y += floor)
-        mesh.addBox(c + Vec3(0, y + band * 0.5f, 0), {w + 0.12f, band, d + 0.12f}, dice_.unit() < 0.08f ? lit : glass);
-    mesh.addBox(c + Vec3(0, height + 0.35f, 0), {w + 0.3f, 0.7f, d + 0.3f}, shade(facade, 0.72f));  // parapet
-    mesh.addBox(c + Vec3(0, height + 0.05f, 0), {w - 0.6f, 0.2f, d - 0.6f}, {0.30f, 0.30f, 0.32f});  // roof
+    const Color shop = kShopfronts[size_t(dice_.pick(int(kShopfronts.size())))];
+    // Storeys that fit the height whole, above a shop floor of 3 m.
+    const float shopTop = base + 3.0f;
+    const float nominal = tower ? 3.6f : 3.3f;
+    const float storey = (height - 3.0f) / std::max(1.0f, std::round((height - 3.0f) / nominal));
+    // Bays from the building's own proportions: wider on low, older houses.
+    const float bay = tower ? 1.9f : 2.6f + std::fmod(std::abs(lo.x * 0.37f + lo.z * 0.11f), 1.0f) * 0.9f;
+    const Vec2 f0(lo.x, lo.z), f1(hi.x, hi.z);
+    addWalls(look[tower ? Surface::Glazing : Surface::Windows], f0, f1, base, base + height, facade, bay, storey, shopTop);
+    addWalls(look[Surface::Shopfront], f0 - Vec2(0.08f), f1 + Vec2(0.08f), base + 0.4f, shopTop, shade(shop, 1.9f), 6.5f,
+             2.6f, base + 0.4f);
+    look[Surface::Concrete].addBox(c + Vec3(0, 0.2f, 0), {w + 0.2f, 0.4f, d + 0.2f}, shade(facade, 0.6f), 0,
+                                   uvOf(Surface::Concrete));  // plinth
+    look[Surface::Concrete].addBox(c + Vec3(0, 3.1f, 0), {w + 0.3f, 0.25f, d + 0.3f}, shade(facade, 0.85f), 0,
+                                   uvOf(Surface::Concrete));  // canopy over the shops
+    // The per-floor draw keeps the layout's dice where they were; a few floors get a cornice.
+    for (float y = 4.6f; y + nominal * 0.5f < height - 1.2f; y += nominal)
+        if (dice_.unit() < 0.08f && !tower)
+            look[Surface::Concrete].addBox(c + Vec3(0, y - 1.45f, 0), {w + 0.16f, 0.18f, d + 0.16f}, shade(facade, 1.1f),
+                                           0, uvOf(Surface::Concrete));
+    look[Surface::Concrete].addBox(c + Vec3(0, height + 0.35f, 0), {w + 0.3f, 0.7f, d + 0.3f}, shade(facade, 0.72f), 0,
+                                   uvOf(Surface::Concrete));  // parapet
+    look[Surface::Concrete].addBox(c + Vec3(0, height + 0.05f, 0), {w - 0.6f, 0.2f, d - 0.6f}, {0.34f, 0.34f, 0.36f}, 0,
+                                   uvOf(Surface::Concrete));  // roof
     for (int i = 0, n = 1 + dice_.pick(3); i < n; ++i) {  // plant rooms and tanks
         const Vec3 size(dice_.range(2, 5), dice_.range(1.5f, 3.5f), dice_.range(2, 5));
         const Vec3 at(dice_.range(-w * 0.3f, w * 0.3f), height + size.y * 0.5f, dice_.range(-d * 0.3f, d * 0.3f));
-        mesh.addBox(c + at, size, {0.55f, 0.56f, 0.58f});
+        look[Surface::Concrete].addBox(c + at, size, {0.6f, 0.61f, 0.63f}, 0, uvOf(Surface::Concrete));
     }
     solids.push_back(span({lo.x, base, lo.z}, {hi.x, base + height, hi.z}));
 }
 
-void Plan::tree(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float scale) {
+void Plan::tree(CityMesh& scenery, Boxes& boxes, Vec3 base, float scale) {
     static const MeshPtr trunk = Mesh::cylinder(0.5f, 2, 6);
     static const MeshPtr crown = Mesh::sphere(0.5f, 8, 5);
     const float h = 2.6f * scale;
@@ -265,29 +374,53 @@ void Plan::tree(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Ve
     const float leaf = dice_.range(0.85f, 1.15f);
     const Color green{0.20f * leaf, 0.45f * leaf, 0.18f * leaf};
     const float r = 3.6f * scale;
+    // A main crown and two smaller clumps, lighter on top, so it reads as foliage.
+    const float turn = (base.x * 0.73f + base.z * 1.31f);
     scenery.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h + r * 0.35f, 0)), {r, r * 0.85f, r}), green);
+    for (int i = 0; i < 2; ++i) {
+        const float a = turn + float(i) * 2.4f;
+        const Vec3 off(std::sin(a) * r * 0.32f, h + r * (0.55f + 0.2f * float(i)), std::cos(a) * r * 0.32f);
+        scenery.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + off), Vec3(r * 0.62f)), shade(green, 1.18f + 0.1f * float(i)));
+    }
     boxes.push_back(span(base + Vec3(-0.2f, 0, -0.2f), base + Vec3(0.2f, h, 0.2f)));
 }
 
-void Plan::lamp(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float yaw) {
+void Plan::lamp(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw) {
     const Color metal{0.22f, 0.24f, 0.26f};
+    scenery.addBox(base + Vec3(0, 0.3f, 0), {0.3f, 0.6f, 0.3f}, metal);  // foot
     scenery.addBox(base + Vec3(0, 3.2f, 0), {0.16f, 6.4f, 0.16f}, metal);
     const Vec3 arm = math::euler(0, yaw, 0) * Vec3(0, 0, 0.9f);
     scenery.addBox(base + arm + Vec3(0, 6.3f, 0), {0.12f, 0.12f, 1.8f}, metal, yaw);
-    scenery.addBox(base + arm * 2.0f + Vec3(0, 6.15f, 0), {0.35f, 0.18f, 0.6f}, {1.0f, 0.95f, 0.78f}, yaw);
+    scenery.addBox(base + arm * 2.0f + Vec3(0, 6.2f, 0), {0.4f, 0.14f, 0.7f}, metal, yaw);
+    scenery.addBox(base + arm * 2.0f + Vec3(0, 6.1f, 0), {0.32f, 0.08f, 0.6f}, {1.0f, 0.95f, 0.78f}, yaw);
     boxes.push_back(span(base + Vec3(-0.1f, 0, -0.1f), base + Vec3(0.1f, 6.4f, 0.1f)));
 }
 
-void Plan::bench(CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes, Vec3 base, float yaw) {
-    scenery.addBox(base + Vec3(0, 0.45f, 0), {1.8f, 0.08f, 0.5f}, kPlanks, yaw);
-    const Vec3 back = math::euler(0, yaw, 0) * Vec3(0, 0, -0.22f);
-    scenery.addBox(base + back + Vec3(0, 0.8f, 0), {1.8f, 0.45f, 0.06f}, kPlanks, yaw);
-    scenery.addBox(base + Vec3(0, 0.22f, 0), {1.5f, 0.44f, 0.3f}, {0.2f, 0.2f, 0.22f}, yaw);
+void Plan::bench(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw) {
+    const Quat q = math::euler(0, yaw, 0);
+    for (int i = 0; i < 3; ++i)  // seat slats
+        scenery.addBox(base + q * Vec3(0, 0.45f, -0.15f + 0.15f * float(i)), {1.8f, 0.06f, 0.12f},
+                       shade(kPlanks, 1.0f + 0.08f * float(i)), yaw);
+    const Vec3 back = q * Vec3(0, 0, -0.22f);
+    scenery.addBox(base + back + Vec3(0, 0.72f, 0), {1.8f, 0.14f, 0.05f}, kPlanks, yaw);
+    scenery.addBox(base + back + Vec3(0, 0.92f, 0), {1.8f, 0.14f, 0.05f}, shade(kPlanks, 1.1f), yaw);
+    for (float side : {-0.75f, 0.75f})  // cast legs
+        scenery.addBox(base + q * Vec3(side, 0.4f, -0.05f), {0.07f, 0.8f, 0.5f}, {0.16f, 0.17f, 0.18f}, yaw);
     boxes.push_back(span(base + Vec3(-0.8f, 0, -0.8f), base + Vec3(0.8f, 1.0f, 0.8f)));
 }
 
-void Plan::addScenery(SceneObject& parent, const CityMesh& mesh, const std::vector<std::pair<Vec3, Vec3>>& boxes) {
-    if (mesh.empty()) return;
+void Plan::bin(CityMesh& scenery, Vec3 base) {
+    static const MeshPtr can = Mesh::cylinder(0.5f, 2, 8);
+    scenery.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.45f, 0)), {0.5f, 0.45f, 0.5f}),
+                {0.16f, 0.34f, 0.24f});
+    scenery.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.93f, 0)), {0.56f, 0.03f, 0.56f}),
+                {0.12f, 0.12f, 0.13f});
+}
+
+void Plan::addScenery(SceneObject& parent, const CityMesh& mesh, const Boxes& boxes) {
+    // Optional scenery is switched with its collider; furniture with no post of its own
+    // (the edge tiles' signals) stays away rather than standing alone.
+    if (mesh.empty() || boxes.empty()) return;
     SceneObject& o = child("Scenery", parent);
     o.addComponent<MeshRenderer>(mesh.build("Scenery"), vertexColoured());
     // Trunks and posts as one collider per tile, switched with the renderer.
@@ -296,17 +429,21 @@ void Plan::addScenery(SceneObject& parent, const CityMesh& mesh, const std::vect
     parts_.smallObjects.push_back(&o);
 }
 
-void Plan::block(int ix, int iz, CityMesh& mesh, CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& solids,
-                 std::vector<std::pair<Vec3, Vec3>>& sceneryBoxes, SceneObject& tile) {
+void Plan::block(int ix, int iz, Surfaces& look, CityMesh& scenery, Boxes& solids, Boxes& sceneryBoxes,
+                 SceneObject& tile) {
     const Vec2 lo = blockLo(ix, iz), hi = blockHi(ix, iz);
     const float top = CityBuilder::kPavementTop;
-    mesh.addBox({(lo.x + hi.x) * 0.5f, top * 0.5f, (lo.y + hi.y) * 0.5f}, {hi.x - lo.x, top, hi.y - lo.y}, kPavementGrey);
+    look[Surface::Paving].addBox({(lo.x + hi.x) * 0.5f, top * 0.5f, (lo.y + hi.y) * 0.5f}, {hi.x - lo.x, top, hi.y - lo.y},
+                                 kPavementGrey, 0, uvOf(Surface::Paving));
     for (int side = 0; side < 4; ++side) {  // kerb stones
         const bool alongX = side < 2;
         const float at = side == 0 ? lo.y + 0.15f : side == 1 ? hi.y - 0.15f : side == 2 ? lo.x + 0.15f : hi.x - 0.15f;
         const Vec3 c = alongX ? Vec3((lo.x + hi.x) * 0.5f, top + 0.005f, at) : Vec3(at, top + 0.005f, (lo.y + hi.y) * 0.5f);
-        mesh.addPatch(c, alongX ? Vec2(hi.x - lo.x, 0.3f) : Vec2(0.3f, hi.y - lo.y), kKerb, 0);
+        look[Surface::Concrete].addPatch(c, alongX ? Vec2(hi.x - lo.x, 0.3f) : Vec2(0.3f, hi.y - lo.y), kKerb, 0,
+                                         UvMap::repeat(Vec2(1.2f, 0.6f)));
     }
+    // The kerb's face down to the road, a shade darker than its top.
+    addWalls(look[Surface::Concrete], lo, hi, CityBuilder::kRoadTop - 0.02f, top, shade(kKerb, 0.82f), 1.0f, 1.0f, 0);
     solids.push_back(span({lo.x, 0, lo.y}, {hi.x, top, hi.y}));
 
     // Street trees and lamps along the pavement, clear of the crossings.
@@ -314,6 +451,11 @@ void Plan::block(int ix, int iz, CityMesh& mesh, CityMesh& scenery, std::vector<
     for (float x = lo.x + 10; x < hi.x - 8; x += 22) {
         tree(scenery, sceneryBoxes, Vec3(x, 0, lo.y + 2.0f) + y0, dice_.range(0.8f, 1.1f));
         tree(scenery, sceneryBoxes, Vec3(x + 6, 0, hi.y - 2.0f) + y0, dice_.range(0.8f, 1.1f));
+        // Tree pits of darker earth, and a bin between every other pair.
+        look[Surface::Dirt].addPatch(Vec3(x, top + 0.006f, lo.y + 2.0f), {1.4f, 1.4f}, shade(kDirt, 0.7f), 0, uvOf(Surface::Dirt));
+        look[Surface::Dirt].addPatch(Vec3(x + 6, top + 0.006f, hi.y - 2.0f), {1.4f, 1.4f}, shade(kDirt, 0.7f), 0,
+                                     uvOf(Surface::Dirt));
+        if (int(x) % 2 == 0) bin(scenery, Vec3(x + 11, top, lo.y + 3.3f));
     }
     for (float z = lo.y + 16; z < hi.y - 10; z += 34) {
         lamp(scenery, sceneryBoxes, Vec3(lo.x + 0.8f, 0, z) + y0, -90);
@@ -324,13 +466,17 @@ void Plan::block(int ix, int iz, CityMesh& mesh, CityMesh& scenery, std::vector<
     if (isStuntLot(ix, iz)) return buildStuntLot(ix, iz, tile);
 
     const Vec2 in0 = lo + Vec2(kPavement), in1 = hi - Vec2(kPavement);
-    mesh.addPatch({(in0.x + in1.x) * 0.5f, top + 0.004f, (in0.y + in1.y) * 0.5f}, in1 - in0, kCourtyard, 0);
+    look[Surface::Paving].addPatch({(in0.x + in1.x) * 0.5f, top + 0.004f, (in0.y + in1.y) * 0.5f}, in1 - in0, kCourtyard,
+                                   0, UvMap::repeat(1.2f));
     if (isPlaza(ix, iz)) {
         // An open square with a fountain: room to ride.
         const Vec3 c((in0.x + in1.x) * 0.5f, top, (in0.y + in1.y) * 0.5f);
-        mesh.add(*Mesh::cylinder(7, 0.9f, 20), glm::translate(Mat4(1.0f), c + Vec3(0, 0.45f, 0)), kStone);
-        mesh.add(*Mesh::cylinder(6.3f, 0.1f, 20), glm::translate(Mat4(1.0f), c + Vec3(0, 0.86f, 0)), {0.25f, 0.5f, 0.65f});
-        mesh.add(*Mesh::cylinder(0.8f, 3.0f, 10), glm::translate(Mat4(1.0f), c + Vec3(0, 1.5f, 0)), kStone);
+        look[Surface::Concrete].add(*Mesh::cylinder(7, 0.9f, 20), glm::translate(Mat4(1.0f), c + Vec3(0, 0.45f, 0)), kStone,
+                                    uvOf(Surface::Concrete));
+        look[Surface::Plain].add(*Mesh::cylinder(6.3f, 0.1f, 20), glm::translate(Mat4(1.0f), c + Vec3(0, 0.86f, 0)),
+                                 {0.25f, 0.5f, 0.65f});
+        look[Surface::Concrete].add(*Mesh::cylinder(0.8f, 3.0f, 10), glm::translate(Mat4(1.0f), c + Vec3(0, 1.5f, 0)), kStone,
+                                    uvOf(Surface::Concrete));
         solids.push_back(span(c + Vec3(-5, 0, -5), c + Vec3(5, 0.9f, 5)));
         for (int i = 0; i < 8; ++i) {
             const float a = float(i) * 45.0f;
@@ -347,33 +493,36 @@ void Plan::block(int ix, int iz, CityMesh& mesh, CityMesh& scenery, std::vector<
             const Vec2 l0 = in0 + (in1 - in0) * Vec2(float(c) / cols, float(r) / rows);
             const Vec2 l1 = in0 + (in1 - in0) * Vec2(float(c + 1) / cols, float(r + 1) / rows);
             if (dice_.unit() < 0.1f) {  // a courtyard with a tree or two
-                tree(scenery, sceneryBoxes, Vec3((l0.x + l1.x) * 0.5f, top, (l0.y + l1.y) * 0.5f), 1.2f);
+                const Vec3 at((l0.x + l1.x) * 0.5f, top, (l0.y + l1.y) * 0.5f);
+                tree(scenery, sceneryBoxes, at, 1.2f);
+                look[Surface::Grass].addPatch(at + Vec3(0, 0.008f, 0), (l1 - l0) * 0.7f, kLawn, 0, uvOf(Surface::Grass));
                 continue;
             }
             const Vec2 b0 = l0 + Vec2(dice_.range(1.5f, 5), dice_.range(1.5f, 5));
             const Vec2 b1 = l1 - Vec2(dice_.range(1.5f, 5), dice_.range(1.5f, 5));
             const float near = std::exp(-glm::dot((l0 + l1) * 0.5f - downtown, (l0 + l1) * 0.5f - downtown) / (2 * 260.0f * 260.0f));
             const float height = dice_.range(9, 22) + dice_.unit() * 75 * near;
-            building({b0.x, 0, b0.y}, {b1.x, 0, b1.y}, height, mesh, solids);
+            building({b0.x, 0, b0.y}, {b1.x, 0, b1.y}, height, look, solids);
         }
 }
 
-void Plan::buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, std::vector<std::pair<Vec3, Vec3>>& boxes) {
+void Plan::buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, Boxes& boxes) {
     const Vec2 in0 = blockLo(ix, iz) + Vec2(kPavement), in1 = blockHi(ix, iz) - Vec2(kPavement);
     const Vec2 mid = (in0 + in1) * 0.5f;
     SceneObject& lawn = child("Park", tile, "grass");
-    CityMesh look;
-    look.addBox({mid.x, kParkTop * 0.5f, mid.y}, {in1.x - in0.x, kParkTop, in1.y - in0.y}, kLawn);
-    lawn.addComponent<MeshRenderer>(look.build("Park"), vertexColoured());
+    Surfaces look;
+    look[Surface::Grass].addBox({mid.x, kParkTop * 0.5f, mid.y}, {in1.x - in0.x, kParkTop, in1.y - in0.y}, kLawn, 0,
+                                uvOf(Surface::Grass));
+    addSurfaceRenderers(lawn, look, "Park");
     addSolidBoxes(lawn, {span({in0.x, 0, in0.y}, {in1.x, kParkTop, in1.y})});
 
     // Dusty paths across the lawn and a ring round the middle.
     SceneObject& paths = child("ParkPaths", tile, "dirt");
-    CityMesh pathLook;
-    std::vector<std::pair<Vec3, Vec3>> pathBoxes;
+    Surfaces pathLook;
+    Boxes pathBoxes;
     auto path = [&](Vec2 a, Vec2 b) {
-        pathLook.addBox({(a.x + b.x) * 0.5f, (kPathTop + kParkTop) * 0.5f, (a.y + b.y) * 0.5f},
-                        {b.x - a.x, kPathTop - kParkTop + 0.02f, b.y - a.y}, kDirt);
+        pathLook[Surface::Dirt].addBox({(a.x + b.x) * 0.5f, (kPathTop + kParkTop) * 0.5f, (a.y + b.y) * 0.5f},
+                                       {b.x - a.x, kPathTop - kParkTop + 0.02f, b.y - a.y}, kDirt, 0, uvOf(Surface::Dirt));
         pathBoxes.push_back(span({a.x, 0, a.y}, {b.x, kPathTop, b.y}));
     };
     path({in0.x, mid.y - 2.5f}, {in1.x, mid.y + 2.5f});
@@ -382,7 +531,7 @@ void Plan::buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, std::
     path({mid.x - 22, mid.y + 18}, {mid.x + 22, mid.y + 22});
     path({mid.x - 22, mid.y - 22}, {mid.x - 18, mid.y + 22});
     path({mid.x + 18, mid.y - 22}, {mid.x + 22, mid.y + 22});
-    paths.addComponent<MeshRenderer>(pathLook.build("ParkPaths"), vertexColoured());
+    addSurfaceRenderers(paths, pathLook, "ParkPaths");
     addSolidBoxes(paths, pathBoxes);
 
     for (int i = 0; i < 34; ++i) {
@@ -401,7 +550,12 @@ void Plan::stuntProp(const char* name, const MeshPtr& mesh, Color colour, Vec3 p
     SceneObject& o = child(name, *stunts_, "street");
     // Props stand on `position`: the procedural shapes are centred on their origin.
     o.transform().setPositionAndRotation(position - Vec3(0, mesh->bounds().min.y, 0), math::euler(0, yaw, 0));
-    o.addComponent<MeshRenderer>(mesh, Material::colored(colour));
+    Material m = Material::colored(colour);
+    if (drawsPictures()) {
+        m.texture = WorldTextures::get(Tex::Planks);
+        m.textureScale = {2, 2};
+    }
+    o.addComponent<MeshRenderer>(mesh, m);
     addMeshCollider(o, *mesh);
     parts_.stunts.push_back(&o);
 }
@@ -410,9 +564,10 @@ void Plan::buildStuntLot(int ix, int iz, SceneObject& tile) {
     const Vec2 in0 = blockLo(ix, iz) + Vec2(kPavement), in1 = blockHi(ix, iz) - Vec2(kPavement);
     const Vec2 mid = (in0 + in1) * 0.5f;
     SceneObject& lot = child("StuntLot", tile, "dirt");
-    CityMesh look;
-    look.addBox({mid.x, kParkTop * 0.5f, mid.y}, {in1.x - in0.x, kParkTop, in1.y - in0.y}, kDirt);
-    lot.addComponent<MeshRenderer>(look.build("StuntLot"), vertexColoured());
+    Surfaces look;
+    look[Surface::Dirt].addBox({mid.x, kParkTop * 0.5f, mid.y}, {in1.x - in0.x, kParkTop, in1.y - in0.y}, kDirt, 0,
+                               uvOf(Surface::Dirt));
+    addSurfaceRenderers(lot, look, "StuntLot");
     addSolidBoxes(lot, {span({in0.x, 0, in0.y}, {in1.x, kParkTop, in1.y})});
 
     const float y = kParkTop;
@@ -435,46 +590,56 @@ void Plan::buildStuntLot(int ix, int iz, SceneObject& tile) {
 
 void Plan::buildTiles() {
     SceneObject& tiles = child("Tiles", root_);
+    // Pictures are merged over districts of two by two tiles; colliders stay per tile.
+    const int districtsX = (nx() + 1) / 2, districtsZ = (nz() + 1) / 2;
+    std::vector<Surfaces> districts(size_t(districtsX * districtsZ));
     for (int iz = 0; iz < nz(); ++iz)
         for (int ix = 0; ix < nx(); ++ix) {
             SceneObject& tile = child("CityTile", tiles, "street");
-            CityMesh mesh, scenery;
-            std::vector<std::pair<Vec3, Vec3>> solids, sceneryBoxes;
+            Surfaces& look = districts[size_t((iz / 2) * districtsX + ix / 2)];
+            CityMesh scenery;
+            Boxes solids, sceneryBoxes;
             const float y = CityBuilder::kRoadTop;
             const Vec3 j(xs()[size_t(ix)], y, zs()[size_t(iz)]);
-            junctionSurface(mesh, j);
+            junctionSurface(look, j);
+            junctionFurniture(scenery, j, ix, iz);
             solids.push_back(span({j.x - kRoadHalf, -0.5f, j.z - kRoadHalf}, {j.x + kRoadHalf, y, j.z + kRoadHalf}));
             if (ix + 1 < nx()) {
                 const float x1 = xs()[size_t(ix) + 1];
-                streetSurface(mesh, j, Vec3(x1, y, j.z));
+                streetSurface(look, j, Vec3(x1, y, j.z));
                 solids.push_back(span({j.x + kRoadHalf, -0.5f, j.z - kRoadHalf}, {x1 - kRoadHalf, y, j.z + kRoadHalf}));
             }
             if (iz + 1 < nz()) {
                 const float z1 = zs()[size_t(iz) + 1];
-                streetSurface(mesh, j, Vec3(j.x, y, z1));
+                streetSurface(look, j, Vec3(j.x, y, z1));
                 solids.push_back(span({j.x - kRoadHalf, -0.5f, j.z + kRoadHalf}, {j.x + kRoadHalf, y, z1 - kRoadHalf}));
             }
-            if (ix + 1 < nx() && iz + 1 < nz()) block(ix, iz, mesh, scenery, solids, sceneryBoxes, tile);
-            tile.addComponent<MeshRenderer>(mesh.build("CityTile"), vertexColoured());
+            if (ix + 1 < nx() && iz + 1 < nz()) block(ix, iz, look, scenery, solids, sceneryBoxes, tile);
             addSolidBoxes(tile, solids);
             addScenery(tile, scenery, sceneryBoxes);
         }
+    for (size_t i = 0; i < districts.size(); ++i) addSurfaceRenderers(child("District", tiles), districts[i], "District");
 }
 
 void Plan::buildWaterfront() {
     SceneObject& front = child("Waterfront", root_);
     const float x0 = xs().back() + kRoadHalf, x1 = CityBuilder::kQuayX, top = CityBuilder::kPavementTop;
     SceneObject& quay = child("Promenade", front, "street");
-    CityMesh look, scenery;
-    std::vector<std::pair<Vec3, Vec3>> sceneryBoxes;
-    look.addBox({(x0 + x1) * 0.5f, top * 0.5f, (kSouth + kNorth) * 0.5f}, {x1 - x0, top, kNorth - kSouth}, kPavementGrey);
-    look.addBox({x1 - 1, (top - 3) * 0.5f, (kSouth + kNorth) * 0.5f}, {2, 3 + top, kNorth - kSouth}, kStone);  // quay wall
+    Surfaces look;
+    CityMesh scenery;
+    Boxes sceneryBoxes;
+    look[Surface::Paving].addBox({(x0 + x1) * 0.5f, top * 0.5f, (kSouth + kNorth) * 0.5f}, {x1 - x0, top, kNorth - kSouth},
+                                 kPavementGrey, 0, uvOf(Surface::Paving));
+    look[Surface::Concrete].addBox({x1 - 1, (top - 3) * 0.5f, (kSouth + kNorth) * 0.5f}, {2, 3 + top, kNorth - kSouth}, kStone,
+                                   0, uvOf(Surface::Concrete));  // quay wall
     // A timber pier out over the water.
     const float pz0 = -30, pz1 = -18, pierEnd = x1 + 80;
-    look.addBox({(x1 + pierEnd) * 0.5f, top - 0.2f, (pz0 + pz1) * 0.5f}, {pierEnd - x1, 0.4f, pz1 - pz0}, kPlanks);
+    look[Surface::Planks].addBox({(x1 + pierEnd) * 0.5f, top - 0.2f, (pz0 + pz1) * 0.5f}, {pierEnd - x1, 0.4f, pz1 - pz0},
+                                 kPlanks, 0, UvMap::repeat(Vec2(2.0f)));
     for (float x = x1 + 6; x < pierEnd; x += 8)
-        for (float z : {pz0 + 0.5f, pz1 - 0.5f}) look.addBox({x, -1.5f, z}, {0.5f, 4, 0.5f}, shade(kPlanks, 0.7f));
-    quay.addComponent<MeshRenderer>(look.build("Promenade"), vertexColoured());
+        for (float z : {pz0 + 0.5f, pz1 - 0.5f})
+            look[Surface::Planks].addBox({x, -1.5f, z}, {0.5f, 4, 0.5f}, shade(kPlanks, 0.7f), 0, UvMap::repeat(2.0f));
+    addSurfaceRenderers(quay, look, "Promenade");
     addSolidBoxes(quay, {span({x0, 0, kSouth}, {x1, top, kNorth}), span({x1, -3, kSouth}, {x1 + 0.01f, top, kNorth}),
                            span({x1, top - 0.4f, pz0}, {pierEnd, top, pz1})});
     for (float z = kSouth + 20; z < kNorth - 20; z += 30) {
@@ -498,6 +663,11 @@ void Plan::buildWaterfront() {
     water.addComponent<CollisionInfo>().currentColliderInfo = CurrentColliderInfo::Water;
     Material sea = Material::colored({0.10f, 0.33f, 0.45f});
     sea.emission = {0.02f, 0.05f, 0.07f};
+    if (drawsPictures()) {
+        // Ripples: the cloud picture stretched along the shore reads as wind on the water.
+        sea.texture = WorldTextures::get(Tex::Asphalt);
+        sea.textureScale = {40, 60};
+    }
     SceneObject& surface = child("WaterSurface", water);
     surface.transform().setPosition({(x1 + kFarShore) * 0.5f, kWaterTop, (wz0 + wz1) * 0.5f});
     surface.addComponent<MeshRenderer>(Mesh::plane(kFarShore - x1, wz1 - wz0, 8), sea);
@@ -509,9 +679,9 @@ void Plan::buildWaterfront() {
 void Plan::buildBoundary() {
     // Hills round the land and a far shore over the water keep the ride inside.
     SceneObject& edge = child("Boundary", root_);
-    CityMesh look;
+    Surfaces look;
     const Color hill{0.34f, 0.44f, 0.27f}, rock{0.45f, 0.42f, 0.36f};
-    std::vector<std::pair<Vec3, Vec3>> walls = {
+    Boxes walls = {
         span({kWest - 40, -1, kSouth - 40}, {kWest, 40, kNorth + 40}),
         span({kWest, -1, kSouth - 40}, {kFarShore + 40, 40, kSouth}),
         span({kWest, -1, kNorth}, {kFarShore + 40, 40, kNorth + 40}),
@@ -527,10 +697,21 @@ void Plan::buildBoundary() {
             (alongX ? c.x : c.z) = (alongX ? centre.x - size.x * 0.5f : centre.z - size.z * 0.5f) + s + 22.5f;
             c.y = h * 0.5f - 1;
             const Vec3 sz = alongX ? Vec3(60, h, size.z + dice_.range(0, 30)) : Vec3(size.x + dice_.range(0, 30), h, 60);
-            look.addBox(c, sz, dice_.unit() < 0.3f ? rock : shade(hill, dice_.range(0.85f, 1.1f)), dice_.range(-8, 8));
+            const bool isRock = dice_.unit() < 0.3f;
+            const Color colour = isRock ? rock : shade(hill, dice_.range(0.85f, 1.1f));
+            const float turn = dice_.range(-8, 8);
+            if (isRock) {
+                look[Surface::Concrete].addBox(c, sz, colour, turn, UvMap::repeat(12.0f));
+            } else {
+                // A grassy mound: a broad base and a rounded crest.
+                look[Surface::Grass].addBox(c - Vec3(0, h * 0.2f, 0), sz * Vec3(1, 0.6f, 1), colour, turn, UvMap::repeat(20.0f));
+                look[Surface::Grass].add(*Mesh::shared(Mesh::Shape::Sphere),
+                                         glm::scale(glm::translate(Mat4(1.0f), c + Vec3(0, h * 0.1f, 0)), sz * Vec3(1.1f, 0.8f, 1.1f)),
+                                         shade(colour, 1.05f), UvMap::repeat(20.0f));
+            }
         }
     }
-    edge.addComponent<MeshRenderer>(look.build("Hills"), vertexColoured());
+    addSurfaceRenderers(edge, look, "Hills");
 }
 
 void Plan::buildSpawnPoints() {
@@ -561,14 +742,26 @@ void Plan::buildRoots() {
 }
 
 void Plan::buildLighting() {
-    parts_.skyColor = {0.66f, 0.77f, 0.88f, 1};
+    SkyLook sky;
+    sky.zenith = {0.27f, 0.50f, 0.83f};
+    sky.horizon = {0.70f, 0.79f, 0.88f};
+    sky.below = {0.62f, 0.68f, 0.70f};
+    sky.ridgeFar = {0.55f, 0.64f, 0.72f};
+    sky.ridgeNear = {0.42f, 0.53f, 0.50f};
+    sky.skyline = true;
+    sky.clouds = 0.65f;
+    sky.seed = 21;
     SceneObject& sun = child("Sun", root_);
     sun.transform().setRotation(math::euler(50, -35, 0));
     auto& light = sun.addComponent<Light>();
     light.type = LightType::Directional;
     light.color = {1.0f, 0.95f, 0.86f};
     light.intensity = 1.15f;
+    sky.sunDirection = light.direction();
     parts_.sun = &sun;
+    parts_.skyColor = sky.horizon;
+    sky.plain = GarageUI::GameQualityLevel() <= 0;  // the lowest tier: no cloud layer, one ridge
+    SkyDome::build(root_, sky);
     if (auto* renderer = Engine::current().module<Renderer>()) {
         RenderSettings& rs = renderer->settings();
         rs.ambient = {0.44f, 0.47f, 0.53f, 1};

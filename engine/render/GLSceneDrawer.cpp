@@ -20,6 +20,7 @@ GLSceneDrawer::~GLSceneDrawer() {
     if (flatVbo_) glDeleteBuffers(1, &flatVbo_);
     if (flatIbo_) glDeleteBuffers(1, &flatIbo_);
     if (repeatSampler_) glDeleteSamplers(1, &repeatSampler_);
+    if (mipSampler_) glDeleteSamplers(1, &mipSampler_);
 }
 
 bool GLSceneDrawer::init(std::string& error) {
@@ -51,6 +52,11 @@ bool GLSceneDrawer::init(std::string& error) {
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glSamplerParameteri(repeatSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenSamplers(1, &mipSampler_);
+    glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(mipSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(mipSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(mipSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return true;
 }
 
@@ -85,6 +91,11 @@ void GLSceneDrawer::setFog(GLProgram& p, const CameraPlan& cp, const RenderSetti
     p.set("uFog", Vec4(start, end, math::clamp01(s.fogDensity), on && s.fog ? 1.0f : 0.0f));
 }
 
+void GLSceneDrawer::bindTexture(const Material& m, long frame) {
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    glBindSampler(0, m.texture && m.texture->mipmaps ? mipSampler_ : repeatSampler_);
+}
+
 void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s, long frame) {
     const Material& m = b.material;
     const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
@@ -102,7 +113,7 @@ void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const Re
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    bindTexture(m, frame);
     lit_.set("uUvTransform", uvTransform(m));
     lit_.set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
     lit_.set("uUnlit", m.unlit ? 1.0f : 0.0f);
@@ -112,7 +123,7 @@ void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const Re
 
 void GLSceneDrawer::drawFlat(const FlatBatch& f, const CameraPlan& cp, const RenderSettings& s, long frame) {
     const Material& m = f.material;
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    bindTexture(m, frame);
     flat_.set("uUvTransform", uvTransform(m));
     flat_.set("uTint", Vec4(m.color.r, m.color.g, m.color.b, m.color.a));
     flat_.set("uShape", int(f.shape));

@@ -29,6 +29,7 @@ public:
     GLuint repeatSampler() const { return repeatSampler_; }
 
 private:
+    void bindTexture(const Material& m, long frame);
     void drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& settings, long frame);
     void drawFlat(const FlatBatch& f, const CameraPlan& cp, const RenderSettings& settings, long frame);
     void setBlend(BlendMode mode);
@@ -40,6 +41,7 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint flatVao_ = 0, flatVbo_ = 0, flatIbo_ = 0;
     GLuint repeatSampler_ = 0;
+    GLuint mipSampler_ = 0;  // repeat with trilinear filtering, for images that carry mipmaps
 };
 
 }  // namespace qf

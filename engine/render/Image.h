@@ -14,6 +14,9 @@ struct Image {
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4
     uint64_t version = 1;
+    // Scene textures seen from afar (ground, facades) ask for mipmaps, so they
+    // average out instead of sparkling.
+    bool mipmaps = false;
 
     Image() = default;
     Image(int w, int h, Color fill = Color::white());
