@@ -13,6 +13,8 @@
 #include "bike/SetAudioProperty.h"
 #include "bike/WaterplaneFollow.h"
 #include "content/BikeCatalog.h"
+#include "content/LevelDressing.h"
+#include "content/LevelThemes.h"
 #include "engine/core/Random.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -48,7 +50,7 @@ SceneObject& look(SceneObject& parent, Mesh::Shape shape, Vec3 size, Color color
     return o;
 }
 
-void addPiece(SceneObject& parent, const Piece& p) {
+void addPiece(SceneObject& parent, const Piece& p, const LevelTheme* theme) {
     SceneObject& o = createObject(p.kind == "cone" ? "Cone" : p.kind == "wedge" ? "Ramp" : "Piece", &parent);
     o.tag = p.surface;
     const Quat rot = math::euler(p.rotation);
@@ -57,15 +59,17 @@ void addPiece(SceneObject& parent, const Piece& p) {
     o.transform().setLocalRotation(rot);
     if (p.kind == "wedge") {
         MeshPtr mesh = Mesh::wedge(p.size);
-        o.addComponent<MeshRenderer>(mesh, Material::colored(p.color));
+        o.addComponent<MeshRenderer>(mesh, Material::colored(LevelDressing::themed(theme, p.color)));
         if (p.solid) o.addComponent<MeshCollider>().setMesh(mesh->vertices(), mesh->triangles());
+        LevelDressing::finishPiece(o, p, theme);
         return;
     }
     const Mesh::Shape shape = p.kind == "cylinder" ? Mesh::Shape::Cylinder
                               : p.kind == "cone"   ? Mesh::Shape::Cone
                               : p.kind == "sphere" ? Mesh::Shape::Sphere
                                                    : Mesh::Shape::Box;
-    look(o, shape, p.size, p.color);
+    look(o, shape, p.size, LevelDressing::themed(theme, p.color));
+    LevelDressing::finishPiece(o, p, theme);
     if (!p.solid) return;
     if (p.kind == "sphere")
         o.addComponent<SphereCollider>(p.size.x * 0.5f);
@@ -94,8 +98,9 @@ SceneObject& trigger(const char* name, SceneObject& parent, Vec3 centre, Vec3 si
     return o;
 }
 
-void addMover(SceneObject& parent, const Mover& m) {
+void addMover(SceneObject& parent, Mover m, const LevelTheme* theme) {
     const Color steel(0.45f, 0.47f, 0.5f);
+    m.color = LevelDressing::themed(theme, m.color);
     if (m.kind == "shuttle") {
         SceneObject& root = createObject("Shuttle", &parent);
         root.transform().setLocalPosition(m.position);
@@ -260,7 +265,10 @@ std::string LevelBuilder::layoutPath(int mode, int index) {
 const std::vector<LevelLayout>& LevelBuilder::layouts(int mode) {
     auto loadAll = [](int m, int count) {
         std::vector<LevelLayout> out;
-        for (int i = 0; i < count; ++i) out.push_back(LevelLayout::load(layoutPath(m, i), m));
+        for (int i = 0; i < count; ++i) {
+            out.push_back(LevelLayout::load(layoutPath(m, i), m));
+            out.back().index = i;
+        }
         return out;
     };
     if (mode == 2) {
@@ -283,9 +291,12 @@ SceneObject& LevelBuilder::build(const LevelLayout& L) {
     desc.MaxLevelReward = L.maxLevelReward;
 
     SceneObject& geometry = createObject("Geometry", &root);
-    for (const Piece& p : L.pieces) addPiece(geometry, p);
+    const LevelTheme* theme = nullptr;
+    if (L.mode == 2 && L.index >= 0 && L.index < int(LevelThemes::stunt().size()))
+        theme = &LevelThemes::stunt()[size_t(L.index)];
+    for (const Piece& p : L.pieces) addPiece(geometry, p, theme);
     SceneObject& movers = createObject("Movers", &root);
-    for (const Mover& m : L.movers) addMover(movers, m);
+    for (const Mover& m : L.movers) addMover(movers, m, theme);
     SceneObject& volumes = createObject("Volumes", &root);
     for (const auto& v : L.volumes) {
         SceneObject& o = trigger(volumeKindName(v.kind), volumes, v.position, v.size,
@@ -298,8 +309,10 @@ SceneObject& LevelBuilder::build(const LevelLayout& L) {
         SceneObject& sea = createObject("Sea", &root);
         sea.transform().setPosition(Vec3(L.origin.x, 0, L.origin.z));
         sea.transform().setLocalScale(Vec3(400, 1, 400));
-        sea.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Plane), Material::colored(Color(0.16f, 0.36f, 0.55f)));
+        const Color seaColour = theme ? theme->sky.below : Color(0.16f, 0.36f, 0.55f);
+        sea.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Plane), Material::colored(seaColour));
         sea.addComponent<WaterplaneFollow>();
+        if (theme) LevelDressing::dressStuntTrack(root, L, *theme);
     }
     addTarget(root, L);
     return root;
@@ -331,6 +344,7 @@ std::vector<Template> parkingLevelTemplates() {
 }
 
 std::vector<Template> stuntLevelTemplates() {
+    LevelThemes::stunt();  // a bad theme file stops the scene here, by name, not mid-ride
     std::vector<Template> out;
     for (const LevelLayout& L : LevelBuilder::layouts(2)) out.push_back(LevelBuilder::levelTemplate(L));
     return out;

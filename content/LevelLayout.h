@@ -62,6 +62,7 @@ struct LevelLayout {
 
     std::string name;
     int mode = 1;  // 1 parking, 2 stunt tracks
+    int index = 0;  // place in its mode's list (from 0), set when the list is read
     Vec3 origin{0.0f};
     float yaw = 0;
     float levelTime = 0;

@@ -8,6 +8,8 @@
 
 #include "../render/RenderTestSupport.h"
 #include "content/CityBuilder.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelThemes.h"
 #include "engine/render/ImageFile.h"
 
 namespace qf {
@@ -84,6 +86,87 @@ TEST(WorldLook, TheSkyDarkensFromTheHorizonUp) {
         // Deeper blue overhead than at the horizon.
         EXPECT_LT(top.r, low.r - 0.08f) << "tier " << tier;
         EXPECT_GT(top.b - top.r, low.b - low.r) << "tier " << tier;
+    }
+}
+
+// A stunt track from behind and above its start, where the chase camera stands.
+Image trackStart(int index, int tier = 2) {
+    test::GLScene scene(320, 180, tier);
+    EXPECT_TRUE(scene.ok());
+    if (!scene.ok()) return {};
+    const content::LevelLayout& L = content::LevelBuilder::layouts(2)[size_t(index)];
+    SceneObject& root = content::LevelBuilder::build(L);
+    const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
+    const Vec3 ahead = start.rotation() * Vec3(0, 0, 1);
+    const Vec3 eye = start.position() - ahead * 6.0f + Vec3(0, 2.6f, 0);
+    Camera& cam = scene.camera(eye);
+    cam.object().tag = "MainCamera";
+    cam.farClip = kFarClip[tier];
+    cam.transform().setRotation(math::lookRotation(start.position() + ahead * 12.0f - eye, Vec3(0, 1, 0)));
+    scene.frame();
+    Image img = scene.frame();
+    keep(img, "stunt" + std::to_string(index + 1) + "_tier" + std::to_string(tier));
+    return img;
+}
+
+float meanDifference(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 0;
+    double sum = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const Color p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3;
+        }
+    return float(sum / (double(a.width) * a.height));
+}
+
+TEST(WorldLook, EachStuntTrackIsItsOwnPictureFromItsStart) {
+    // Tracks 3 and 9 begin alike; their themes must still tell them apart, as must
+    // the first two, at the plainest tier and at a rich one.
+    for (int tier : {0, 2})
+        for (auto [a, b] : {std::pair{2, 8}, std::pair{0, 1}}) {
+            const float d = meanDifference(trackStart(a, tier), trackStart(b, tier));
+            EXPECT_GT(d, 0.08f) << "tracks " << a + 1 << " and " << b + 1 << " at tier " << tier;
+        }
+}
+
+TEST(LevelThemes, TheShippedThemesCoverEveryTrackAndDiffer) {
+    const auto& themes = content::LevelThemes::stunt();
+    ASSERT_EQ(int(themes.size()), content::LevelBuilder::kStuntLevels);
+    for (size_t i = 1; i < themes.size(); ++i) EXPECT_NE(themes[i].name, themes[i - 1].name);
+}
+
+TEST(LevelThemes, BadThemesAreRefusedByPlace) {
+    const std::string good = R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0"}})";
+    auto file = [](const std::string& theme, int copies) {
+        std::string list;
+        for (int i = 0; i < copies; ++i) list += (i ? "," : "") + theme;
+        return R"({"stunt": [)" + list + "]}";
+    };
+    EXPECT_EQ(content::LevelThemes::parse(file(good, 2), 2).size(), 2u);
+    const std::pair<std::string, std::string> cases[] = {
+        {file(good, 3), "stunt: has 3 themes for 2 stunt tracks"},
+        {file(R"({"name": "T", "sky": {"horizon": "#a0b0c0"}})", 2), "stunt[0].sky.zenith"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "blue"}})", 2), "stunt[0].sky.horizon"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0"}, "floor": {"kind": "lava"}})", 2),
+         "stunt[0].floor.kind: unknown floor lava"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0"}, "palette": {"#3c3f44": 4}})", 2),
+         "stunt[0].palette.#3c3f44"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0"}, "props": [{"kind": "whales"}]})", 2),
+         "stunt[0].props[0].kind: unknown prop whales"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0", "sunPitch": 200}})", 2),
+         "stunt[0].sky.sunPitch"},
+        {file(R"({"name": "T", "sky": {"zenith": "#102030", "horizon": "#a0b0c0"}, "colour": "#ffffff"})", 2),
+         "colour"},
+        {"{\"stunt\": [", "level themes: file"},
+    };
+    for (const auto& [text, place] : cases) {
+        try {
+            content::LevelThemes::parse(text, 2);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const content::LevelThemes::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -1,0 +1,226 @@
+#include "content/LevelDressing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/CityMesh.h"
+#include "content/WorldTextures.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "ui/GarageUI.h"
+
+namespace qf::content {
+namespace {
+
+using Tex = WorldTextures::Kind;
+
+bool drawsPictures() {
+    auto* r = Engine::current().module<Renderer>();
+    return r && !r->headless();
+}
+
+std::string hexOf(Color c) {
+    char text[8];
+    auto byte = [](float v) { return int(std::lround(math::clamp01(v) * 255)); };
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return text;
+}
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+struct Dice {
+    uint32_t s;
+    explicit Dice(uint32_t seed) : s(seed * 2654435761u + 12345u) {}
+    float unit() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return float(s % 100000u) / 100000.0f;
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * unit(); }
+};
+
+Mat4 placed(Vec3 at, Vec3 size, float yaw = 0) {
+    Mat4 m = glm::translate(Mat4(1.0f), at);
+    if (yaw != 0) m = m * glm::mat4_cast(math::euler(0, yaw, 0));
+    return glm::scale(m, size);
+}
+
+// Where the track runs, in the level frame: its extent and its pieces' tops.
+struct TrackSpan {
+    float z0 = 0, z1 = 0, half = 4, top = 0;
+};
+
+TrackSpan spanOf(const LevelLayout& L) {
+    TrackSpan s;
+    bool first = true;
+    for (const auto& p : L.pieces) {
+        const float a = p.position.z - p.size.z * 0.5f, b = p.position.z + p.size.z * 0.5f;
+        if (first) s.z0 = a, s.z1 = b, first = false;
+        s.z0 = std::min(s.z0, a), s.z1 = std::max(s.z1, b);
+        s.half = std::max(s.half, p.size.x * 0.5f);
+    }
+    if (first) s.z1 = 100;
+    return s;
+}
+
+void props(CityMesh& solid, CityMesh& glow, const LevelLayout& L, const LevelTheme& t) {
+    const TrackSpan span = spanOf(L);
+    Dice dice(t.seed * 7919u + 17u);
+    const auto& box = *Mesh::shared(Mesh::Shape::Box);
+    const auto& sphere = *Mesh::shared(Mesh::Shape::Sphere);
+    const auto& cone = *Mesh::shared(Mesh::Shape::Cone);
+    const auto& cylinder = *Mesh::shared(Mesh::Shape::Cylinder);  // 1 wide, 2 tall
+    // A place off to one side of the track, never over it.
+    auto aside = [&](float spread, float ylo, float yhi) {
+        const float side = dice.unit() < 0.5f ? -1.0f : 1.0f;
+        const float x = side * (span.half + 10 + dice.unit() * spread);
+        return Vec3(x, dice.range(ylo, yhi), dice.range(span.z0 - 30, span.z1 + 60));
+    };
+    for (const auto& p : t.props) {
+        for (int i = 0; i < p.count; ++i) {
+            if (p.kind == "islands") {
+                // A floating rock: a point below, a flat grassy top, a tree or two.
+                const Vec3 c = aside(p.spread, -45, 5);
+                const float r = dice.range(5, 14);
+                solid.add(cone, glm::rotate(placed(c, Vec3(r * 2, r * 1.6f, r * 2)), math::kPi, Vec3(1, 0, 0)),
+                          shade(p.second, dice.range(0.8f, 1.05f)));
+                solid.add(cylinder, placed(c + Vec3(0, r * 0.8f + 0.4f, 0), Vec3(r * 2.05f, 0.4f, r * 2.05f)), p.color);
+                for (int k = 0, n = 1 + int(dice.unit() * 2); k < n; ++k) {
+                    const Vec3 tr = c + Vec3(dice.range(-r, r) * 0.5f, r * 0.8f + 1.2f, dice.range(-r, r) * 0.5f);
+                    solid.add(box, placed(tr + Vec3(0, 1.2f, 0), Vec3(0.5f, 2.4f, 0.5f)), {0.35f, 0.24f, 0.15f});
+                    solid.add(sphere, placed(tr + Vec3(0, 3.6f, 0), Vec3(3.2f)), shade(p.color, 0.8f));
+                }
+            } else if (p.kind == "balloons") {
+                const Vec3 c = aside(p.spread, 0, 45);
+                const float r = dice.range(3, 5);
+                const Color body = dice.unit() < 0.5f ? p.color : p.second;
+                solid.add(sphere, placed(c, Vec3(r * 2, r * 2.3f, r * 2)), body);
+                solid.add(cone, glm::rotate(placed(c - Vec3(0, r * 1.3f, 0), Vec3(r * 1.3f, r * 0.9f, r * 1.3f)), math::kPi,
+                                            Vec3(1, 0, 0)), shade(body, 0.85f));
+                solid.add(box, placed(c - Vec3(0, r * 2.2f, 0), Vec3(1.2f, 1.0f, 1.2f)), {0.45f, 0.32f, 0.18f});
+            } else if (p.kind == "pylons") {
+                // Piers under the track, down into the haze.
+                const float z = span.z0 + (span.z1 - span.z0) * (float(i) + 0.5f) / float(p.count);
+                for (float side : {-1.0f, 1.0f}) {
+                    const Vec3 top(side * (span.half - 1.2f), -1.2f, z);
+                    solid.add(cylinder, placed(top - Vec3(0, 45, 0), Vec3(1.6f, 45, 1.6f)), p.color);
+                    solid.add(box, placed(top - Vec3(0, 0.5f, 0), Vec3(2.2f, 1.0f, 2.2f)), p.second);
+                }
+                solid.add(box, placed(Vec3(0, -2.4f, z), Vec3(span.half * 2 - 1, 0.8f, 1.2f)), p.second);
+            } else if (p.kind == "arches") {
+                // Gates the track runs through: posts clear of its edges, a beam high overhead.
+                const float z = span.z0 + (span.z1 - span.z0) * (float(i) + 0.5f) / float(p.count);
+                const float w = span.half + 2.5f;
+                for (float side : {-1.0f, 1.0f}) {
+                    solid.add(box, placed(Vec3(side * w, 1.5f, z), Vec3(0.8f, 12, 0.8f)), p.color);
+                    glow.add(sphere, placed(Vec3(side * w, 8.0f, z), Vec3(0.9f)), p.second);
+                }
+                solid.add(box, placed(Vec3(0, 7.8f, z), Vec3(w * 2 + 0.8f, 0.9f, 0.9f)), p.color);
+                solid.add(box, placed(Vec3(0, 7.0f, z), Vec3(w * 1.2f, 0.6f, 0.12f)), p.second);
+            } else if (p.kind == "flags") {
+                const float z = span.z0 + (span.z1 - span.z0) * (float(i) + 0.5f) / float(p.count);
+                for (float side : {-1.0f, 1.0f}) {
+                    const Vec3 base(side * (span.half + 1.2f), -0.5f, z);
+                    solid.add(box, placed(base + Vec3(0, 2.5f, 0), Vec3(0.1f, 5, 0.1f)), {0.85f, 0.85f, 0.88f});
+                    solid.add(box, placed(base + Vec3(side * 0.7f, 4.3f, 0), Vec3(1.3f, 0.8f, 0.04f)),
+                              i % 2 == 0 ? p.color : p.second);
+                }
+            } else if (p.kind == "lanterns") {
+                const Vec3 c = aside(p.spread, -5, 25);
+                glow.add(sphere, placed(c, Vec3(dice.range(1.2f, 2.2f))), dice.unit() < 0.5f ? p.color : p.second);
+            } else if (p.kind == "spires") {
+                // Rock needles or ice crystals rising from far below.
+                const Vec3 c = aside(p.spread, -60, -40);
+                const float h = dice.range(40, 80), r = dice.range(4, 9);
+                solid.add(cone, placed(c + Vec3(0, h * 0.5f, 0), Vec3(r * 2, h, r * 2)),
+                          shade(dice.unit() < 0.5f ? p.color : p.second, dice.range(0.85f, 1.1f)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Color LevelDressing::themed(const LevelTheme* theme, Color c) {
+    if (!theme) return c;
+    const auto it = theme->palette.find(hexOf(c));
+    return it == theme->palette.end() ? c : it->second;
+}
+
+void LevelDressing::finishPiece(SceneObject& piece, const LevelLayout::Piece& p, const LevelTheme* theme) {
+    if (!drawsPictures()) return;
+    MeshRenderer* r = piece.component<MeshRenderer>();
+    if (!r)
+        if (SceneObject* look = piece.findChild("Look")) r = look->component<MeshRenderer>();
+    if (!r) return;
+    const bool wall = p.surface == "Wall";
+    const bool ride = p.kind == "box" || p.kind == "wedge";
+    if (wall) {
+        // Barriers in warning stripes of their own colour.
+        r->material.texture = WorldTextures::get(Tex::Stripes);
+        r->material.textureScale = {std::max(p.size.x, p.size.z) / 1.2f, p.size.y / 1.2f};
+    } else if (ride && theme) {
+        r->material.texture = WorldTextures::get(Tex::Asphalt);
+        r->material.textureScale = {p.size.x / 6, p.size.z / 6};
+    } else if (ride) {
+        r->material.texture = WorldTextures::get(Tex::Concrete);
+        r->material.textureScale = {p.size.x / 4, p.size.z / 4};
+    }
+}
+
+void LevelDressing::dressStuntTrack(SceneObject& root, const LevelLayout& L, const LevelTheme& t) {
+    SceneObject& dress = createObject("Dressing", &root);
+    CityMesh solid, glow, paint;
+    // Stripes along both edges of every wide riding piece, a hair above its top.
+    for (const auto& p : L.pieces) {
+        if (p.kind != "box" || p.size.x < 3 || p.size.z < 6) continue;
+        const Quat rot = math::euler(p.rotation);
+        const Mat4 frame = glm::translate(Mat4(1.0f), p.position + rot * Vec3(0, p.size.y * 0.5f, 0)) * glm::mat4_cast(rot);
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 at(side * (p.size.x * 0.5f - 0.35f), p.size.y * 0.5f + 0.012f, 0);
+            paint.add(*Mesh::shared(Mesh::Shape::Box), glm::scale(glm::translate(frame, at), Vec3(0.4f, 0.02f, p.size.z - 0.2f)),
+                      t.edge, UvMap::repeat(1.2f));
+        }
+    }
+    props(solid, glow, L, t);
+    Material look;
+    look.vertexColors = true;
+    if (!solid.empty()) createObject("Props", &dress).addComponent<MeshRenderer>(solid.build("Props"), look);
+    if (!paint.empty()) {
+        Material m = look;
+        if (drawsPictures()) m.texture = WorldTextures::get(Tex::Stripes);
+        createObject("EdgePaint", &dress).addComponent<MeshRenderer>(paint.build("EdgePaint"), m);
+    }
+    if (!glow.empty()) {
+        Material m = look;
+        m.unlit = true;
+        createObject("Lights", &dress).addComponent<MeshRenderer>(glow.build("Lights"), m);
+    }
+
+    // The theme's sky round the camera, its sun and light for the whole ride.
+    SkyLook sky = t.sky;
+    sky.plain = GarageUI::GameQualityLevel() <= 0;
+    SkyDome::build(root, sky);
+    SceneObject& sunObject = createObject("Sun", &root);
+    sunObject.transform().setRotation(math::lookRotation(math::normalized(t.sky.sunDirection), Vec3(0, 1, 0)));
+    Light& sun = sunObject.addComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.color = t.light;
+    sun.intensity = t.lightIntensity;
+    if (auto* renderer = Engine::current().module<Renderer>()) {
+        RenderSettings& rs = renderer->settings();
+        rs.ambient = t.ambient;
+        rs.fog = true;
+        rs.fogColor = t.sky.horizon;
+        rs.fogStart = 30;
+        rs.fogDensity = 1;
+        rs.sun = &sun;
+    }
+    for (Camera* cam : Camera::all()) cam->clearColor = t.sky.horizon;
+}
+
+}  // namespace qf::content

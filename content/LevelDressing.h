@@ -1,0 +1,20 @@
+#pragma once
+#include "content/LevelLayout.h"
+#include "content/LevelThemes.h"
+#include "engine/core/Engine.h"
+
+namespace qf::content {
+
+// The look a built level gets beyond its pieces, none of it solid: a stunt track's
+// themed sky, sunlight, painted edges and props; a parking level's striped barriers
+// and dressed cones and cars.
+class LevelDressing {
+public:
+    // The theme's colour for a layout colour, or the colour itself.
+    static Color themed(const LevelTheme* theme, Color layoutColour);
+    // Textures and paint on the built pieces, by their kind and surface.
+    static void finishPiece(SceneObject& piece, const LevelLayout::Piece& p, const LevelTheme* theme);
+    static void dressStuntTrack(SceneObject& root, const LevelLayout& L, const LevelTheme& theme);
+};
+
+}  // namespace qf::content
