@@ -15,6 +15,7 @@
 #include "content/BikeCatalog.h"
 #include "content/LevelDressing.h"
 #include "content/LevelThemes.h"
+#include "content/WorldTextures.h"
 #include "engine/core/Random.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
@@ -25,6 +26,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/FinishPoint.h"
 #include "gameplay/LevelDescription.h"
@@ -205,7 +207,9 @@ void addTarget(SceneObject& root, const LevelLayout& L) {
     // The painted bay the bike rides onto: white lines round a dark floor.
     SceneObject& park = createObject("ParkMarking", &target);
     park.transform().setLocalPosition(Vec3(0, -size.y * 0.5f + 0.01f, 0));
-    end.ParkObject = park.addComponent<MeshRenderer>(Mesh::box(Vec3(size.x, 0.02f, size.z)), Material::colored(Color(1, 1, 1)));
+    Material bay = Material::colored(Color(1, 1, 1));
+    if (auto* r = Engine::current().module<Renderer>(); r && !r->headless()) bay.texture = WorldTextures::get(WorldTextures::Kind::Bay);
+    end.ParkObject = park.addComponent<MeshRenderer>(Mesh::box(Vec3(size.x, 0.02f, size.z)), bay);
     park.addComponent<BoxCollider>(Vec3(size.x, 0.5f, size.z)).setTrigger(true);
     park.layer = Layers::kIgnoreRaycast;
     park.addComponent<MeshSortingOrder>();

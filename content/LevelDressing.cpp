@@ -159,6 +159,49 @@ void LevelDressing::finishPiece(SceneObject& piece, const LevelLayout::Piece& p,
     if (!r) return;
     const bool wall = p.surface == "Wall";
     const bool ride = p.kind == "box" || p.kind == "wedge";
+    const bool car = wall && p.kind == "box" && p.size.x > 1.4f && p.size.x < 2.4f && p.size.z > 3.4f && p.size.z < 5.5f &&
+                     p.size.y > 1.0f;
+    const bool cone = p.kind == "cone";
+    if (car) {
+        // A parked car inside the block the layout gives it: body, cabin, glass and wheels.
+        if (SceneObject* look = piece.findChild("Look")) {
+            const Vec3 s = p.size;
+            const Color paint = r->material.color;
+            look->transform().setLocalPosition(Vec3(0, -s.y * 0.5f + s.y * 0.33f, 0));
+            look->transform().setLocalScale(Vec3(s.x, s.y * 0.42f, s.z));
+            auto part = [&](Mesh::Shape shape, Vec3 at, Vec3 size, Color c) {
+                SceneObject& o = createObject("Look", &piece);
+                o.transform().setLocalPosition(at);
+                const Vec3 unit = shape == Mesh::Shape::Cylinder ? Vec3(1, 2, 1) : Vec3(1);
+                o.transform().setLocalScale(size / unit);
+                return &o.addComponent<MeshRenderer>(Mesh::shared(shape), Material::colored(c));
+            };
+            part(Mesh::Shape::Box, Vec3(0, s.y * 0.2f, -s.z * 0.05f), Vec3(s.x * 0.86f, s.y * 0.34f, s.z * 0.5f), paint);
+            part(Mesh::Shape::Box, Vec3(0, s.y * 0.2f, -s.z * 0.05f), Vec3(s.x * 0.88f, s.y * 0.24f, s.z * 0.46f),
+                 Color(0.16f, 0.2f, 0.26f));
+            for (float sx : {-1.0f, 1.0f})
+                for (float sz : {-1.0f, 1.0f}) {
+                    MeshRenderer* wheel = part(Mesh::Shape::Cylinder, Vec3(sx * s.x * 0.44f, -s.y * 0.5f + 0.33f, sz * s.z * 0.32f),
+                                               Vec3(0.66f, 0.24f, 0.66f), Color(0.08f, 0.08f, 0.09f));
+                    wheel->object().transform().setLocalRotation(math::euler(0, 0, 90));
+                }
+        }
+        return;
+    }
+    if (cone) {
+        // A reflective band and a square foot, as road cones have.
+        auto part = [&](Mesh::Shape shape, Vec3 at, Vec3 size, Color c) {
+            SceneObject& o = createObject("Look", &piece);
+            o.transform().setLocalPosition(at);
+            o.transform().setLocalScale(shape == Mesh::Shape::Cylinder ? size / Vec3(1, 2, 1) : size);
+            o.addComponent<MeshRenderer>(Mesh::shared(shape), Material::colored(c));
+        };
+        part(Mesh::Shape::Cylinder, Vec3(0, p.size.y * 0.05f, 0), Vec3(p.size.x * 0.52f, p.size.y * 0.12f, p.size.z * 0.52f),
+             Color(0.95f, 0.95f, 0.95f));
+        part(Mesh::Shape::Box, Vec3(0, -p.size.y * 0.5f + 0.02f, 0), Vec3(p.size.x * 1.25f, 0.04f, p.size.z * 1.25f),
+             Color(0.12f, 0.12f, 0.12f));
+        return;
+    }
     if (wall) {
         // Barriers in warning stripes of their own colour.
         r->material.texture = WorldTextures::get(Tex::Stripes);

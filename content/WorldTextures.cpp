@@ -332,6 +332,20 @@ ImagePtr paintFields() {
     return c.image();
 }
 
+ImagePtr paintBay() {
+    // The whole bay in one picture, stretched over it: frame, floor and a chevron at the head.
+    Canvas c(64, 128);
+    c.each([&](int x, int y, float u, float v, Color& p) {
+        float g = 0.30f + (fbm(u, v, 8, 3, 131) - 0.5f) * 0.08f;
+        const int edge = std::min({x, y, 63 - x, 127 - y});
+        if (edge < 4) g = 0.95f;
+        const float cx = std::abs(u - 0.5f) * 2, cy = v * 4 - 0.4f;  // a chevron near row 0
+        if (cy > 0 && cy < 0.6f && std::abs(cx * 0.5f - (0.6f - cy)) < 0.08f) g = 0.92f;
+        p = Color(g, g, g * 1.03f);
+    });
+    return c.image();
+}
+
 }  // namespace
 
 ImagePtr WorldTextures::get(Kind kind) {
@@ -355,6 +369,7 @@ ImagePtr WorldTextures::get(Kind kind) {
         case Kind::Glow: slot = paintGlow(); break;
         case Kind::Stripes: slot = paintStripes(); break;
         case Kind::Fields: slot = paintFields(); break;
+        case Kind::Bay: slot = paintBay(); break;
         case Kind::Count: break;
     }
     return slot;

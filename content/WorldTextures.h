@@ -24,6 +24,7 @@ public:
         Glow,        // white with alpha: a soft round glow
         Stripes,     // hazard stripes for track edges and barriers
         Fields,      // farmland seen from high above, in its own colours
+        Bay,         // one parking bay: a white frame round a dark painted floor
         Count,
     };
 
