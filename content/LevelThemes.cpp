@@ -109,7 +109,7 @@ std::vector<LevelTheme> LevelThemes::parse(const std::string& jsonText, int trac
         if (!f.has("stunt")) fail("stunt", "is missing");
         std::vector<LevelTheme> out;
         f.each("stunt", 100, [&](const json& tj, const std::string& where) { out.push_back(readTheme(tj, where)); });
-        if (false && int(out.size()) != tracks)
+        if (int(out.size()) != tracks)
             fail("stunt", "has " + std::to_string(out.size()) + " themes for " + std::to_string(tracks) + " stunt tracks");
         return out;
     });
