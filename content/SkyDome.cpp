@@ -16,7 +16,7 @@ using Tex = WorldTextures::Kind;
 
 // Heights of the layers, in dome radii.
 constexpr float kCloudHeight = 0.22f, kCloudRadius = 0.95f;
-constexpr float kFloorDepth = 0.32f, kFloorRadius = 0.93f;
+constexpr float kFloorDepth = 0.2f, kFloorRadius = 0.95f;
 constexpr float kRidgeRadius = 0.96f, kSunDistance = 0.94f;
 // Metres one repeat of the cloud and floor pictures covers where they seem to lie.
 constexpr float kCloudRepeat = 900, kCloudAltitude = 700;
