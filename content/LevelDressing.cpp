@@ -206,10 +206,8 @@ void LevelDressing::finishPiece(SceneObject& piece, const LevelLayout::Piece& p,
         // Barriers in warning stripes of their own colour.
         r->material.texture = WorldTextures::get(Tex::Stripes);
         r->material.textureScale = {std::max(p.size.x, p.size.z) / 1.2f, p.size.y / 1.2f};
-    } else if (ride && theme) {
-        r->material.texture = WorldTextures::get(Tex::Asphalt);
-        r->material.textureScale = {p.size.x / 6, p.size.z / 6};
     } else if (ride) {
+        // Cast slabs: smooth enough for a track in the sky, grained enough to show speed.
         r->material.texture = WorldTextures::get(Tex::Concrete);
         r->material.textureScale = {p.size.x / 4, p.size.z / 4};
     }
