@@ -17,6 +17,7 @@
 #include "content/GameplayScene.h"
 #include "content/MissionRider.h"
 #include "engine/anim/AnimationSystem.h"
+#include "bench/CityPilot.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -35,52 +36,8 @@ using namespace qf;
 using content::CityBuilder;
 
 constexpr double kSimulated = 60;
-constexpr float kFrame = 1 / 60.0f;  // the game's headless frame step
-
-// Clockwise round the block east of street x[3], north of street z[2], on the kerb lanes.
-struct Loop {
-    Vec3 corner[4];
-    Loop() {
-        const auto& xs = CityBuilder::streetsX();
-        const auto& zs = CityBuilder::streetsZ();
-        const float lane = CityBuilder::kLaneWidth * 1.5f, y = CityBuilder::kRoadTop;
-        corner[0] = {xs[3] + lane, y, zs[2] + lane};
-        corner[1] = {xs[3] + lane, y, zs[3] - lane};
-        corner[2] = {xs[4] - lane, y, zs[3] - lane};
-        corner[3] = {xs[4] - lane, y, zs[2] + lane};
-    }
-};
-
-// Steers for a point ahead on the current leg, slows for the corner, and resets
-// after a fall.
-class BlockPilot {
-public:
-    Loop loop;
-    int leg = 0;  // towards corner[leg + 1]
-    float fallen = 0;
-
-    void step(BikeCamera& cam, BikeControl& bike) {
-        const Vec3 p = bike.transform().position();
-        const Vec3 a = loop.corner[leg], b = loop.corner[(leg + 1) % 4];
-        const Vec3 along = glm::normalize(b - a);
-        const float toCorner = glm::dot(b - p, along);
-        if (toCorner < 6) leg = (leg + 1) % 4;
-        const float s = glm::dot(p - a, along);
-        const Vec3 aim = a + along * std::min(s + 12.0f, glm::length(b - a));
-        const Vec3 fwd = bike.transform().forward();
-        float error = (std::atan2(aim.x - p.x, aim.z - p.z) - std::atan2(fwd.x, fwd.z)) * math::kRad2Deg;
-        error = std::remainder(error, 360.0f);
-        cam.BikeSteer(std::clamp(error / 25.0f, -1.0f, 1.0f));
-        const float wanted = toCorner < 25 ? 22.0f : 42.0f;
-        cam.BikeAccelForward(bike.speed < wanted ? 1.0f : 0.0f);
-        cam.BikeAccelBack(bike.speed > wanted + 8 ? -1.0f : 0.0f);
-        fallen = bike.crash ? fallen + kFrame : 0;
-        if (fallen > 3) {
-            cam.RestBike();
-            fallen = 0;
-        }
-    }
-};
+using bench::BlockPilot;
+using bench::kFrame;
 
 double wallSeconds = 0, chaseWallSeconds = 0;
 int runs = 0, chaseRuns = 0;
