@@ -6,10 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -26,11 +24,7 @@ using nlohmann::json;
     throw BikeCatalog::Error("bike catalogue: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 BikeTuning readTuning(const json& j, const std::string& where) {
     Fields f(j, where,
@@ -205,15 +199,7 @@ BikeCatalog BikeCatalog::read(const nlohmann::json& root) {
 }
 
 BikeCatalog BikeCatalog::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("bike catalogue: cannot read " + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str());
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + path + ")");
-    }
+    return loadContent<Error>(path, "bike catalogue", [&](const std::string& text) { return parse(text); });
 }
 
 std::string BikeCatalog::assetPath(const std::string& relative) { return AssetRoot::file(relative).string(); }

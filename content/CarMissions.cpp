@@ -1,8 +1,5 @@
 #include "content/CarMissions.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/BikeCatalog.h"
 #include "content/CityBuilder.h"
 #include "content/JsonFields.h"
@@ -33,11 +30,7 @@ using nlohmann::json;
     throw CarMissions::Error("missions/cars: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 std::vector<Vec3> points(const Fields& f, const char* key) {
     std::vector<Vec3> out;
@@ -272,15 +265,7 @@ CarMissionLayouts CarMissions::parse(const std::string& jsonText) {
 }
 
 CarMissionLayouts CarMissions::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("missions/cars: cannot read " + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str());
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + path + ")");
-    }
+    return loadContent<Error>(path, "missions/cars", [&](const std::string& text) { return parse(text); });
 }
 
 const CarMissionLayouts& CarMissions::standard() {

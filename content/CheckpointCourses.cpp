@@ -1,8 +1,6 @@
 #include "content/CheckpointCourses.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "content/BikeCatalog.h"
 #include "content/CityMesh.h"
@@ -31,11 +29,7 @@ using Course = CheckpointCourses::Course;
     throw CheckpointCourses::Error("checkpoints: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 const Color kGlow{0.2f, 0.85f, 1.0f, 0.85f};
 const Color kPost{0.16f, 0.17f, 0.2f, 1};
@@ -193,15 +187,7 @@ std::vector<Course> CheckpointCourses::parse(const std::string& jsonText) {
 }
 
 std::vector<Course> CheckpointCourses::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("checkpoints: cannot read " + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str());
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + path + ")");
-    }
+    return loadContent<Error>(path, "checkpoints", [&](const std::string& text) { return parse(text); });
 }
 
 const std::vector<Course>& CheckpointCourses::standard() {

@@ -1,8 +1,5 @@
 #include "content/HeliMission.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/BikeCatalog.h"
 #include "content/CityBuilder.h"
 #include "content/JsonFields.h"
@@ -29,11 +26,7 @@ using nlohmann::json;
     throw HeliLayout::Error("missions/heli.json: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 // Spins its object about a local axis.
 class RotorSpin : public Component {
@@ -130,14 +123,8 @@ HeliLayout HeliLayout::parse(const std::string& jsonText) {
 }
 
 const HeliLayout& HeliLayout::standard() {
-    static const HeliLayout layout = [] {
-        const std::string path = BikeCatalog::assetPath("missions/heli.json");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw Error("missions/heli.json: cannot read " + path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return parse(s.str());
-    }();
+    static const HeliLayout layout =
+        parse(readContent<Error>(BikeCatalog::assetPath("missions/heli.json"), "missions/heli.json"));
     return layout;
 }
 

@@ -2,10 +2,20 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 namespace qf::content {
+
+bool readContentFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
 
 JsonFields::JsonFields(const json& j, std::string where, std::initializer_list<const char*> known, Fail fail)
     : j_(j), where_(std::move(where)), fail_(fail) {

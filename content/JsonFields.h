@@ -10,10 +10,6 @@
 
 namespace qf::content {
 
-// One JSON object of a content file (the bike catalogue, a level layout), read
-// field by field. Every key it holds must be one that is read, so a misspelt key
-// is an error rather than a silent default; every error names its place as
-// "where.key" and goes to the file's own fail function, which throws.
 // Parses a content file's text and hands the root to read. A syntax error, or
 // any exception the reader lets through other than the file's own Error, goes
 // to fail under where, so every message names the file's place.
@@ -36,6 +32,34 @@ auto parseContent(const std::string& text, void (*fail)(const std::string&, cons
     throw Error(std::string(where) + ": unreadable");  // fail never returns
 }
 
+// Reads a content file whole; false where it cannot be opened.
+bool readContentFile(const std::string& path, std::string& text);
+
+// A content file's text, or Error("name: cannot read path").
+template <class Error>
+std::string readContent(const std::string& path, const std::string& name) {
+    std::string text;
+    if (!readContentFile(path, text)) throw Error(name + ": cannot read " + path);
+    return text;
+}
+
+// Reads a content file and hands its text to parse; an Error from parse is
+// thrown again with the file's path at its end.
+template <class Error, class Parse>
+auto loadContent(const std::string& path, const std::string& name, Parse parse)
+    -> decltype(parse(std::declval<const std::string&>())) {
+    const std::string text = readContent<Error>(path, name);
+    try {
+        return parse(text);
+    } catch (const Error& e) {
+        throw Error(std::string(e.what()) + " (in " + path + ")");
+    }
+}
+
+// One JSON object of a content file (the bike catalogue, a level layout), read
+// field by field. Every key it holds must be one that is read, so a misspelt key
+// is an error rather than a silent default; every error names its place as
+// "where.key" and goes to the file's own fail function, which throws.
 class JsonFields {
 public:
     using json = nlohmann::json;
@@ -83,6 +107,14 @@ private:
     const json& j_;
     std::string where_;
     Fail fail_;
+};
+
+// JsonFields bound to one file's fail function: `using Fields = FieldsOf<fail>;`.
+template <JsonFields::Fail F>
+class FieldsOf : public JsonFields {
+public:
+    FieldsOf(const json& j, std::string where, std::initializer_list<const char*> known)
+        : JsonFields(j, std::move(where), known, F) {}
 };
 
 }  // namespace qf::content

@@ -1,8 +1,6 @@
 #include "content/LevelLayout.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -17,11 +15,7 @@ using nlohmann::json;
     throw LevelLayout::Error("level: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 // Far above any level we ship, far below what would stall the start.
 constexpr size_t kMaxPieces = 2000;
@@ -152,15 +146,7 @@ LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {
 }
 
 LevelLayout LevelLayout::load(const std::string& path, int expectedMode) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("level: cannot read " + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str(), expectedMode);
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + path + ")");
-    }
+    return loadContent<Error>(path, "level", [&](const std::string& text) { return parse(text, expectedMode); });
 }
 
 Vec3 LevelLayout::toWorld(const Vec3& local) const { return origin + math::euler(0, yaw, 0) * local; }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +19,7 @@ using nlohmann::json;
     throw LevelThemes::Error("level themes: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 Vec3 sunTravel(float pitch, float yaw) { return math::euler(pitch, yaw, 0) * Vec3(0, 0, 1); }
 
@@ -116,15 +110,7 @@ std::vector<LevelTheme> LevelThemes::parse(const std::string& jsonText, int trac
 }
 
 std::vector<LevelTheme> LevelThemes::load(const std::string& file, int tracks) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("level themes: cannot read " + file);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str(), tracks);
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + file + ")");
-    }
+    return loadContent<Error>(file, "level themes", [&](const std::string& text) { return parse(text, tracks); });
 }
 
 std::string LevelThemes::path() { return BikeCatalog::assetPath("level_themes.json"); }

@@ -1,8 +1,5 @@
 #include "content/MissionCatalog.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/BikeCatalog.h"
 #include "content/CheckpointCourses.h"
 #include "content/CarMissions.h"
@@ -22,54 +19,38 @@ using nlohmann::json;
     throw MissionCatalog::Error("missions: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 }  // namespace
 
 std::vector<Missions> MissionCatalog::parse(const std::string& jsonText) {
-    json j;
-    try {
-        j = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        fail("file", e.what());
-    }
-    Fields top(j, "", {"missions"});
-    if (!top.has("missions")) fail("missions", "missing");
-    std::vector<Missions> out;
-    top.each("missions", kMissions, [&](const json& mj, const std::string& where) {
-        Fields f(mj, where, {"text", "timeTaken", "missionReward", "isTimeDependent", "resetPoses"});
-        Missions m;
-        m.missionText = f.nonEmptyText("text");
-        m.timeTaken = f.number("timeTaken", 0, 1, 3600, true);
-        m.missionReward = f.integer("missionReward", 1, 1000000);
-        m.isTimeDependent = f.flag("isTimeDependent", true, true);
-        f.each("resetPoses", 8, [&](const json& pj, const std::string& at) {
-            Fields p(pj, at, {"position", "rotation"});
-            m.bikeResetPosition.push_back(p.vec3("position", {}, true));
-            m.bikeResetRotation.push_back(p.vec3("rotation", Vec3(0.0f)));
+    return parseContent<Error>(jsonText, fail, "file", [](const json& j) {
+        Fields top(j, "", {"missions"});
+        if (!top.has("missions")) fail("missions", "missing");
+        std::vector<Missions> out;
+        top.each("missions", kMissions, [&](const json& mj, const std::string& where) {
+            Fields f(mj, where, {"text", "timeTaken", "missionReward", "isTimeDependent", "resetPoses"});
+            Missions m;
+            m.missionText = f.nonEmptyText("text");
+            m.timeTaken = f.number("timeTaken", 0, 1, 3600, true);
+            m.missionReward = f.integer("missionReward", 1, 1000000);
+            m.isTimeDependent = f.flag("isTimeDependent", true, true);
+            f.each("resetPoses", 8, [&](const json& pj, const std::string& at) {
+                Fields p(pj, at, {"position", "rotation"});
+                m.bikeResetPosition.push_back(p.vec3("position", {}, true));
+                m.bikeResetRotation.push_back(p.vec3("rotation", Vec3(0.0f)));
+            });
+            if (m.bikeResetPosition.empty()) fail(f.at("resetPoses"), "needs at least one pose");
+            out.push_back(std::move(m));
         });
-        if (m.bikeResetPosition.empty()) fail(f.at("resetPoses"), "needs at least one pose");
-        out.push_back(std::move(m));
+        if (out.size() != kMissions)
+            fail("missions", "needs " + std::to_string(kMissions) + " entries, has " + std::to_string(out.size()));
+        return out;
     });
-    if (out.size() != kMissions)
-        fail("missions", "needs " + std::to_string(kMissions) + " entries, has " + std::to_string(out.size()));
-    return out;
 }
 
 std::vector<Missions> MissionCatalog::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("missions: cannot read " + path);
-    std::stringstream s;
-    s << in.rdbuf();
-    try {
-        return parse(s.str());
-    } catch (const Error& e) {
-        throw Error(std::string(e.what()) + " (in " + path + ")");
-    }
+    return loadContent<Error>(path, "missions", [&](const std::string& text) { return parse(text); });
 }
 
 const std::vector<Missions>& MissionCatalog::standard() {

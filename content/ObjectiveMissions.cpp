@@ -1,8 +1,5 @@
 #include "content/ObjectiveMissions.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/BikeCatalog.h"
 #include "content/JsonFields.h"
 #include "engine/core/Engine.h"
@@ -31,11 +28,7 @@ using Shape = Mesh::Shape;
     throw ObjectiveMissions::Error("objectives: " + where + ": " + what);
 }
 
-class Fields : public JsonFields {
-public:
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 // ---- looks
 
@@ -195,18 +188,9 @@ std::vector<ObjectiveMission> ObjectiveMissions::parse(const std::string& jsonTe
 }
 
 const std::vector<ObjectiveMission>& ObjectiveMissions::standard() {
-    static const std::vector<ObjectiveMission> all = [] {
-        const std::string path = BikeCatalog::assetPath("missions/objectives.json");
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw Error("objectives: cannot read " + path);
-        std::stringstream s;
-        s << in.rdbuf();
-        try {
-            return parse(s.str());
-        } catch (const Error& e) {
-            throw Error(std::string(e.what()) + " (in " + path + ")");
-        }
-    }();
+    static const std::vector<ObjectiveMission> all = loadContent<Error>(
+        BikeCatalog::assetPath("missions/objectives.json"), "objectives",
+        [](const std::string& text) { return parse(text); });
     return all;
 }
 

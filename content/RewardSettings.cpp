@@ -1,8 +1,6 @@
 #include "content/RewardSettings.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "content/BikeCatalog.h"
 #include "content/JsonFields.h"
@@ -17,10 +15,7 @@ using json = nlohmann::json;
     throw RewardSettings::Error("reward settings: " + where + ": " + what);
 }
 
-struct Fields : JsonFields {
-    Fields(const json& j, std::string where, std::initializer_list<const char*> known)
-        : JsonFields(j, std::move(where), known, fail) {}
-};
+using Fields = FieldsOf<fail>;
 
 constexpr float kMaxWaitMs = 30.0f * 24 * 3600 * 1000;  // a month
 
@@ -106,11 +101,7 @@ RewardSettings RewardSettings::parse(const std::string& text) {
 }
 
 RewardSettings RewardSettings::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("reward settings: cannot read " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str());
+    return parse(readContent<Error>(path, "reward settings"));
 }
 
 const RewardSettings& RewardSettings::standard() {

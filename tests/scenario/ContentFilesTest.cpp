@@ -1,0 +1,81 @@
+// How every content file reader reports a file it cannot open or cannot parse.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/BikeCatalog.h"
+#include "content/CarMissions.h"
+#include "content/CheckpointCourses.h"
+#include "content/LevelLayout.h"
+#include "content/LevelThemes.h"
+#include "content/MissionCatalog.h"
+#include "content/RewardSettings.h"
+
+namespace {
+
+using namespace qf::content;
+
+using Message = std::function<std::string(const std::string& path)>;
+
+struct Reader {
+    const char* name;
+    Message load;              // what loading path throws, as the reader's own Error
+    const char* brokenPrefix;  // how a syntax error's message starts
+    bool namesPathAtEnd;       // a parse error ends with " (in <path>)"
+};
+
+template <class Error, class Load>
+Message messageOf(Load load) {
+    return [load](const std::string& path) -> std::string {
+        try {
+            load(path);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "(accepted)";
+    };
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A file is parsed before it is read for its contents, so one broken text serves every reader.
+const Reader kReaders[] = {
+    {"bike catalogue", messageOf<BikeCatalog::Error>([](const std::string& p) { BikeCatalog::load(p); }),
+     "bike catalogue: JSON: ", true},
+    {"checkpoints", messageOf<CheckpointCourses::Error>([](const std::string& p) { CheckpointCourses::load(p); }),
+     "checkpoints: file: ", true},
+    {"missions/cars", messageOf<CarMissions::Error>([](const std::string& p) { CarMissions::load(p); }),
+     "missions/cars: file: ", true},
+    {"missions", messageOf<MissionCatalog::Error>([](const std::string& p) { MissionCatalog::load(p); }),
+     "missions: file: ", true},
+    {"level themes", messageOf<LevelThemes::Error>([](const std::string& p) { LevelThemes::load(p, 10); }),
+     "level themes: file: ", true},
+    {"level", messageOf<LevelLayout::Error>([](const std::string& p) { LevelLayout::load(p); }), "level: file: ",
+     true},
+    {"reward settings", messageOf<RewardSettings::Error>([](const std::string& p) { RewardSettings::load(p); }),
+     "reward settings: JSON: ", false},
+};
+
+TEST(ContentFiles, AMissingFileIsNamedWithItsReader) {
+    const std::string path = testing::TempDir() + "no-such-dir/content.json";
+    for (const Reader& r : kReaders)
+        EXPECT_EQ(r.load(path), std::string(r.name) + ": cannot read " + path);
+}
+
+TEST(ContentFiles, ASyntaxErrorNamesTheReaderAndTheFile) {
+    const std::string path = testing::TempDir() + "broken-content.json";
+    std::ofstream(path) << "{\"unclosed\": [";
+    for (const Reader& r : kReaders) {
+        const std::string m = r.load(path);
+        EXPECT_EQ(m.rfind(r.brokenPrefix, 0), 0u) << r.name << ": " << m;
+        EXPECT_EQ(endsWith(m, " (in " + path + ")"), r.namesPathAtEnd) << r.name << ": " << m;
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
