@@ -151,7 +151,7 @@ Color LevelDressing::themed(const LevelTheme* theme, Color c) {
     return it == theme->palette.end() ? c : it->second;
 }
 
-void LevelDressing::finishPiece(SceneObject& piece, const LevelLayout::Piece& p, const LevelTheme* theme) {
+void LevelDressing::finishPiece(SceneObject& piece, const LevelLayout::Piece& p, const LevelTheme* /*theme*/) {
     if (!drawsPictures()) return;
     MeshRenderer* r = piece.component<MeshRenderer>();
     if (!r)
@@ -254,6 +254,9 @@ void LevelDressing::dressStuntTrack(SceneObject& root, const LevelLayout& L, con
     sun.intensity = t.lightIntensity;
     if (auto* renderer = Engine::current().module<Renderer>()) {
         RenderSettings& rs = renderer->settings();
+        // The track's sun replaces the scene's: the city's, kept for the track when the
+        // city hides, would light every surface a second time and bleach it.
+        if (Light* before = rs.sun.get(); before && before != &sun) before->setEnabled(false);
         rs.ambient = t.ambient;
         rs.fog = true;
         rs.fogColor = t.sky.horizon;

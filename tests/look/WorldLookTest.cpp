@@ -2,6 +2,7 @@
 // renderer (under Xvfb in the test command). QF_LOOK_DIR=DIR keeps each picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "content/LevelBuilder.h"
 #include "content/LevelThemes.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
 
 namespace qf {
 namespace {
@@ -94,6 +96,13 @@ Image trackStart(int index, int tier = 2) {
     test::GLScene scene(320, 180, tier);
     EXPECT_TRUE(scene.ok());
     if (!scene.ok()) return {};
+    // The ride's scene has a sun of its own before the track comes, as the city's does.
+    SceneObject& citySun = createObject("Sun");
+    citySun.transform().setRotation(math::euler(50, -35, 0));
+    Light& light = citySun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = 1.15f;
+    scene.renderer->settings().sun = &light;
     const content::LevelLayout& L = content::LevelBuilder::layouts(2)[size_t(index)];
     SceneObject& root = content::LevelBuilder::build(L);
     const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
@@ -128,6 +137,26 @@ TEST(WorldLook, EachStuntTrackIsItsOwnPictureFromItsStart) {
             const float d = meanDifference(trackStart(a, tier), trackStart(b, tier));
             EXPECT_GT(d, 0.08f) << "tracks " << a + 1 << " and " << b + 1 << " at tier " << tier;
         }
+}
+
+TEST(WorldLook, EveryStuntTrackShowsItsSurfaceInItsOwnLight) {
+    // The slab ahead of the bike, lit by the theme's sun alone, keeps the grain of its
+    // texture instead of burning out to a flat white or colour.
+    for (int i = 0; i < content::LevelBuilder::kStuntLevels; ++i) {
+        const Image img = trackStart(i, 2);
+        ASSERT_GT(img.width, 0);
+        int white = 0, n = 0;
+        double sum = 0;
+        for (int y = 150; y < 178; ++y)
+            for (int x = 120; x < 200; ++x, ++n) {
+                const float l = luma(img.pixel(x, y));
+                sum += l;
+                if (l > 0.97f) ++white;
+            }
+        const float relativeGrain = grain(img, 120, 150, 200, 178) / std::max(0.02f, float(sum / n));
+        EXPECT_LT(white, n / 20) << "track " << i + 1 << ": the surface burns out to white";
+        EXPECT_GT(relativeGrain, 0.008f) << "track " << i + 1 << ": the surface is a flat colour";
+    }
 }
 
 TEST(LevelThemes, TheShippedThemesCoverEveryTrackAndDiffer) {

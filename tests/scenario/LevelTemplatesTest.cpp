@@ -259,12 +259,16 @@ TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
     EXPECT_LT(math::angle(bike->transform().rotation(), desc->PlayerPos->transform().rotation()), 1.0f);
     // Only a parking level keeps its start pose; a stunt track leaves it unset.
     EXPECT_EQ(gm->currentLevelPlayerPos.get(), mode == ParkingMode ? desc->PlayerPos.get() : nullptr);
-    // The city hides for a stunt track; its sun still shines on the track.
+    // The city hides for a stunt track; a sun still shines on the track.
     ASSERT_NE(gm->city.get(), nullptr);
     EXPECT_EQ(gm->city->activeSelf(), mode == ParkingMode);
     Light* sun = engine.module<Renderer>()->settings().sun.get();
     ASSERT_NE(sun, nullptr);
     EXPECT_TRUE(sun->isActiveAndEnabled());
+    // One sun only: a second would light the track twice over.
+    int suns = 0;
+    for (Light* l : Light::all()) suns += l->isActiveAndEnabled() && l->type == LightType::Directional;
+    EXPECT_EQ(suns, 1);
     content::setGameplaySceneOptions({});
     GameplayHooks::reset();
 }
