@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/CityEffects.h"
+#include "content/CarModels.h"
 #include "content/CityMesh.h"
 #include "content/SkyDome.h"
 #include "content/WorldTextures.h"
@@ -791,6 +792,9 @@ std::shared_ptr<RoadGraph> CityBuilder::roadGraph() {
                                                        kJunctionHalfSize, kSpeedLimit, TrafficCar::halfExtents()));
 }
 
-CityParts CityBuilder::build(SceneObject& root, const CityOptions& options) { return Plan(root, options).build(); }
+CityParts CityBuilder::build(SceneObject& root, const CityOptions& options) {
+    CarModels::install();  // the traffic and the mission cars of this city
+    return Plan(root, options).build();
+}
 
 }  // namespace qf::content

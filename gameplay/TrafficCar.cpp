@@ -73,15 +73,38 @@ MeshPtr buildModel(Color paint) {
     return mesh;
 }
 
+constexpr size_t kLooks = kPaints.size() * size_t(TrafficCar::kBodies);
+
+struct Models {
+    TrafficCar::ModelMaker make;
+    std::array<MeshPtr, kLooks> cache;
+};
+
+Models& models() {
+    static Models m;
+    return m;
+}
+
+size_t lookOf(int colour) { return size_t(colour < 0 ? 0 : colour) % kLooks; }
+
 }  // namespace
 
-int TrafficCar::colourCount() { return int(kPaints.size()); }
+int TrafficCar::colourCount() { return int(kLooks); }
+
+void TrafficCar::setModelMaker(ModelMaker make) {
+    models().make = std::move(make);
+    models().cache = {};
+}
 
 MeshPtr TrafficCar::model(int colour) {
-    static std::array<MeshPtr, kPaints.size()> cache;
-    const size_t i = size_t(colour) % kPaints.size();
-    if (!cache[i]) cache[i] = buildModel(kPaints[i]);
-    return cache[i];
+    Models& m = models();
+    const size_t i = lookOf(colour);
+    if (!m.cache[i]) {
+        const Color paint = kPaints[i % kPaints.size()];
+        const int body = int(i / kPaints.size());
+        m.cache[i] = m.make ? m.make(paint, body) : buildModel(paint);
+    }
+    return m.cache[i];
 }
 
 TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation) {
@@ -104,7 +127,7 @@ TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& posi
     shadow.maxDistance = 3;
     shadow.offset = Vec3(0, 0.5f, 0);
     auto& car = o.addComponent<TrafficCar>();
-    car.paint_ = kPaints[size_t(colour) % kPaints.size()];
+    car.paint_ = kPaints[lookOf(colour) % kPaints.size()];
     return car;
 }
 

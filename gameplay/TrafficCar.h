@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,16 @@ public:
 
     // A car object with its model, body and collider under `parent`, placed at the pose.
     static TrafficCar& create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation);
+    // Looks a car may take: each paint colour on each body shape. Look `colour`
+    // wears paint colour % (paints) on body colour / (paints), so the first looks
+    // are the paints on the first body.
     static int colourCount();
-    // The model of one paint colour, shared by every car of that colour.
+    // The model of one look, shared by every car of that look.
     static MeshPtr model(int colour);
+    // Who models a look (paint, body shape 0 .. kBodies - 1); plain boxes without one.
+    static constexpr int kBodies = 3;
+    using ModelMaker = std::function<MeshPtr(Color paint, int body)>;
+    static void setModelMaker(ModelMaker make);
     Color paint() const { return paint_; }
 
 private:

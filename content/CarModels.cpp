@@ -1,0 +1,121 @@
+#include "content/CarModels.h"
+
+#include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "content/CityMesh.h"
+#include "content/ShapeKit.h"
+#include "gameplay/TrafficCar.h"
+
+namespace qf::content {
+namespace {
+
+using S = ShapeKit::Section;
+constexpr auto kZ = ShapeKit::Axis::Z;
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// One body shape: the lower body and the glasshouse as sections along the car
+// (rear first), and where the wheels sit.
+struct Body {
+    std::vector<S> lower, glass;
+    size_t roofFrom, roofTo;  // the glasshouse sections the roof panel spans
+    float wheelBase;
+};
+
+Body bodyOf(int body) {
+    const float hl = TrafficCar::kLength * 0.5f;
+    Body b;
+    if (body == 2) {
+        // A van: tall, square, glass from the back doors to a short nose.
+        b.lower = {{-hl, {0, 0.74f}, {0.84f, 0.30f}, 4},
+                   {-hl + 0.08f, {0, 0.74f}, {0.9f, 0.37f}, 5},
+                   {hl - 0.45f, {0, 0.72f}, {0.9f, 0.35f}, 5},
+                   {hl - 0.1f, {0, 0.64f}, {0.88f, 0.26f}, 4},
+                   {hl, {0, 0.6f}, {0.8f, 0.18f}, 3}};
+        b.glass = {{-hl + 0.1f, {0, 1.08f}, {0.82f, 0.03f}, 5},
+                   {-hl + 0.16f, {0, 1.26f}, {0.82f, 0.21f}, 5},
+                   {0.75f, {0, 1.26f}, {0.82f, 0.21f}, 5},
+                   {1.55f, {0, 1.08f}, {0.86f, 0.03f}, 5}};
+        b.roofFrom = 1, b.roofTo = 2;
+        b.wheelBase = 2.8f;
+    } else {
+        const bool hatch = body == 1;
+        // Saloon and hatchback share the nose; the hatch's glass runs on to its tail.
+        b.lower = {{-hl, {0, 0.64f}, {0.82f, 0.2f}, 3},
+                   {-hl + 0.12f, {0, 0.66f}, {0.88f, 0.29f}, 4},
+                   {-1.4f, {0, 0.67f}, {0.9f, 0.3f}, 4},
+                   {1.5f, {0, 0.64f}, {0.9f, 0.27f}, 4},
+                   {hl - 0.1f, {0, 0.6f}, {0.88f, 0.22f}, 4},
+                   {hl, {0, 0.58f}, {0.8f, 0.15f}, 3}};
+        const float back = hatch ? -hl + 0.15f : -1.45f;
+        // The saloon sits lower under a longer boot; the hatch's roof runs on square.
+        const float cy = hatch ? 1.2f : 1.15f, hy = hatch ? 0.25f : 0.21f;
+        b.glass = {{back, {0, 0.96f}, {0.76f, 0.02f}, 4},
+                   {back + (hatch ? 0.12f : 0.5f), {0, cy}, {0.72f, hy}, 4},
+                   {0.3f, {0, cy}, {0.72f, hy}, 4},
+                   {1.0f, {0, 0.96f}, {0.8f, 0.02f}, 4}};
+        b.roofFrom = 1, b.roofTo = 2;
+        b.wheelBase = 2.7f;
+    }
+    return b;
+}
+
+Mat4 at(Vec3 p, Vec3 size) { return glm::scale(glm::translate(Mat4(1.0f), p), size); }
+
+MeshPtr build(Color paint, int body) {
+    const Body b = bodyOf(body);
+    const float hl = TrafficCar::kLength * 0.5f;
+    const Color glass(0.13f, 0.18f, 0.25f), trim(0.07f, 0.07f, 0.08f), rubber(0.06f, 0.06f, 0.065f);
+    const Color silver(0.72f, 0.74f, 0.76f), lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
+    CityMesh m;
+    const Mat4 I(1.0f);
+    m.add(*ShapeKit::loft("CarBody", kZ, b.lower, 16), I, paint);
+    m.add(*ShapeKit::loft("CarGlass", kZ, b.glass, 16), I, glass);
+    // The roof: a panel of paint laid over the top of the glass, pillars left as glass.
+    std::vector<S> roof(b.glass.begin() + long(b.roofFrom), b.glass.begin() + long(b.roofTo) + 1);
+    roof = ShapeKit::grown(roof, 1.02f);
+    for (S& s : roof) s.centre.y += 0.005f;
+    m.add(*ShapeKit::loft("CarRoof", kZ, roof, 16, 0.42f), I, shade(paint, 0.92f));
+    // A dark sill between the wheels, bumpers at both ends.
+    m.addBox({0, 0.4f, 0}, {1.76f, 0.12f, b.wheelBase - 0.75f}, trim);
+    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.47f, end * (hl - 0.09f)}, {1.72f, 0.17f, 0.16f}, trim);
+    // Lamps: headlights and indicators in front, tail lights behind, a plate each end.
+    for (float x : {-1.0f, 1.0f}) {
+        m.add(*ShapeKit::bead(), at({x * 0.62f, 0.72f, hl - 0.06f}, {0.34f, 0.15f, 0.1f}), lamp);
+        m.addBox({x * 0.82f, 0.71f, hl - 0.06f}, {0.1f, 0.08f, 0.06f}, {1.0f, 0.6f, 0.1f});
+        m.addBox({x * 0.66f, body == 2 ? 0.9f : 0.8f, -hl + 0.02f}, {0.32f, 0.14f, 0.06f}, tail);
+        // Mirrors on the doors by the windscreen.
+        m.addBox({x * 0.89f, 1.0f, b.glass.back().at - 0.15f}, {0.12f, 0.1f, 0.16f}, paint);
+    }
+    m.addBox({0, 0.62f, hl - 0.01f}, {0.62f, 0.12f, 0.04f}, trim);  // grille
+    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.5f, end * (hl - 0.005f)}, {0.42f, 0.1f, 0.03f}, {0.9f, 0.9f, 0.86f});
+    // Wheels under dark arches; the tyres just proud of the flanks.
+    const auto tyre = ShapeKit::cached("car.tyre", [] {
+        ShapeKit::TyreStyle st;
+        st.blocks = 20;
+        st.depth = 0.03f;
+        st.rib = 0.2f;
+        return ShapeKit::tyre(st);
+    });
+    const auto rim = ShapeKit::cached("car.rim", [] { return ShapeKit::rim(5); });
+    const auto arch = ShapeKit::cached("car.arch", [] { return ShapeKit::fender(0.46f, 0.24f, 0.08f, -80, 80, 10); });
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f}) {
+            const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
+            m.add(*tyre, at(hub, {0.24f, 0.34f, 0.34f}), rubber);
+            m.add(*rim, at(hub + Vec3(x * 0.01f, 0, 0), {0.22f, 0.22f, 0.22f}), silver);
+            m.add(*arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), trim);
+        }
+    char name[32];
+    std::snprintf(name, sizeof name, "Car%d", body);
+    return m.build(name);
+}
+
+}  // namespace
+
+MeshPtr CarModels::model(Color paint, int body) { return build(paint, ((body % kBodies) + kBodies) % kBodies); }
+
+void CarModels::install() { TrafficCar::setModelMaker([](Color paint, int body) { return model(paint, body); }); }
+
+}  // namespace qf::content
