@@ -298,6 +298,8 @@ SceneObject& LevelBuilder::build(const LevelLayout& L) {
     const LevelTheme* theme = nullptr;
     if (L.mode == 2 && L.index >= 0 && L.index < int(LevelThemes::stunt().size()))
         theme = &LevelThemes::stunt()[size_t(L.index)];
+    else if (L.mode == 1 && L.index >= 0)
+        theme = LevelThemes::parkingTheme(L.index);
     for (const Piece& p : L.pieces) addPiece(geometry, p, theme);
     SceneObject& movers = createObject("Movers", &root);
     for (const Mover& m : L.movers) addMover(movers, m, theme);
@@ -318,6 +320,7 @@ SceneObject& LevelBuilder::build(const LevelLayout& L) {
         sea.addComponent<WaterplaneFollow>();
         if (theme) LevelDressing::dressStuntTrack(root, L, *theme);
     }
+    if (L.mode == 1 && theme) LevelDressing::dressParkingLevel(root, L, *theme);
     addTarget(root, L);
     return root;
 }
@@ -342,6 +345,7 @@ LevelParts LevelBuilder::parts(SceneObject& root) {
 }
 
 std::vector<Template> parkingLevelTemplates() {
+    LevelThemes::parking();  // a bad theme file stops the scene here, by name, not mid-ride
     std::vector<Template> out;
     for (const LevelLayout& L : LevelBuilder::layouts(1)) out.push_back(LevelBuilder::levelTemplate(L));
     return out;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/CityBuilder.h"
 #include "content/CityMesh.h"
 #include "content/WorldTextures.h"
 #include "engine/render/Camera.h"
@@ -242,7 +243,14 @@ void LevelDressing::dressStuntTrack(SceneObject& root, const LevelLayout& L, con
         createObject("Lights", &dress).addComponent<MeshRenderer>(glow.build("Lights"), m);
     }
 
-    // The theme's sky round the camera, its sun and light for the whole ride.
+    lightThePlace(root, t);
+}
+
+void LevelDressing::lightThePlace(SceneObject& root, const LevelTheme& t) {
+    // The theme's sky round the camera instead of the scene's, its sun and light for
+    // the whole ride.
+    for (SkyDome* other : Engine::current().findObjectsOfType<SkyDome>())
+        if (!other->transform().isChildOf(root.transform())) other->object().setActive(false);
     SkyLook sky = t.sky;
     sky.plain = GarageUI::GameQualityLevel() <= 0;
     SkyDome::build(root, sky);
@@ -265,6 +273,159 @@ void LevelDressing::dressStuntTrack(SceneObject& root, const LevelLayout& L, con
         rs.sun = &sun;
     }
     for (Camera* cam : Camera::all()) cam->clearColor = t.sky.horizon;
+}
+
+namespace {
+
+// Which way each street from the junction under a parking level runs, and how far the
+// level reaches along it (level frame, metres from the junction centre).
+struct Reach {
+    float south = 0, north = 0, west = 0, east = 0;
+};
+
+Reach reachOf(const LevelLayout& L) {
+    Reach r;
+    auto take = [&](Vec3 p, float margin) {
+        r.south = std::max(r.south, -p.z + margin), r.north = std::max(r.north, p.z + margin);
+        r.west = std::max(r.west, -p.x + margin), r.east = std::max(r.east, p.x + margin);
+    };
+    for (const auto& p : L.pieces) take(p.position, 12);
+    take(L.startPosition, 15);
+    take(L.targetPosition, 15);
+    // No further than the next junction (the blocks are 130 m and more apart).
+    const float block = 120;
+    r.south = std::min(r.south, block), r.north = std::min(std::max(r.north, 20.0f), block);
+    r.west = std::min(r.west, block), r.east = std::min(r.east, block);
+    return r;
+}
+
+// Lines of kerb along the streets the level uses, from the corner of the junction out:
+// a start on the kerb line, the direction along it, its length and the way to the road.
+struct KerbRun {
+    Vec3 from, along, toRoad;
+    float length;
+};
+
+std::vector<KerbRun> kerbRuns(const Reach& r) {
+    const float k = CityBuilder::kLaneWidth * CityBuilder::kLanesPerDirection;  // kerb line from the street's middle
+    std::vector<KerbRun> runs;
+    auto arm = [&](Vec3 dir, float reach) {
+        if (reach <= k + 1) return;
+        const Vec3 side(dir.z, 0, -dir.x);
+        for (float s : {-1.0f, 1.0f}) runs.push_back({dir * k + side * (s * k), dir, side * -s, reach - k});
+    };
+    arm({0, 0, -1}, r.south);
+    arm({0, 0, 1}, r.north);
+    arm({-1, 0, 0}, r.west);
+    arm({1, 0, 0}, r.east);
+    return runs;
+}
+
+void paintKerbs(CityMesh& paint, const std::vector<KerbRun>& runs, const std::vector<Color>& colours) {
+    if (colours.empty()) return;
+    // The level's frame stands on the road; the pavement is a kerb's rise above it.
+    const float rise = CityBuilder::kPavementTop - CityBuilder::kRoadTop;
+    for (const KerbRun& run : runs) {
+        const float yaw = std::atan2(run.along.x, run.along.z) * math::kRad2Deg;
+        int i = 0;
+        for (float s = 0; s + 0.5f < run.length; s += 1.0f, ++i) {
+            const float len = std::min(1.0f, run.length - s);
+            const Color c = colours[size_t(i) % colours.size()];
+            const Vec3 mid = run.from + run.along * (s + len * 0.5f);
+            // The stone's top, a hair above the kerb's own, and its face down to the road.
+            paint.addBox(mid - run.toRoad * 0.15f + Vec3(0, rise + 0.012f, 0), {0.3f, 0.02f, len}, c, yaw);
+            paint.addBox(mid + run.toRoad * 0.012f + Vec3(0, rise * 0.5f - 0.01f, 0), {0.02f, rise + 0.02f, len},
+                         shade(c, 0.85f), yaw);
+        }
+    }
+}
+
+void parkingProps(CityMesh& solid, CityMesh& glow, CityMesh& pools, const std::vector<KerbRun>& runs,
+                  const LevelTheme& t) {
+    const float k = CityBuilder::kLaneWidth * CityBuilder::kLanesPerDirection;
+    const auto& box = *Mesh::shared(Mesh::Shape::Box);
+    const auto& sphere = *Mesh::shared(Mesh::Shape::Sphere);
+    const Color pole(0.16f, 0.17f, 0.19f);
+    // The runs come in pairs, one each side of a street; props go along every second one.
+    for (const auto& p : t.props) {
+        for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+            const KerbRun& a = runs[r];
+            const KerbRun& b = runs[r + 1];
+            // `count` to every hundred metres, at the same places whatever the level's
+            // reach, so the levels of a group look alike.
+            const float gap = 100.0f / float(p.count);
+            for (float s = gap * 0.5f; s < a.length; s += gap) {
+                // Poles on the pavement by the lamp line, clear of the road.
+                const Vec3 pa = a.from + a.along * s - a.toRoad * 0.8f, pb = b.from + b.along * s - b.toRoad * 0.8f;
+                const float yaw = std::atan2(a.along.x, a.along.z) * math::kRad2Deg;
+                if (p.kind == "bunting") {
+                    const float h = 6.2f;
+                    for (Vec3 base : {pa, pb}) solid.add(box, placed(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.1f, h, 0.1f)), pole);
+                    // A sagging line of pennants from pole to pole.
+                    const int flags = int(glm::length(pb - pa) / 0.7f);
+                    for (int f = 0; f <= flags; ++f) {
+                        const float u = float(f) / float(flags);
+                        const Vec3 at = pa + (pb - pa) * u + Vec3(0, h - 0.1f - 1.1f * 4 * u * (1 - u), 0);
+                        solid.add(box, placed(at, Vec3(0.03f, 0.03f, 0.7f), yaw + 90), pole);
+                        if (f == flags) continue;
+                        const Vec3 flag = at + (pb - pa) * (0.5f / float(flags)) - Vec3(0, 0.26f, 0);
+                        solid.add(box, placed(flag, Vec3(0.36f, 0.44f, 0.02f), yaw), f % 2 == 0 ? p.color : p.second);
+                    }
+                } else if (p.kind == "floodlights") {
+                    // A mast each side with a lamp head leaning over the road and the pool
+                    // of light it throws there.
+                    const float h = 8.5f;
+                    for (const KerbRun* run : {&a, &b}) {
+                        const Vec3 base = run == &a ? pa : pb;
+                        solid.add(box, placed(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.18f, h, 0.18f)), pole);
+                        const Vec3 head = base + run->toRoad * 1.0f + Vec3(0, h, 0);
+                        solid.add(box, placed(head + Vec3(0, 0.15f, 0), Vec3(1.3f, 0.3f, 0.7f), yaw), pole);
+                        glow.add(box, placed(head, Vec3(1.1f, 0.06f, 0.5f), yaw), p.color);
+                        glow.add(sphere, placed(head - Vec3(0, 0.1f, 0), Vec3(0.5f)), p.color);
+                        Color pool = p.second;
+                        pool.a = 0.42f;
+                        pools.addPatch(base + run->toRoad * (k * 0.55f) + Vec3(0, 0.03f, 0), {11, 11}, pool, yaw);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void LevelDressing::dressParkingLevel(SceneObject& root, const LevelLayout& L, const LevelTheme& t) {
+    SceneObject& dress = createObject("Dressing", &root);
+    // The level sits on a junction; its frame is the city's, turned by its yaw.
+    const Reach reach = reachOf(L);
+    const std::vector<KerbRun> runs = kerbRuns(reach);
+    CityMesh paint, solid, glow, pools;
+    paintKerbs(paint, runs, t.kerb);
+    parkingProps(solid, glow, pools, runs, t);
+    Material look;
+    look.vertexColors = true;
+    if (!paint.empty()) {
+        Material m = look;
+        if (drawsPictures()) {
+            m.texture = WorldTextures::get(Tex::Concrete);
+            m.textureScale = {0.5f, 0.5f};
+        }
+        createObject("KerbPaint", &dress).addComponent<MeshRenderer>(paint.build("KerbPaint"), m);
+    }
+    if (!solid.empty()) createObject("Props", &dress).addComponent<MeshRenderer>(solid.build("Props"), look);
+    if (!glow.empty()) {
+        Material m = look;
+        m.unlit = true;
+        createObject("Lights", &dress).addComponent<MeshRenderer>(glow.build("Lights"), m);
+    }
+    if (!pools.empty()) {
+        Material m = Material::blended(BlendMode::Additive, true);
+        m.vertexColors = true;
+        m.castShadows = false;
+        if (drawsPictures()) m.texture = WorldTextures::get(Tex::Glow);
+        createObject("LightPools", &dress).addComponent<MeshRenderer>(pools.build("LightPools"), m);
+    }
+    lightThePlace(root, t);
 }
 
 }  // namespace qf::content

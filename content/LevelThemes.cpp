@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,12 @@ using Fields = FieldsOf<fail>;
 
 Vec3 sunTravel(float pitch, float yaw) { return math::euler(pitch, yaw, 0) * Vec3(0, 0, 1); }
 
-LevelTheme readTheme(const json& j, const std::string& where) {
-    Fields f(j, where, {"name", "sky", "floor", "ridges", "light", "palette", "edge", "props", "seed"});
+LevelTheme readTheme(const json& j, const std::string& where, bool parking) {
+    Fields f(j, where,
+             parking ? std::initializer_list<const char*>{"name", "levels", "sky", "ridges", "light", "palette", "kerb",
+                                                          "props", "seed"}
+                     : std::initializer_list<const char*>{"name", "sky", "floor", "ridges", "light", "palette", "edge",
+                                                          "props", "seed"});
     LevelTheme t;
     t.name = f.nonEmptyText("name");
     t.seed = uint32_t(f.integer("seed", 1, 0, 1000000));
@@ -80,7 +85,21 @@ LevelTheme readTheme(const json& j, const std::string& where) {
         }
     }
     t.edge = f.color("edge", t.edge);
-    static const std::set<std::string> props{"islands", "balloons", "pylons", "arches", "flags", "lanterns", "spires"};
+    if (parking) {
+        const std::vector<float> levels = f.numbers("levels", 2, 2, 1, 1000);
+        if (levels[0] != std::floor(levels[0]) || levels[1] != std::floor(levels[1]) || levels[1] < levels[0])
+            fail(f.at("levels"), "must be [first, last], whole level numbers from 1");
+        t.firstLevel = int(levels[0]), t.lastLevel = int(levels[1]);
+        f.each("kerb", 4, [&](const json& cj, const std::string& at) {
+            Color c;
+            if (!cj.is_string() || !Color::fromHex(cj.get<std::string>().c_str(), c))
+                fail(at, "must be a colour such as \"#4a90d9\"");
+            t.kerb.push_back(c);
+        });
+    }
+    static const std::set<std::string> stuntProps{"islands", "balloons", "pylons", "arches", "flags", "lanterns", "spires"};
+    static const std::set<std::string> parkingProps{"bunting", "floodlights"};
+    const auto& props = parking ? parkingProps : stuntProps;
     f.each("props", 12, [&](const json& pj, const std::string& at) {
         Fields p(pj, at, {"kind", "count", "color", "second", "spread"});
         LevelTheme::Prop prop;
@@ -99,12 +118,34 @@ LevelTheme readTheme(const json& j, const std::string& where) {
 
 std::vector<LevelTheme> LevelThemes::parse(const std::string& jsonText, int tracks) {
     return parseContent<Error>(jsonText, fail, "file", [&](const json& j) {
-        Fields f(j, "", {"stunt"});
+        Fields f(j, "", {"stunt", "parking"});
         if (!f.has("stunt")) fail("stunt", "is missing");
         std::vector<LevelTheme> out;
-        f.each("stunt", 100, [&](const json& tj, const std::string& where) { out.push_back(readTheme(tj, where)); });
+        f.each("stunt", 100, [&](const json& tj, const std::string& where) { out.push_back(readTheme(tj, where, false)); });
         if (int(out.size()) != tracks)
             fail("stunt", "has " + std::to_string(out.size()) + " themes for " + std::to_string(tracks) + " stunt tracks");
+        return out;
+    });
+}
+
+std::vector<LevelTheme> LevelThemes::parseParking(const std::string& jsonText, int levels) {
+    return parseContent<Error>(jsonText, fail, "file", [&](const json& j) {
+        Fields f(j, "", {"stunt", "parking"});
+        std::vector<LevelTheme> out;
+        std::vector<int> dressedBy(size_t(std::max(levels, 0)), -1);
+        f.each("parking", 100, [&](const json& tj, const std::string& where) {
+            out.push_back(readTheme(tj, where, true));
+            const LevelTheme& t = out.back();
+            if (t.lastLevel > levels)
+                fail(where + ".levels", "reaches level " + std::to_string(t.lastLevel) + " of " + std::to_string(levels));
+            for (int l = t.firstLevel; l <= t.lastLevel; ++l) {
+                int& by = dressedBy[size_t(l - 1)];
+                if (by >= 0) fail(where + ".levels", "level " + std::to_string(l) + " already has parking[" + std::to_string(by) + "]");
+                by = int(out.size() - 1);
+            }
+        });
+        for (int l = 1; l <= levels; ++l)
+            if (dressedBy[size_t(l - 1)] < 0) fail("parking", "has no theme for level " + std::to_string(l));
         return out;
     });
 }
@@ -118,6 +159,19 @@ std::string LevelThemes::path() { return BikeCatalog::assetPath("level_themes.js
 const std::vector<LevelTheme>& LevelThemes::stunt() {
     static const std::vector<LevelTheme> themes = load(path(), LevelBuilder::kStuntLevels);
     return themes;
+}
+
+const std::vector<LevelTheme>& LevelThemes::parking() {
+    static const std::vector<LevelTheme> themes =
+        loadContent<Error>(path(), "level themes",
+                           [](const std::string& text) { return parseParking(text, LevelBuilder::kParkingLevels); });
+    return themes;
+}
+
+const LevelTheme* LevelThemes::parkingTheme(int index) {
+    for (const LevelTheme& t : parking())
+        if (index + 1 >= t.firstLevel && index + 1 <= t.lastLevel) return &t;
+    return nullptr;
 }
 
 }  // namespace qf::content

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../render/RenderTestSupport.h"
 #include "content/CityBuilder.h"
@@ -118,15 +119,17 @@ Image trackStart(int index, int tier = 2) {
     return img;
 }
 
-float meanDifference(const Image& a, const Image& b) {
+// Mean colour difference of two pictures, over rows y0 to y1 (all rows without).
+float meanDifference(const Image& a, const Image& b, int y0 = 0, int y1 = -1) {
     if (a.width != b.width || a.height != b.height || a.width == 0) return 0;
+    if (y1 < 0) y1 = a.height;
     double sum = 0;
-    for (int y = 0; y < a.height; ++y)
+    for (int y = y0; y < y1; ++y)
         for (int x = 0; x < a.width; ++x) {
             const Color p = a.pixel(x, y), q = b.pixel(x, y);
             sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3;
         }
-    return float(sum / (double(a.width) * a.height));
+    return float(sum / (double(a.width) * (y1 - y0)));
 }
 
 TEST(WorldLook, EachStuntTrackIsItsOwnPictureFromItsStart) {
@@ -159,10 +162,80 @@ TEST(WorldLook, EveryStuntTrackShowsItsSurfaceInItsOwnLight) {
     }
 }
 
+// A parking level in the city, seen from behind the bike at its start.
+Image parkingStart(int index) {
+    test::GLScene scene(320, 180, 2);
+    EXPECT_TRUE(scene.ok());
+    if (!scene.ok()) return {};
+    content::CityOptions options;
+    options.traffic = false;
+    CityBuilder::build(createObject("City"), options);
+    const content::LevelLayout& L = content::LevelBuilder::layouts(1)[size_t(index)];
+    SceneObject& root = content::LevelBuilder::build(L);
+    const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
+    const Vec3 ahead = start.rotation() * Vec3(0, 0, 1);
+    const Vec3 eye = start.position() - ahead * 6.0f + Vec3(0, 2.6f, 0);
+    Camera& cam = scene.camera(eye);
+    cam.object().tag = "MainCamera";
+    cam.farClip = kFarClip[2];
+    cam.transform().setRotation(math::lookRotation(start.position() + ahead * 12.0f - eye, Vec3(0, 1, 0)));
+    scene.frame();
+    Image img = scene.frame();
+    keep(img, "parking" + std::to_string(index + 1));
+    return img;
+}
+
+TEST(WorldLook, ParkingLevelsOfEachGroupHaveTheirOwnLook) {
+    // Every level starts on the same street. Above the course (the upper third: sky,
+    // facades, props overhead) two levels of one group look alike, while the groups'
+    // times of day and props must set any two groups apart.
+    const auto& themes = content::LevelThemes::parking();
+    ASSERT_GE(themes.size(), 3u);
+    const content::LevelTheme& first = themes.front();
+    ASSERT_LT(first.firstLevel, first.lastLevel);
+    std::vector<Image> firsts;
+    for (const auto& t : themes) firsts.push_back(parkingStart(t.firstLevel - 1));
+    const int above = firsts.front().height / 3;
+    EXPECT_LT(meanDifference(firsts.front(), parkingStart(first.firstLevel), 0, above), 0.04f) << "within " << first.name;
+    for (size_t a = 0; a < firsts.size(); ++a)
+        for (size_t b = a + 1; b < firsts.size(); ++b)
+            EXPECT_GT(meanDifference(firsts[a], firsts[b], 0, above), 0.06f) << themes[a].name << " and " << themes[b].name;
+}
+
 TEST(LevelThemes, TheShippedThemesCoverEveryTrackAndDiffer) {
     const auto& themes = content::LevelThemes::stunt();
     ASSERT_EQ(int(themes.size()), content::LevelBuilder::kStuntLevels);
     for (size_t i = 1; i < themes.size(); ++i) EXPECT_NE(themes[i].name, themes[i - 1].name);
+}
+
+TEST(LevelThemes, ParkingThemesDressEveryLevelOnce) {
+    const std::string sky = R"("sky": {"zenith": "#102030", "horizon": "#a0b0c0"})";
+    auto theme = [&](const std::string& levels, const std::string& more = "") {
+        return R"({"name": "T", "levels": )" + levels + ", " + sky + more + "}";
+    };
+    auto file = [](const std::string& list) { return R"({"stunt": [], "parking": [)" + list + "]}"; };
+    const auto two = content::LevelThemes::parseParking(file(theme("[1, 2]") + "," + theme("[3, 4]", R"(, "kerb": ["#ff0000", "#ffffff"])")), 4);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].firstLevel, 3);
+    EXPECT_EQ(two[1].lastLevel, 4);
+    EXPECT_EQ(two[1].kerb.size(), 2u);
+    const std::pair<std::string, std::string> cases[] = {
+        {file(theme("[1, 3]")), "parking: has no theme for level 4"},
+        {file(theme("[1, 3]") + "," + theme("[3, 4]")), "parking[1].levels: level 3 already has parking[0]"},
+        {file(theme("[1, 5]")), "parking[0].levels: reaches level 5 of 4"},
+        {file(theme("[3, 1]")), "parking[0].levels: must be [first, last]"},
+        {file(theme("[1, 4]", R"(, "kerb": ["red"])")), "parking[0].kerb[0]"},
+        {file(theme("[1, 4]", R"(, "props": [{"kind": "islands"}])")), "parking[0].props[0].kind: unknown prop islands"},
+        {file(theme("[1, 4]", R"(, "floor": {"kind": "sea"})")), "floor"},
+    };
+    for (const auto& [text, place] : cases) {
+        try {
+            content::LevelThemes::parseParking(text, 4);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const content::LevelThemes::Error& e) {
+            EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(LevelThemes, BadThemesAreRefusedByPlace) {

@@ -11,6 +11,7 @@
 #include "content/GameplayScene.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelLayout.h"
+#include "content/SkyDome.h"
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/LevelEndProp.h"
 #include "engine/anim/AnimationSystem.h"
@@ -269,6 +270,8 @@ TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
     int suns = 0;
     for (Light* l : Light::all()) suns += l->isActiveAndEnabled() && l->type == LightType::Directional;
     EXPECT_EQ(suns, 1);
+    // One sky too: the level's own time of day, not the city's behind it.
+    EXPECT_EQ(engine.findObjectsOfType<SkyDome>().size(), 1u);
     content::setGameplaySceneOptions({});
     GameplayHooks::reset();
 }
