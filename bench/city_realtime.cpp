@@ -16,14 +16,10 @@
 #include "content/CityBuilder.h"
 #include "content/GameplayScene.h"
 #include "content/MissionRider.h"
-#include "engine/anim/AnimationSystem.h"
+#include "content/Scenes.h"
 #include "bench/CityPilot.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/BikeFollowRegion.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
@@ -46,11 +42,7 @@ void CityFreeRide(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine engine;
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         GarageUI::setCurrentGameMode(FreeMode);
         GarageUI::setGameQualityLevel(2);
         engine.registerScene(2, "City 1", content::buildGameplayScene);
@@ -88,11 +80,7 @@ void CityBossChase(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine engine;
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         GarageUI::setCurrentGameMode(CareerMode);
         GarageUI::setCurrentLevel(kBossChase);
         GarageUI::setGameQualityLevel(2);

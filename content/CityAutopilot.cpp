@@ -19,6 +19,19 @@
 #include "ui/GarageUI.h"
 
 namespace qf::content {
+namespace {
+
+// What the result panels say: "completed", "failed: Time is over." or "failed";
+// empty while neither shows.
+std::string shownResult(const CanvasManager& hud) {
+    const bool completed = hud.missionCompletePanel && hud.missionCompletePanel->activeInHierarchy();
+    const bool failed = hud.missionFailedPanel && hud.missionFailedPanel->activeInHierarchy();
+    if (!completed && !failed) return "";
+    const bool timedOut = failed && hud.WarningText && hud.WarningText->text == CountDownTimerScript::kTimeOver;
+    return completed ? "completed" : (timedOut ? "failed: Time is over." : "failed");
+}
+
+}  // namespace
 
 std::optional<CityAutopilot::Kind> CityAutopilot::parse(std::string_view name) {
     if (name == "level") return Kind::Level;
@@ -114,13 +127,10 @@ void CityAutopilot::reportMission() {
         levelStart_ = engine.time().time;
     }
     if (hud->resultStarted && endTime_ < 0) endTime_ = engine.time().time;
-    const bool completed = hud->missionCompletePanel && hud->missionCompletePanel->activeInHierarchy();
-    const bool failed = hud->missionFailedPanel && hud->missionFailedPanel->activeInHierarchy();
-    if (!completed && !failed) return;
-    if (failed && endTime_ < 0) endTime_ = engine.time().time;
+    const std::string result = shownResult(*hud);
+    if (result.empty()) return;
+    if (result != "completed" && endTime_ < 0) endTime_ = engine.time().time;
     reported_ = true;
-    const bool timedOut = failed && hud->WarningText && hud->WarningText->text == CountDownTimerScript::kTimeOver;
-    const std::string result = completed ? "completed" : (timedOut ? "failed: Time is over." : "failed");
     std::printf("quillfarrow: mission %d, time %.0f s: %s after %.1f s; coins %d before, %d after\n", missionIndex_ + 1,
                 m ? m->timeTaken : 0.0f, result.c_str(), endTime_ - levelStart_, coinsBefore_,
                 engine.store().getInt(Constants::TotalScore, 0));
@@ -139,13 +149,10 @@ void CityAutopilot::reportResult() {
         levelStart_ = engine.time().time;
     }
     if (hud->resultStarted && endTime_ < 0) endTime_ = engine.time().time;
-    const bool completed = hud->missionCompletePanel && hud->missionCompletePanel->activeInHierarchy();
-    const bool failed = hud->missionFailedPanel && hud->missionFailedPanel->activeInHierarchy();
-    if (!completed && !failed) return;
+    const std::string result = shownResult(*hud);
+    if (result.empty()) return;
     reported_ = true;
     const auto* desc = level->component<LevelDescription>();
-    const bool timedOut = failed && hud->WarningText && hud->WarningText->text == CountDownTimerScript::kTimeOver;
-    const std::string result = completed ? "completed" : (timedOut ? "failed: Time is over." : "failed");
     std::printf("quillfarrow: %s level %d, time %.0f s: %s after %.1f s; coins %d before, %d after\n",
                 GarageUI::CurrentGameMode() == ImpossibleTracksMode ? "stunt" : "parking",
                 GameManager::currentLevelNum + 1, desc ? desc->LevelTime : 0.0f, result.c_str(),

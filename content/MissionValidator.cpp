@@ -9,14 +9,10 @@
 #include "bike/BikeControl.h"
 #include "content/GameplayScene.h"
 #include "content/MissionRider.h"
-#include "engine/anim/AnimationSystem.h"
+#include "content/Scenes.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
@@ -37,11 +33,7 @@ MissionReport ride(int index, const MissionValidator::Options& options) {
     MissionReport r;
     r.index = index;
     Engine engine;
-    engine.addModule(std::make_unique<PhysicsWorld>());
-    engine.addModule(AudioSystem::create(true));
-    engine.addModule(std::make_unique<AnimationSystem>());
-    engine.addModule(std::make_unique<UiSystem>());
-    engine.addModule(createRenderer(true));
+    installHeadlessModules(engine);
     engine.random().seed(uint64_t(1207 + index));
     GarageUI::setCurrentGameMode(CareerMode);
     GarageUI::setCurrentLevel(index);

@@ -42,6 +42,14 @@ void installModules(Engine& engine, bool& headless) {
     engine.addModule(std::move(renderer));
 }
 
+void installHeadlessModules(Engine& engine) {
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    engine.addModule(AudioSystem::create(true));
+    engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
+    engine.addModule(createRenderer(true));
+}
+
 void registerScenes(Engine& engine) {
     engine.registerScene(0, "Consent", buildConsentScene);
     engine.registerScene(1, "Garage 1", buildMenuScene);

@@ -12,6 +12,9 @@ namespace qf::content {
 // renderer (a window, or the null renderer when headless or when no display can
 // be opened; `headless` is set to true in that case).
 void installModules(Engine& engine, bool& headless);
+// The same modules with no window and no sound device, as tests, bots and
+// benchmarks run the game.
+void installHeadlessModules(Engine& engine);
 // Registers every scene the game can load, by build index and name.
 void registerScenes(Engine& engine);
 std::string defaultScene();

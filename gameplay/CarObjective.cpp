@@ -58,6 +58,18 @@ void showHealth(const Ref<UiImage>& bar, const Ref<Text>& text, const std::strin
     if (Text* t = text.get()) t->text = prefix + format::general(value);
 }
 
+void refillHealth(float& value, float original, const Ref<UiImage>& bar, const Ref<Text>& text) {
+    value = original;
+    if (UiImage* b = bar.get()) b->setFillAmount(1);
+    if (Text* t = text.get()) t->text = format::general(value);
+}
+
+void loseHealth(float& value, float original, const Ref<UiImage>& bar, const Ref<Text>& text,
+                const std::string& prefix) {
+    value -= 1;
+    showHealth(bar, text, prefix, value, original);
+}
+
 void clearHealth(const Ref<UiImage>& bar, const Ref<Text>& text, const std::string& caption) {
     if (UiImage* b = bar.get()) b->setFillAmount(1);
     if (Text* t = text.get()) t->text = caption;

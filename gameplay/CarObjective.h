@@ -31,10 +31,30 @@ void reloadTraffic(qf::SceneObject* traffic);
 // A health bar: full at the starting health; the number after the prefix.
 void showHealth(const qf::Ref<qf::UiImage>& bar, const qf::Ref<qf::Text>& text, const std::string& prefix, float value,
                 float original);
+// The health back at its start, the bar full and the text (where there is one) the bare number.
+void refillHealth(float& value, float original, const qf::Ref<qf::UiImage>& bar, const qf::Ref<qf::Text>& text);
+// One point of health lost, shown on the bar and after the prefix.
+void loseHealth(float& value, float original, const qf::Ref<qf::UiImage>& bar, const qf::Ref<qf::Text>& text,
+                const std::string& prefix);
 // The bar full again and the text back to its caption.
 void clearHealth(const qf::Ref<qf::UiImage>& bar, const qf::Ref<qf::Text>& text, const std::string& caption);
 // Hits closer together than this are one blow: a ram touches with several
 // colliders and bounces.
 inline constexpr double kHitInterval = 0.5;
+
+// Lets one hit through per blow.
+class BlowGate {
+public:
+    void reset() { last_ = -1e9; }
+    // A hit at now (in game seconds): true when it starts a new blow.
+    bool pass(double now) {
+        if (now - last_ < kHitInterval) return false;
+        last_ = now;
+        return true;
+    }
+
+private:
+    double last_ = -1e9;
+};
 
 }  // namespace objective

@@ -39,13 +39,6 @@ using namespace qf;
 
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->setActive(on);
-}
-template <class T>
-void showOwner(const Ref<T>& c, bool on) {
-    if (T* p = c.get()) p->object().setActive(on);
-}
 void showAll(const std::vector<Ref<SceneObject>>& list, bool on) {
     for (auto& o : list) show(o, on);
 }

@@ -4,7 +4,6 @@
 #include "engine/core/Format.h"
 #include "engine/physics/Collision.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/CarObjective.h"
@@ -13,8 +12,7 @@
 using namespace qf;
 
 void HItPlayer::onEnable() {
-    playerHealthValue = originalHealthValue;
-    if (UiImage* b = playerHealthImage.get()) b->setFillAmount(1);
+    objective::refillHealth(playerHealthValue, originalHealthValue, playerHealthImage, {});
     if (SceneObject* p = healthPanel.get()) p->setActive(true);
 }
 
@@ -28,8 +26,7 @@ void HItPlayer::onCollisionEnter(const Collision& c) {
 }
 
 void HItPlayer::PlayerHit() {
-    playerHealthValue -= 1;
-    objective::showHealth(playerHealthImage, {}, "", playerHealthValue, originalHealthValue);
+    objective::loseHealth(playerHealthValue, originalHealthValue, playerHealthImage, {}, "");
     if (playerHealthValue >= 0) return;
     // The attack has won: the failure panel at once, the countdown and the cars stopped.
     if (CountDownTimerScript* t = timer.get()) t->isTimeStart = false;

@@ -5,7 +5,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/CarObjective.h"
@@ -14,10 +13,8 @@
 using namespace qf;
 
 void HittingOtherCar::onEnable() {
-    carHealthValue = originalHealthValue;
-    lastHit_ = -1e9;
-    if (UiImage* b = carHealthImage.get()) b->setFillAmount(1);
-    if (Text* t = carHealthText.get()) t->text = format::general(carHealthValue);
+    objective::refillHealth(carHealthValue, originalHealthValue, carHealthImage, carHealthText);
+    blows_.reset();
 }
 
 void HittingOtherCar::onFirstFrame() {
@@ -30,12 +27,8 @@ void HittingOtherCar::onCollisionEnter(const Collision& c) {
 }
 
 bool HittingOtherCar::Hit() {
-    if (objective::frozen(objective::bodyOf(&object()))) return false;
-    const double now = Time::time();
-    if (now - lastHit_ < objective::kHitInterval) return false;
-    lastHit_ = now;
-    carHealthValue -= 1;
-    objective::showHealth(carHealthImage, carHealthText, kPrefix, carHealthValue, originalHealthValue);
+    if (objective::frozen(objective::bodyOf(&object())) || !blows_.pass(Time::time())) return false;
+    objective::loseHealth(carHealthValue, originalHealthValue, carHealthImage, carHealthText, kPrefix);
     if (carHealthValue <= 0)
         if (CanvasManager* hud = CanvasManager::instance.get()) hud->MissionFailed();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "gameplay/CarObjective.h"
 
 namespace qf {
 class Text;
@@ -31,5 +32,5 @@ public:
     bool Hit();
 
 private:
-    double lastHit_ = -1e9;
+    objective::BlowGate blows_;
 };

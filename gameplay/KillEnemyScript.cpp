@@ -6,7 +6,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiImage.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/CarObjective.h"
@@ -14,10 +13,8 @@
 using namespace qf;
 
 void KillEnemyScript::onEnable() {
-    enemyHealthValue = originalHealthValue;
-    lastHit_ = -1e9;
-    if (UiImage* b = enemyHealthImage.get()) b->setFillAmount(1);
-    if (Text* t = enemyHealthText.get()) t->text = format::general(enemyHealthValue);
+    objective::refillHealth(enemyHealthValue, originalHealthValue, enemyHealthImage, enemyHealthText);
+    blows_.reset();
 }
 
 void KillEnemyScript::onFirstFrame() {
@@ -30,12 +27,8 @@ void KillEnemyScript::onCollisionEnter(const Collision& c) {
 }
 
 bool KillEnemyScript::Hit() {
-    if (enemyHealthValue <= 0) return false;
-    const double now = Time::time();
-    if (now - lastHit_ < objective::kHitInterval) return false;
-    lastHit_ = now;
-    enemyHealthValue -= 1;
-    objective::showHealth(enemyHealthImage, enemyHealthText, kPrefix, enemyHealthValue, originalHealthValue);
+    if (enemyHealthValue <= 0 || !blows_.pass(Time::time())) return false;
+    objective::loseHealth(enemyHealthValue, originalHealthValue, enemyHealthImage, enemyHealthText, kPrefix);
     return true;
 }
 

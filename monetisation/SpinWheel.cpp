@@ -20,14 +20,6 @@ using namespace qf;
 
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->setActive(on);
-}
-
-void showText(const Ref<Text>& t, bool on) {
-    if (Text* p = t.get()) p->object().setActive(on);
-}
-
 void grantBike(int bike) {
     Engine::current().store().setInt(GarageUI::bikePurchasedKey(bike), 1);
     if (GarageUI* g = GarageUI::Instance.get()) {
@@ -119,8 +111,8 @@ void SpinWheel::onFrame() {
             if (SceneObject* p = c.get()) p->transform().setLocalRotation(math::euler(e.x, e.y, -e.z));
     }
     const bool isReady = ready();
-    showText(SpinButtonTimerText, !isReady);
-    showText(SpinText, isReady);
+    showOwner(SpinButtonTimerText, !isReady);
+    showOwner(SpinText, isReady);
     show(TimerIcon, !isReady);
     show(SpinIcon, isReady);
     show(SpinButtonAnim, isReady);

@@ -2,40 +2,21 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
 #include <vector>
 
 #include "platform/AppServices.h"
+#include "platform/CurlTransfer.h"
 
 namespace qf {
 
 struct AsyncHttpClient::Transfer {
     CURL* handle = nullptr;
-    std::string body;
-    size_t cap = 0;
-    bool overflow = false;
-    char error[CURL_ERROR_SIZE] = {};
+    curl::Transfer sink;
     Done done;
 };
 
-namespace {
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<AsyncHttpClient::Transfer*>(user);
-    size_t n = size * count;
-    if (t->body.size() + n > t->cap) {
-        t->overflow = true;
-        return 0;  // aborts the transfer
-    }
-    t->body.append(data, n);
-    return n;
-}
-
-}  // namespace
-
 AsyncHttpClient::AsyncHttpClient() {
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl::initialise();
     multi_ = curl_multi_init();
 }
 
@@ -55,21 +36,8 @@ void AsyncHttpClient::get(const std::string& url, Done done, const HttpRequestOp
     }
     auto t = std::make_unique<Transfer>();
     t->handle = h;
-    t->cap = options.maxBytes;
     t->done = std::move(done);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Quillfarrow");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, t.get());
+    curl::configure(h, url, options, t->sink);
     curl_multi_add_handle(static_cast<CURLM*>(multi_), h);
     transfers_[h] = std::move(t);
 }
@@ -93,17 +61,7 @@ void AsyncHttpClient::pump() {
             auto it = transfers_.find(msg->easy_handle);
             if (it == transfers_.end()) continue;
             Transfer& t = *it->second;
-            HttpResponse out;
-            curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &out.status);
-            CURLcode rc = msg->data.result;
-            if (rc == CURLE_OK) {
-                out.completed = true;
-                out.body = std::move(t.body);
-            } else if (t.overflow || rc == CURLE_FILESIZE_EXCEEDED) {
-                out.error = "response larger than the limit";
-            } else {
-                out.error = t.error[0] ? t.error : curl_easy_strerror(rc);
-            }
+            HttpResponse out = curl::response(t.handle, msg->data.result, t.sink);
             curl_multi_remove_handle(m, t.handle);
             curl_easy_cleanup(t.handle);
             finished.emplace_back(std::move(t.done), std::move(out));

@@ -10,10 +10,7 @@
 namespace {
 
 qf::KeyValueStore& store() { return qf::Engine::current().store(); }
-
-void show(const qf::Ref<qf::SceneObject>& o, bool on) {
-    if (qf::SceneObject* p = o.get()) p->setActive(on);
-}
+using qf::show;
 
 }  // namespace
 

@@ -30,13 +30,6 @@ using namespace qf;
 
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->setActive(on);
-}
-template <class T>
-void showOwner(const Ref<T>& c, bool on) {
-    if (T* p = c.get()) p->object().setActive(on);
-}
 bool shown(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
 
 float fill(const Ref<UiImage>& i) { return i ? i->fillAmount() : 0.0f; }

@@ -25,13 +25,6 @@ using namespace qf;
 
 namespace {
 
-void show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->setActive(on);
-}
-template <class T>
-void showOwner(const Ref<T>& c, bool on) {
-    if (T* p = c.get()) p->object().setActive(on);
-}
 void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* p = t.get()) p->text = s;
 }

@@ -5,13 +5,7 @@
 #include "ui/GarageUI.h"
 #include "ui/StorePage.h"
 
-namespace {
-
-void show(const qf::Ref<qf::SceneObject>& o, bool on) {
-    if (qf::SceneObject* p = o.get()) p->setActive(on);
-}
-
-}  // namespace
+using qf::show;
 
 void GarageUI::RateUsCheck() {
     // Not on the first launch.

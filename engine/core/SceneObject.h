@@ -105,4 +105,14 @@ private:
     size_t poolIndex_ = 0;     // place in the engine's object list
 };
 
+// Shows or hides the object o refers to, where it refers to one.
+inline void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->setActive(on);
+}
+// Shows or hides the object that carries the component c refers to.
+template <class T>
+void showOwner(const Ref<T>& c, bool on) {
+    if (T* p = c.get()) p->object().setActive(on);
+}
+
 }  // namespace qf

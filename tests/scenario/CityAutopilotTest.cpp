@@ -9,12 +9,8 @@
 
 #include "bike/BikeControl.h"
 #include "content/GameplayScene.h"
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
+#include "content/Scenes.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
@@ -36,11 +32,7 @@ protected:
     Engine engine;
 
     void SetUp() override {
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         GarageUI::setCurrentGameMode(ParkingMode);
         GarageUI::setCurrentLevel(0);
         content::setGameplaySceneOptions({false});

@@ -9,6 +9,7 @@
 
 #include "bike/BikeControl.h"
 #include "content/GameplayScene.h"
+#include "content/Scenes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
@@ -42,11 +43,7 @@ public:
     Engine engine;
 
     explicit CitySession(const Profile& p = {}, const std::function<void()>& beforeStart = {}) {
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         engine.random().seed(7);
         GarageUI::setCurrentGameMode(p.mode);
         GarageUI::setCurrentLevel(p.level);

@@ -2,14 +2,9 @@
 // presses, profile seeding and the unscaled time limit, against the "ui-test"
 // scene (two canvases, a covered button, a late button, a pause button).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,58 +13,23 @@
 #include "content/BikeCatalog.h"
 #include "engine/core/Format.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/scenario/GameLaunch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-    json ui;  // the --ui-dump, when one was written
-};
+using Outcome = qf::test::Launched;
+using qf::test::slurp;
+using qf::test::textOf;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class CommandLine : public ::testing::Test {
+class CommandLine : public qf::test::GameLaunch {
 protected:
-    fs::path dir;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("qf-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     Outcome run(const std::string& args, const std::string& env = "", bool headless = true) {
-        const fs::path dump = dir / "ui.json";
-        fs::remove(dump);
-        const std::string cmd = env + " '" + QF_GAME_EXE + "'" + (headless ? " --headless" : "") + " --data-dir '" + dir.string() +
-                                "/data' --ui-dump '" + dump.string() + "' " + args + " >'" + (dir / "out").string() +
-                                "' 2>'" + (dir / "err").string() + "'";
-        Outcome r;
-        const int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = slurp(dir / "out");
-        r.err = slurp(dir / "err");
-        if (fs::exists(dump)) r.ui = json::parse(slurp(dump));
-        return r;
+        return launchGame(args, env, headless);
     }
 };
-
-std::string textOf(const json& ui, const std::string& path) {
-    for (const auto& o : ui["objects"])
-        if (o["path"] == path) return o.value("text", "<no text>");
-    return "<absent>";
-}
 
 TEST_F(CommandLine, UiDumpListsTheActiveObjectsInDrawingOrder) {
     Outcome r = run("--scene ui-test --frames 3");

@@ -13,21 +13,18 @@
 #include "bike/BikeControl.h"
 #include "content/BikeBuilder.h"
 #include "content/GameplayScene.h"
-#include "engine/anim/AnimationSystem.h"
+#include "content/Scenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiImage.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
@@ -53,11 +50,7 @@ public:
     Engine engine;
 
     explicit CityRun(const Stored& s, bool traffic = false, const std::function<void()>& beforeStart = {}) {
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         GarageUI::setCurrentGameMode(s.mode);
         GarageUI::setCurrentLevel(s.level);
         GarageUI::setGameQualityLevel(s.quality);

@@ -1,51 +1,29 @@
 // The ride's HUD driven from outside through the executable: presses on the
 // pause panel and what the UI report shows of coins, fuel and the panels.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/scenario/GameLaunch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class HudCommandLine : public ::testing::Test {
+class HudCommandLine : public qf::test::GameLaunch {
 protected:
-    fs::path dir;
     int code = -1;
     std::string err;
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qf-hud-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     json run(const std::string& args) {
-        const fs::path dump = dir / "ui.json", errFile = dir / "err";
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
-                                "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
-                                errFile.string() + "'";
-        const int status = std::system(cmd.c_str());
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream e(errFile);
-        std::stringstream s;
-        s << e.rdbuf();
-        err = s.str();
-        std::ifstream in(dump);
-        return in ? json::parse(in) : json();
+        qf::test::Launched r = launchGame(args);
+        code = r.code;
+        err = r.err;
+        return r.ui;
     }
     static const json* named(const json& ui, const std::string& name) {
         for (const auto& o : ui["objects"])

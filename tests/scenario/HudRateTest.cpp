@@ -6,12 +6,8 @@
 #include <vector>
 
 #include "content/GameplayScene.h"
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
+#include "content/Scenes.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/GameplayHooks.h"
 #include "platform/AnalyticsSink.h"
 #include "platform/TestAppServices.h"
@@ -28,11 +24,7 @@ TEST(HudRate, YesOpensTheGamesPageNoClosesThePanelAndTheWrappersSendTheirEvents)
     AnalyticsSink::setCurrent(&sink);
     {
         Engine engine;
-        engine.addModule(std::make_unique<PhysicsWorld>());
-        engine.addModule(AudioSystem::create(true));
-        engine.addModule(std::make_unique<AnimationSystem>());
-        engine.addModule(std::make_unique<UiSystem>());
-        engine.addModule(createRenderer(true));
+        content::installHeadlessModules(engine);
         content::setGameplaySceneOptions({false});
         engine.registerScene(2, "City 1", content::buildGameplayScene);
         ASSERT_TRUE(engine.loadSceneNow("City 1"));

@@ -11,11 +11,10 @@
 #include "content/GameplayScene.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelLayout.h"
+#include "content/Scenes.h"
 #include "content/SkyDome.h"
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/LevelEndProp.h"
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,7 +22,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiSystem.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
@@ -231,11 +229,7 @@ class LevelStart : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(LevelStart, LevelSitsUnderItsParentWithTheBikeOnItsStart) {
     const auto [mode, level] = GetParam();
     Engine engine;
-    engine.addModule(std::make_unique<PhysicsWorld>());
-    engine.addModule(AudioSystem::create(true));
-    engine.addModule(std::make_unique<AnimationSystem>());
-    engine.addModule(std::make_unique<UiSystem>());
-    engine.addModule(createRenderer(true));
+    content::installHeadlessModules(engine);
     GarageUI::setCurrentGameMode(mode);
     GarageUI::setCurrentLevel(level);
     content::setGameplaySceneOptions({false});

@@ -1,19 +1,15 @@
 // The game as launched: a plain start opens the menu, buttons pressed from the
 // command line lead into a ride, settings persist to the next launch.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/store/KeyValueStore.h"
+#include "tests/scenario/GameLaunch.h"
 
 namespace {
 
@@ -21,56 +17,19 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Every launch has its consent answered already, so the scene flow runs on into the menu.
-class MenuLaunch : public ::testing::Test {
+class MenuLaunch : public qf::test::GameLaunch {
 protected:
-    fs::path dir;
     json ui;
     std::string err;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("qf-menu-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int launch(const std::string& args) {
-        const fs::path dump = dir / "ui.json";
-        fs::remove(dump);
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + dir.string() +
-                                "/data' --ui-dump '" + dump.string() + "' --set Bool=1 " + args + " >/dev/null 2>'" +
-                                (dir / "err").string() + "'";
-        const int status = std::system(cmd.c_str());
-        std::ifstream e(dir / "err");
-        std::stringstream es;
-        es << e.rdbuf();
-        err = es.str();
-        ui = json();
-        if (fs::exists(dump)) {
-            std::ifstream in(dump);
-            ui = json::parse(in);
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const qf::test::Launched r = launchGame("--set Bool=1 " + args);
+        ui = r.ui;
+        err = r.err;
+        return r.code;
     }
-    bool has(const std::string& path) const {
-        for (const auto& o : ui["objects"])
-            if (o["path"] == path) return true;
-        return false;
-    }
-    std::string text(const std::string& path) const {
-        for (const auto& o : ui["objects"])
-            if (o["path"] == path) return o.value("text", "<no text>");
-        return "<absent>";
-    }
-    int stored(const std::string& key) {
-        qf::KeyValueStore s(dir / "data" / "profile.db");
-        return s.getInt(key, -1);
-    }
-    float storedFloat(const std::string& key) {
-        qf::KeyValueStore s(dir / "data" / "profile.db");
-        return s.getFloat(key, -1);
-    }
+    bool has(const std::string& path) const { return qf::test::hasObject(ui, path); }
+    std::string text(const std::string& path) const { return qf::test::textOf(ui, path); }
 };
 
 TEST_F(MenuLaunch, APlainStartShowsTheLoadingScreenThenTheMainMenu) {

@@ -13,43 +13,24 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/scenario/GameLaunch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qf::test::slurp;
 
-class Reliability : public ::testing::Test {
+class Reliability : public qf::test::GameLaunch {
 protected:
-    fs::path dir;
-
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->name()) + "-" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("qf-rel-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the game with args (a shell fragment); returns the exit code, stderr in err.
     int run(const std::string& args, std::string& err) {
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' " + args + " >'" + (dir / "out").string() +
-                                "' 2>'" + (dir / "err").string() + "'";
-        const int status = std::system(cmd.c_str());
-        err = slurp(dir / "err");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const qf::test::Launched r = runGame(args);
+        err = r.err;
+        return r.code;
     }
 
     std::optional<int> storedInt(const fs::path& profile, const char* key) {

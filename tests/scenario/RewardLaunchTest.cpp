@@ -1,14 +1,9 @@
 // The daily calendar and the reward wheel through the launched game: --clock sets
 // the local clock, buttons are pressed from the command line, videos end at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,55 +11,27 @@
 #include "engine/store/KeyValueStore.h"
 #include "monetisation/RewardTimer.h"
 #include "platform/LocalClock.h"
+#include "tests/scenario/GameLaunch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class RewardLaunch : public ::testing::Test {
+class RewardLaunch : public qf::test::GameLaunch {
 protected:
-    fs::path dir;
     json ui;
     std::string err;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("qf-reward-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int launch(const std::string& args) {
-        const fs::path dump = dir / "ui.json";
-        fs::remove(dump);
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --scene 'Garage 1' --data-dir '" +
-                                dir.string() + "/data' --ui-dump '" + dump.string() + "' " + args + " >/dev/null 2>'" +
-                                (dir / "err").string() + "'";
-        const int status = std::system(cmd.c_str());
-        std::ifstream e(dir / "err");
-        std::stringstream es;
-        es << e.rdbuf();
-        err = es.str();
-        ui = json();
-        if (fs::exists(dump)) {
-            std::ifstream in(dump);
-            ui = json::parse(in);
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const qf::test::Launched r = launchGame("--scene 'Garage 1' " + args);
+        ui = r.ui;
+        err = r.err;
+        return r.code;
     }
-    std::string text(const std::string& path) const {
-        for (const auto& o : ui["objects"])
-            if (o["path"] == path) return o.value("text", "<no text>");
-        return "<absent>";
-    }
-    int stored(const std::string& key) {
-        qf::KeyValueStore s(dir / "data" / "profile.db");
-        return s.getInt(key, -1);
-    }
+    std::string text(const std::string& path) const { return qf::test::textOf(ui, path); }
     uint64_t claimTime() {
-        qf::KeyValueStore s(dir / "data" / "profile.db");
+        qf::KeyValueStore s(profilePath());
         return RewardTimer::parseTicks(s.getString("LastChestOpen", "")).value_or(0);
     }
     static uint64_t at(const char* text) { return uint64_t(*qf::ticksFromLocalText(text)); }
