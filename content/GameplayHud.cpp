@@ -1,5 +1,7 @@
 #include "content/GameplayHud.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +111,27 @@ SceneObject& keyHelp(SceneObject& parent, const std::string& name, Vec2 anchor, 
     return card;
 }
 
+// The running mission's strip is as tall as its text needs at the strip's width,
+// with the checkpoint count on the right only while the count is shown.
+class MissionStripLayout : public Component {
+public:
+    static constexpr float kSide = 18, kCount = 90, kPad = 10, kMin = 52;
+    Ref<Text> text;
+    Ref<SceneObject> count;
+
+    void onLateFrame() override {
+        Text* t = text.get();
+        UiRect* box = object().component<UiRect>();
+        if (!t || !box) return;
+        UiRect* area = t->object().component<UiRect>();
+        const SceneObject* c = count.get();
+        const float right = c && c->activeSelf() ? kCount : kSide;
+        area->stretch(kSide, right, kPad, kPad);
+        const float h = style::textExtent(*t, box->sizeDelta.x - kSide - right).y;
+        box->sizeDelta.y = std::max(kMin, std::ceil(h) + 2 * kPad + 4);
+    }
+};
+
 Template notificationTemplate() {
     return []() -> SceneObject& {
         SceneObject& o = createObject("GameplayNotification");
@@ -172,9 +195,19 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     timerBox.setActive(false);
     hud.timerBg = timerBox;
 
-    SceneObject& strip = box(info, "missionStatusGamePlay", {0.5f, 1}, {0, -170}, {560, 52});
-    hud.missionTextGamePlay = text(strip, "missionTextGamePlay", "", 18, {0.5f, 0.5f}, {-40, 0}, {460, 48});
-    hud.checkpointsCountText = text(strip, "checkpointsCountText", "0/0", 20, {1, 0.5f}, {-45, 0}, {80, 48});
+    // Under the timer, clear of the first ride's key help on the left and of the
+    // buttons on the right; it grows down as the mission's text needs.
+    SceneObject& strip = style::node(info, "missionStatusGamePlay", {0.5f, 1}, {0, -142}, {580, 52}, {0.5f, 1});
+    strip.addComponent<style::Face>(kBox).sheen = false;
+    SceneObject& stripText = style::fill(strip, "missionTextGamePlay");
+    hud.missionTextGamePlay = stripText.addComponent<Text>("", 18, TextAnchor::MiddleCenter);
+    hud.missionTextGamePlay->color = style::kText;
+    hud.checkpointsCountText = text(strip, "checkpointsCountText", "0/0", 22, {1, 0.5f}, {-45, 0}, {80, 40},
+                                    TextAnchor::MiddleCenter, kGold);
+    hud.checkpointsCountText->bold = true;
+    MissionStripLayout& fit = strip.addComponent<MissionStripLayout>();
+    fit.text = *hud.missionTextGamePlay;
+    fit.count = hud.checkpointsCountText->object();
     strip.setActive(false);
     hud.missionStatusGamePlay = strip;
 
