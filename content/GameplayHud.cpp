@@ -76,10 +76,10 @@ UiImage& gauge(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size
 
 UiImage& ring(SceneObject& parent, const std::string& name, Vec2 pos, float size, Color c) {
     SceneObject& back = node(parent, name + " Back", {0.5f, 0.5f}, pos, {size, size});
-    back.addComponent<UiImage>(Color(1, 1, 1, 0.12f));
+    back.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& o = createObject(name, &back);
     o.addComponent<UiRect>().stretch();
-    UiImage& img = o.addComponent<UiImage>(c);
+    UiImage& img = o.addComponent<UiImage>(iconSprite(Icon::Ring), c);
     img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
     return img;
 }

@@ -550,9 +550,9 @@ void loadingPanel(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Loading Panel", Color(0.03f, 0.035f, 0.05f, 1));
     label(p, "Title", "QUILLFARROW", 54, {0.5f, 0.5f}, {0, 140}, {900, 80}).bold = true;
     SceneObject& ring = node(p, "Loading Ring", {0.5f, 0.5f}, {0, -20}, {150, 150});
-    ring.addComponent<UiImage>(Color(1, 1, 1, 0.12f));
+    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& icon = fill(ring, "Loading Icon");
-    UiImage& img = icon.addComponent<UiImage>(kAccent);
+    UiImage& img = icon.addComponent<UiImage>(iconSprite(Icon::Ring), kAccent);
     img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
     label(p, "Loading Text", "Loading...", 26, {0.5f, 0.5f}, {0, -140}, {400, 40});
     g.loadingIcon = img;

@@ -94,9 +94,9 @@ void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
                  TextAnchor::MiddleCenter, style::kBad, true);
 
     SceneObject& ring = style::node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, -4}, {176, 176});
-    ring.addComponent<UiImage>(style::kTrack);
+    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& fill = style::fill(ring, "diffuseImageScale");
-    UiImage& image = fill.addComponent<UiImage>(style::kBad);
+    UiImage& image = fill.addComponent<UiImage>(iconSprite(Icon::Ring), style::kBad);
     image.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 1);
 
     SceneObject& press = style::button(ring, "DiffuseButton", "HOLD", {0.5f, 0.5f}, {0, 0}, {128, 128}, Tone::Stop,
