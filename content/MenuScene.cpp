@@ -721,7 +721,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
 void ratePrompt(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Rate Us Panel", Color(0, 0, 0, 0.6f));
     SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {660, 380});
-    box.addComponent<Panel>(kInk);
+    box.addComponent<style::Face>(kInk).sheen = false;
     Text& title = label(box, "Title", "Enjoying the ride?", 34, {0.5f, 1}, {0, -50}, {600, 50});
     title.bold = true;
     Text& ask = label(box, "Question", "Tell us with a few stars.", 22, {0.5f, 1}, {0, -100}, {600, 36});

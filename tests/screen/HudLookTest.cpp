@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "content/LevelBuilder.h"
 #include "content/UiStyle.h"
 #include "engine/ui/Text.h"
 #include "ui/CanvasManager.h"
@@ -167,6 +168,49 @@ TEST(MissionStrip, FitsEveryMissionTextClearOfTheBoxesAround) {
         city.frames(2);
     }
 }
+
+// The failure panel says what was lost: the level as its banner named it, or
+// the city mission and its task; a plain ride has no card.
+struct LostCase {
+    const char* name;
+    int mode, level, mission;  // mission -1: none taken
+    const char* heading;
+};
+
+class FailurePanel : public testing::TestWithParam<LostCase> {};
+
+TEST_P(FailurePanel, NamesWhatWasLost) {
+    const LostCase& c = GetParam();
+    test::CitySession city({c.mode, c.level});
+    CanvasManager& hud = city.hud();
+    if (c.mission >= 0) {
+        hud.SelectMission(c.mission);
+        hud.AcceptMission();
+        hud.MissionFailed();
+    } else {
+        hud.LevelFailed();
+    }
+    city.seconds(3);
+    ASSERT_TRUE(test::CitySession::shown(hud.missionFailedPanel));
+    SceneObject* card = hud.missionFailedPanel->findChild("FailedCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->activeSelf(), std::string(c.heading) != "") << "the card is there only when there is a name";
+    if (!card->activeSelf()) return;
+    EXPECT_EQ(card->findChild("FailedHeading")->component<Text>()->text, c.heading);
+    const std::string detail = card->findChild("FailedDetail")->component<Text>()->text;
+    if (c.mission >= 0)
+        EXPECT_EQ(detail, city.gm().allMissions[size_t(c.mission)].missionText);
+    else
+        EXPECT_EQ(detail, content::LevelBuilder::layouts(c.mode)[size_t(c.level)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FailurePanel,
+    testing::Values(LostCase{"StuntTrack", ImpossibleTracksMode, 2, -1, "STUNT TRACK  \u00b7  LEVEL 3"},
+                    LostCase{"Parking", ParkingMode, 6, -1, "PARKING  \u00b7  LEVEL 7"},
+                    LostCase{"CityMission", FreeMode, 0, 3, "MISSION 4"},
+                    LostCase{"PlainRide", FreeMode, 0, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qf
