@@ -290,9 +290,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     for (int i = 0; i < 16; ++i) {
         const float x = -390 + float(i % 4) * 260, y = 130 - float(i / 4) * 90;
         button(list, "Mission " + std::to_string(i + 1), "MISSION " + std::to_string(i + 1), {0.5f, 0.5f}, {x, y},
-               {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); });
+               {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); }, Tone::Neutral, Icon::Flag);
     }
-    button(list, "CloseMissionsButton", "CLOSE", {0.5f, 0}, {0, 60}, {200, 56}, [](CanvasManager& h) { h.DisableMissionsPanel(); });
+    button(list, "CloseMissionsButton", "CLOSE", {0.5f, 0}, {0, 60}, {220, 60}, [](CanvasManager& h) { h.DisableMissionsPanel(); });
     list.setActive(false);
     hud.selectMissionPanel = list;
 
@@ -491,9 +491,20 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         ->radius = 4;
     SceneObject& photo = node(capture, "speedTrackerRawImage", {0.5f, 0.5f}, {0, 60}, {360, 200});
     hud.speedTrackerRawImage = photo.addComponent<RawImage>();
-    hud.speedText = text(capture, "speedText", "", 26, {0.5f, 0.5f}, {-120, -80}, {200, 44});
-    hud.SpeedCaptureRewardText = text(capture, "SpeedCaptureRewardText", "", 26, {0.5f, 0.5f}, {120, -80}, {240, 44},
-                                      TextAnchor::MiddleCenter, kGold);
+    // Under it, the speed with its unit and what it pays, a card each.
+    SceneObject& speedCard = box(capture, "SpeedCard", {0.5f, 0.5f}, {-150, -118}, {260, 84}, style::kCard);
+    speedCard.component<style::Face>()->raycastTarget = false;
+    hud.speedText = text(speedCard, "speedText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12}, {240, 44});
+    hud.speedText->bold = true;
+    text(speedCard, "SpeedUnit", "km/h", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+         style::kTextDim);
+    SceneObject& payCard = box(capture, "RewardCard", {0.5f, 0.5f}, {150, -118}, {260, 84}, style::kCard);
+    payCard.component<style::Face>()->raycastTarget = false;
+    hud.SpeedCaptureRewardText = text(payCard, "SpeedCaptureRewardText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12},
+                                      {240, 44}, TextAnchor::MiddleCenter, kGold);
+    hud.SpeedCaptureRewardText->bold = true;
+    text(payCard, "RewardLabel", "Reward", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+         style::kTextDim);
     button(capture, "SpeedCaptureDoubleButton", "DOUBLE IT", {0.5f, 0}, {-150, 70}, {260, 64},
            [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Tone::Video, Icon::Video);
     button(capture, "SpeedCaptureNoThanksButton", "NO THANKS", {0.5f, 0}, {150, 70}, {260, 64},

@@ -575,7 +575,7 @@ void warningLine(SceneObject& canvas, GarageUI& g) {
 
 // Greys out a button that is not the chosen one, corners and all.
 void dimmer(SceneObject& over) {
-    style::Face& f = over.addComponent<style::Face>(Color(0, 0, 0, 0.5f));
+    style::Face& f = over.addComponent<style::Face>(Color(0.02f, 0.03f, 0.06f, 0.42f));
     f.sheen = false;
     f.radius = 10;
 }
