@@ -225,6 +225,11 @@ int runGame(const Options& o) {
     if (!rideTestPilot.empty() || !o.report.empty() || o.bike || o.keyboard)
         content::setRideTestOptions(rideTestPilot, o.report, o.bike.value_or(0), o.keyboard);
     content::setGameplayAutopilot(pilotScene == "City 1" ? o.autopilot : "");
+    if (o.fuel) {
+        content::GameplaySceneOptions city = content::gameplaySceneOptions();
+        city.fuel = float(*o.fuel);
+        content::setGameplaySceneOptions(city);
+    }
 
     content::AdRuntime ads(adSettings);
     content::buildPersistentServices();

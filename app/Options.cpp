@@ -52,6 +52,7 @@ std::string usage() {
            "  --clock YYYY-MM-DDTHH:MM:SS\n"
            "                      the local clock starts at this time and runs with unscaled time\n"
            "  --wheel-value V     the next reward wheel spin draws V (0 to 1)\n"
+           "  --fuel F            every ride starts with the main tank F full (0 to 1)\n"
            "  --deliver-reminder ID  show scheduled reminder ID now and exit (what the reminder\n"
            "                      timer runs)\n"
            "  --promo-feed URL    fetch the cross-promotion feed from URL (http or https)\n";
@@ -186,6 +187,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.wheelValue = w;
+        } else if (a == "--fuel") {
+            if (!value(v)) return r;
+            double f = 0;
+            if (!parseNumber(v, f) || !(f >= 0 && f <= 1)) {
+                r.error = "--fuel needs a number from 0 to 1, not '" + v + "'";
+                return r;
+            }
+            o.fuel = f;
         } else if (a == "--deliver-reminder") {
             if (!value(v)) return r;
             int id = 0;

@@ -36,6 +36,7 @@ struct Options {
     std::string urlLog;             // addresses the game would open are appended here instead
     std::optional<int64_t> clock;   // local clock ticks at start; runs on with unscaled time
     std::optional<double> wheelValue;  // the draw of the next wheel spin, 0 to 1
+    std::optional<double> fuel;        // the main tank at the start of every ride, 0 to 1 of a full one
     std::optional<int> deliverReminder;  // show this scheduled reminder and exit (run by the systemd timer)
     std::optional<std::string> promoFeed;  // the cross-promotion feed address for this run
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/BikeCatalog.h"
+#include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,19 +18,13 @@
 namespace qf::content {
 namespace {
 
-SceneObject& rect(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(Vec2(0.5f, 0.5f), pos, size);
-    return o;
-}
-
-Button& answerButton(SceneObject& parent, const std::string& caption, Vec2 pos, Color c) {
-    SceneObject& o = rect(parent, caption, pos, {250, 58});
-    o.addComponent<UiImage>(c);
-    SceneObject& l = createObject("Label", &o);
-    l.addComponent<UiRect>().stretch();
-    l.addComponent<Text>(caption, 24, TextAnchor::MiddleCenter).bold = true;
-    return o.addComponent<Button>();
+// The ad network's own form: light, as such forms are, but with the game's
+// rounded boxes and type so it does not look broken beside the game's screens.
+Button& answerButton(SceneObject& parent, const std::string& caption, Vec2 pos, Color face) {
+    SceneObject& o = style::button(parent, caption, caption, {0.5f, 0}, pos, {260, 60}, style::Tone::Neutral,
+                                   Icon::None, 24);
+    o.component<style::Face>()->color = face;
+    return *o.component<Button>();
 }
 
 }  // namespace
@@ -47,23 +42,20 @@ void ConsentFormPanel::present(std::function<void(bool)> done) {
     SceneObject& root = createObject("Consent Form");
     root.addComponent<Canvas>().sortingOrder = 1100;
     Engine::current().keepAcrossLoads(root);
-    SceneObject& shade = createObject("Shade", &root);
-    shade.addComponent<UiRect>().stretch();
-    shade.addComponent<Panel>(Color(0, 0, 0, 0.6f));
-    SceneObject& box = rect(root, "Form", {0, 0}, {760, 360});
-    box.addComponent<Panel>(Color(0.95f, 0.95f, 0.97f, 1));
-    Text& heading = rect(box, "Heading", {0, 130}, {700, 44}).addComponent<Text>("Your privacy choices", 30,
-                                                                                  TextAnchor::MiddleCenter);
-    heading.bold = true;
-    heading.color = Color(0.1f, 0.12f, 0.18f, 1);
-    Text& body = rect(box, "Body", {0, 30}, {680, 140})
-                     .addComponent<Text>("The simulated ad network of this game asks whether it may use your "
-                                         "choices to tailor its house ads. It runs on this computer only: no data "
-                                         "leaves the machine, whatever you answer.",
-                                         20, TextAnchor::MiddleLeft);
-    body.color = Color(0.2f, 0.22f, 0.28f, 1);
-    answerButton(box, "Consent", {-140, -120}, Color(0.2f, 0.45f, 0.85f, 1)).onClick.add([this] { close(true); });
-    answerButton(box, "Do not consent", {140, -120}, Color(0.45f, 0.47f, 0.55f, 1)).onClick.add([this] {
+    SceneObject& shade = style::sheet(root, "Shade", Color(0, 0, 0, 0.6f));
+    SceneObject& box = style::box(shade, "Form", {0.5f, 0.5f}, {0, 0}, {780, 380}, Color(0.95f, 0.95f, 0.97f, 1));
+    box.component<style::Face>()->radius = 16;
+    const Color ink(0.1f, 0.12f, 0.18f, 1);
+    style::label(box, "Heading", "Your privacy choices", style::kHeadingSize, {0.5f, 1}, {0, -48}, {700, 44},
+                 TextAnchor::MiddleCenter, ink, true);
+    style::label(box, "Body",
+                 "The simulated ad network of this game asks whether it may use your "
+                 "choices to tailor its house ads. It runs on this computer only: no data "
+                 "leaves the machine, whatever you answer.",
+                 style::kBodySize - 1, {0.5f, 0.5f}, {0, 20}, {690, 140}, TextAnchor::MiddleLeft,
+                 Color(0.2f, 0.22f, 0.28f, 1));
+    answerButton(box, "Consent", {-145, 60}, Color(0.16f, 0.4f, 0.82f, 1)).onClick.add([this] { close(true); });
+    answerButton(box, "Do not consent", {145, 60}, Color(0.4f, 0.42f, 0.5f, 1)).onClick.add([this] {
         close(true);
     });
     root_ = root;

@@ -5,6 +5,7 @@
 #include "content/AdRuntime.h"
 #include "content/ConsentForm.h"
 #include "content/PromoBanners.h"
+#include "content/UiStyle.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -19,28 +20,7 @@
 namespace qf::content {
 namespace {
 
-const Color kAccent{1.0f, 0.72f, 0.2f, 1};
-
-SceneObject& rect(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
-    SceneObject& o = createObject(name, &parent);
-    o.addComponent<UiRect>(anchor, pos, size);
-    return o;
-}
-
-Text& label(SceneObject& parent, const std::string& name, const std::string& s, Vec2 pos, Vec2 size, int fontSize,
-            TextAnchor align = TextAnchor::MiddleCenter) {
-    SceneObject& o = rect(parent, name, {0.5f, 0.5f}, pos, size);
-    return o.addComponent<Text>(s, fontSize, align);
-}
-
-Button& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 pos, Color c) {
-    SceneObject& o = rect(parent, name, {0.5f, 0.5f}, pos, {220, 60});
-    o.addComponent<UiImage>(c);
-    SceneObject& l = createObject("Label", &o);
-    l.addComponent<UiRect>().stretch();
-    l.addComponent<Text>(caption, 26, TextAnchor::MiddleCenter).bold = true;
-    return o.addComponent<Button>();
-}
+using style::Tone;
 
 }  // namespace
 
@@ -62,39 +42,41 @@ void buildConsentScene(Scene&) {
     canvas.addComponent<Canvas>().sortingOrder = 10;
     SceneObject& back = createObject("Background", &canvas);
     back.addComponent<UiRect>().stretch();
-    back.addComponent<UiImage>(Color(0.06f, 0.07f, 0.11f, 1));
-    Text& title = label(canvas, "Title", "QUILLFARROW", {0, 250}, {900, 90}, 64);
-    title.bold = true;
-    title.color = kAccent;
+    back.addComponent<UiImage>(Color(0.05f, 0.06f, 0.1f, 1));
+    // The menu's own title, so the first screen already looks like the game.
+    style::label(canvas, "Title", "QUILLFARROW", 64, {0.5f, 1}, {0, -92}, {900, 80}, TextAnchor::MiddleCenter,
+                 style::kText, true);
+    style::label(canvas, "Subtitle", "motorbike city", 24, {0.5f, 1}, {0, -146}, {600, 34}, TextAnchor::MiddleCenter,
+                 style::kAccent);
 
-    // The loading screen: a bar that fills with the menu's load progress.
-    SceneObject& loading = createObject("Loading Panel", &canvas);
-    loading.addComponent<UiRect>().stretch();
-    label(loading, "Caption", "Loading...", {0, -150}, {600, 40}, 24);
-    SceneObject& barBack = rect(loading, "Bar", {0.5f, 0.5f}, {0, -200}, {640, 22});
-    barBack.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
-    SceneObject& fill = createObject("Fill", &barBack);
-    fill.addComponent<UiRect>().stretch();
-    UiImage& bar = fill.addComponent<UiImage>(kAccent);
-    bar.setFilled(UiImage::FillMethod::Horizontal, UiImage::FillOrigin::Left, 0);
+    // The loading screen: the menu's ring, filling with the menu's load progress.
+    SceneObject& loading = style::fill(canvas, "Loading Panel");
+    SceneObject& ring = style::node(loading, "Bar", {0.5f, 0.5f}, {0, -20}, {150, 150});
+    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
+    SceneObject& fill = style::fill(ring, "Fill");
+    UiImage& bar = fill.addComponent<UiImage>(iconSprite(Icon::Ring), style::kAccent);
+    bar.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
+    style::label(loading, "Caption", "Loading...", 26, {0.5f, 0.5f}, {0, -140}, {400, 40});
 
-    // The one-time question.
-    SceneObject& popup = createObject("GDPR Popup", &canvas);
-    popup.addComponent<UiRect>().stretch();
-    popup.addComponent<Panel>(Color(0, 0, 0, 0.55f));
-    SceneObject& box = rect(popup, "Dialog", {0.5f, 0.5f}, {0, -20}, {820, 430});
-    box.addComponent<Panel>(Color(0.13f, 0.15f, 0.22f, 0.98f));
-    label(box, "Heading", "<b>Ads and your privacy</b>", {0, 160}, {760, 50}, 32);
-    Text& body = label(box, "Body",
-                       "Quillfarrow shows ads between rides and offers videos that pay coins. "
-                       "On this computer every ad is a simulated house ad for the game's own bikes and "
-                       "modes: nothing is downloaded, nothing is tracked, and no data leaves this machine.\n\n"
-                       "May the ads be personalised? The game plays the same either way, and "
-                       "you are asked only once.",
-                       {0, 30}, {740, 200}, 21, TextAnchor::MiddleLeft);
-    body.color = Color(0.9f, 0.91f, 0.95f, 1);
-    Button& accept = button(box, "Accept", "Accept", {-130, -140}, Color(0.2f, 0.55f, 0.3f, 1));
-    Button& decline = button(box, "Decline", "Decline", {130, -140}, Color(0.35f, 0.37f, 0.45f, 1));
+    // The one-time question, on a card under the title.
+    SceneObject& popup = style::sheet(canvas, "GDPR Popup", Color(0, 0, 0, 0.2f));
+    SceneObject& box = style::box(popup, "Dialog", {0.5f, 0.5f}, {0, -70}, {820, 440}, style::kCard);
+    box.component<style::Face>()->radius = 16;
+    style::label(box, "Heading", "Ads and your privacy", style::kHeadingSize, {0.5f, 1}, {0, -44}, {760, 44},
+                 TextAnchor::MiddleCenter, style::kGold, true);
+    style::label(box, "Body",
+                 "Quillfarrow shows ads between rides and offers videos that pay coins. "
+                 "On this computer every ad is a simulated house ad for the game's own bikes and "
+                 "modes: nothing is downloaded, nothing is tracked, and no data leaves this machine.\n\n"
+                 "May the ads be personalised? The game plays the same either way, and "
+                 "you are asked only once.",
+                 style::kBodySize, {0.5f, 0.5f}, {0, 20}, {740, 220}, TextAnchor::MiddleLeft, style::kTextDim);
+    Button& accept = *style::button(box, "Accept", "Accept", {0.5f, 0}, {-140, 62}, {240, 64}, Tone::Go,
+                                    Icon::Play, 26)
+                          .component<Button>();
+    Button& decline =
+        *style::button(box, "Decline", "Decline", {0.5f, 0}, {140, 62}, {240, 64}, Tone::Neutral, Icon::None, 26)
+             .component<Button>();
     popup.setActive(false);
 
     SceneObject& controllerObject = createObject("PolicyGDRP");

@@ -1,5 +1,7 @@
 #include "content/GameplayHud.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,10 +76,10 @@ UiImage& gauge(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size
 
 UiImage& ring(SceneObject& parent, const std::string& name, Vec2 pos, float size, Color c) {
     SceneObject& back = node(parent, name + " Back", {0.5f, 0.5f}, pos, {size, size});
-    back.addComponent<UiImage>(Color(1, 1, 1, 0.12f));
+    back.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& o = createObject(name, &back);
     o.addComponent<UiRect>().stretch();
-    UiImage& img = o.addComponent<UiImage>(c);
+    UiImage& img = o.addComponent<UiImage>(iconSprite(Icon::Ring), c);
     img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
     return img;
 }
@@ -108,6 +110,72 @@ SceneObject& keyHelp(SceneObject& parent, const std::string& name, Vec2 anchor, 
     }
     return card;
 }
+
+// The running mission's strip is as tall as its text needs at the strip's width,
+// with the checkpoint count on the right only while the count is shown.
+class MissionStripLayout : public Component {
+public:
+    static constexpr float kSide = 18, kCount = 90, kPad = 10, kMin = 52;
+    Ref<Text> text;
+    Ref<SceneObject> count;
+
+    void onLateFrame() override {
+        Text* t = text.get();
+        UiRect* box = object().component<UiRect>();
+        if (!t || !box) return;
+        UiRect* area = t->object().component<UiRect>();
+        const SceneObject* c = count.get();
+        const float right = c && c->activeSelf() ? kCount : kSide;
+        area->stretch(kSide, right, kPad, kPad);
+        const float h = style::textExtent(*t, box->sizeDelta.x - kSide - right).y;
+        box->sizeDelta.y = std::max(kMin, std::ceil(h) + 2 * kPad + 4);
+    }
+};
+
+// The failure panel's card: the level as its banner named it, or the city
+// mission and its task; hidden when the ride was neither.
+class FailedCard : public Component {
+public:
+    Ref<SceneObject> card, retry, carryOn;
+    Ref<UiImage> icon;
+    Ref<Text> heading, detail;
+
+    // Retry takes the whole row when there is no going on.
+    void onLateFrame() override {
+        UiRect* r = retry ? retry->component<UiRect>() : nullptr;
+        if (!r) return;
+        const bool both = carryOn && carryOn->activeSelf();
+        r->anchoredPosition.x = both ? -150.0f : 0.0f;
+        r->sizeDelta.x = both ? 280.0f : 580.0f;
+    }
+
+    void onEnable() override {
+        GameManager* gm = GameManager::instance.get();
+        std::string head, body;
+        Icon which = Icon::Flag;
+        if (gm && describeLevel(*gm, head, body)) {
+            which = head.rfind("PARKING", 0) == 0 ? Icon::Parking : Icon::Nitro;
+        } else if (gm && gm->randomMission >= 0 && gm->randomMission < int(gm->allMissions.size()) &&
+                   (gm->missionInProgress || GameManager::isCareerMode)) {
+            head = "MISSION " + std::to_string(gm->randomMission + 1);
+            body = gm->allMissions[size_t(gm->randomMission)].missionText;
+        }
+        if (SceneObject* c = card.get()) c->setActive(!head.empty());
+        if (Text* t = heading.get()) t->text = head;
+        if (Text* t = detail.get()) t->text = body;
+        if (UiImage* i = icon.get()) i->sprite = iconSprite(which);
+    }
+};
+
+// A mark beside a text that goes when the text is empty (a balance of 0 shows no number).
+class ShownWithText : public Component {
+public:
+    Ref<SceneObject> mark;
+    void onLateFrame() override {
+        const Text* t = object().component<Text>();
+        if (SceneObject* m = mark.get()) m->setActive(t && !t->text.empty());
+    }
+};
 
 Template notificationTemplate() {
     return []() -> SceneObject& {
@@ -172,9 +240,19 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     timerBox.setActive(false);
     hud.timerBg = timerBox;
 
-    SceneObject& strip = box(info, "missionStatusGamePlay", {0.5f, 1}, {0, -170}, {560, 52});
-    hud.missionTextGamePlay = text(strip, "missionTextGamePlay", "", 18, {0.5f, 0.5f}, {-40, 0}, {460, 48});
-    hud.checkpointsCountText = text(strip, "checkpointsCountText", "0/0", 20, {1, 0.5f}, {-45, 0}, {80, 48});
+    // Under the timer, clear of the first ride's key help on the left and of the
+    // buttons on the right; it grows down as the mission's text needs.
+    SceneObject& strip = style::node(info, "missionStatusGamePlay", {0.5f, 1}, {0, -142}, {580, 52}, {0.5f, 1});
+    strip.addComponent<style::Face>(kBox).sheen = false;
+    SceneObject& stripText = style::fill(strip, "missionTextGamePlay");
+    hud.missionTextGamePlay = stripText.addComponent<Text>("", 18, TextAnchor::MiddleCenter);
+    hud.missionTextGamePlay->color = style::kText;
+    hud.checkpointsCountText = text(strip, "checkpointsCountText", "0/0", 22, {1, 0.5f}, {-45, 0}, {80, 40},
+                                    TextAnchor::MiddleCenter, kGold);
+    hud.checkpointsCountText->bold = true;
+    MissionStripLayout& fit = strip.addComponent<MissionStripLayout>();
+    fit.text = *hud.missionTextGamePlay;
+    fit.count = hud.checkpointsCountText->object();
     strip.setActive(false);
     hud.missionStatusGamePlay = strip;
 
@@ -197,7 +275,8 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.MissionReward = text(start, "MissionReward", "", 20, {1, 1}, {-100, -85}, {170, 34}, TextAnchor::MiddleRight);
     text(start, "TimeLabel", "Time", 18, {0, 1}, {80, -125}, {130, 34}, TextAnchor::MiddleLeft);
     hud.MissionTime = text(start, "MissionTime", "", 20, {1, 1}, {-100, -125}, {170, 34}, TextAnchor::MiddleRight);
-    button(start, "StartMissionButton", "START", {0.5f, 0}, {0, 45}, {200, 56}, [](CanvasManager& h) { h.StartMissionButtonFn(); });
+    button(start, "StartMissionButton", "START", {0.5f, 0}, {0, 45}, {220, 60}, [](CanvasManager& h) { h.StartMissionButtonFn(); },
+           Tone::Primary, Icon::Play);
     start.setActive(false);
     hud.MissionStartPanel = start;
 
@@ -211,9 +290,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     for (int i = 0; i < 16; ++i) {
         const float x = -390 + float(i % 4) * 260, y = 130 - float(i / 4) * 90;
         button(list, "Mission " + std::to_string(i + 1), "MISSION " + std::to_string(i + 1), {0.5f, 0.5f}, {x, y},
-               {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); });
+               {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); }, Tone::Neutral, Icon::Flag);
     }
-    button(list, "CloseMissionsButton", "CLOSE", {0.5f, 0}, {0, 60}, {200, 56}, [](CanvasManager& h) { h.DisableMissionsPanel(); });
+    button(list, "CloseMissionsButton", "CLOSE", {0.5f, 0}, {0, 60}, {220, 60}, [](CanvasManager& h) { h.DisableMissionsPanel(); });
     list.setActive(false);
     hud.selectMissionPanel = list;
 
@@ -224,8 +303,9 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
             Text& t = text(offer, "missionText", "", 22, {0.5f, 0.5f}, {0, 20}, {580, 120});
             hud.missionText = t;
         }
-        button(offer, "AcceptButton", "ACCEPT", {0.5f, 0}, {-120, 55}, {200, 60}, [](CanvasManager& h) { h.AcceptMission(); });
-        button(offer, "CancelButton", "CANCEL", {0.5f, 0}, {120, 55}, {200, 60}, [](CanvasManager& h) { h.CancelMission(); },
+        button(offer, "AcceptButton", "ACCEPT", {0.5f, 0}, {-130, 55}, {220, 62}, [](CanvasManager& h) { h.AcceptMission(); },
+               Tone::Go, Icon::Play);
+        button(offer, "CancelButton", "CANCEL", {0.5f, 0}, {130, 55}, {220, 62}, [](CanvasManager& h) { h.CancelMission(); },
                Tone::Stop);
         offer.setActive(false);
         hud.missionPanel.push_back(offer);
@@ -283,13 +363,17 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     SceneObject& outOfFuel = sheet(panels, "fuelPanel");
     text(outOfFuel, "Title", "OUT OF FUEL", 40, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, kGold);
-    hud.fuelIconImageScale = ring(outOfFuel, "fuelIconImageScale", {0, 40}, 150, Color(0.3f, 0.85f, 0.3f, 1));
-    hud.continueFuelButton = button(outOfFuel, "continueFuelButton", "CONTINUE", {0.5f, 0.5f}, {-150, -120}, {240, 62},
-                                    [](CanvasManager& h) { h.GotoGamePlay(); });
-    hud.Get2xFuelButton = button(outOfFuel, "Get2xFuelButton", "2X FUEL", {0.5f, 0.5f}, {150, -120}, {240, 62},
-                                 [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video);
-    hud.DoubleFuelButton = button(outOfFuel, "DoubleFuelButton", "WATCH: 2X FUEL", {0.5f, 0}, {0, 70}, {300, 56},
-                                  [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video);
+    // The tank refills round the pump, then the ride goes on.
+    SceneObject& tank = box(outOfFuel, "FuelCard", {0.5f, 0.5f}, {0, 50}, {260, 230}, style::kCard);
+    tank.component<style::Face>()->raycastTarget = false;
+    hud.fuelIconImageScale = ring(tank, "fuelIconImageScale", {0, 0}, 180, style::kFuel);
+    style::icon(tank, "FuelPump", Icon::Fuel, {0.5f, 0.5f}, {0, 0}, 76, style::kFuel);
+    hud.continueFuelButton = button(outOfFuel, "continueFuelButton", "CONTINUE", {0.5f, 0.5f}, {-150, -120}, {260, 64},
+                                    [](CanvasManager& h) { h.GotoGamePlay(); }, Tone::Go, Icon::Play);
+    hud.Get2xFuelButton = button(outOfFuel, "Get2xFuelButton", "2X FUEL", {0.5f, 0.5f}, {150, -120}, {260, 64},
+                                 [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video, Icon::Video);
+    hud.DoubleFuelButton = button(outOfFuel, "DoubleFuelButton", "WATCH: 2X FUEL", {0.5f, 0}, {0, 70}, {320, 60},
+                                  [](CanvasManager& h) { h.Goto2xFuelPanel(); }, Tone::Video, Icon::Video);
     outOfFuel.setActive(false);
     hud.fuelPanel = outOfFuel;
 
@@ -302,8 +386,10 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& complete = sheet(panels, "missionCompletePanel");
     text(complete, "Title", "COMPLETE", style::kTitleSize, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold)
         .bold = true;
-    box(complete, "RewardCard", {0.5f, 0.5f}, {0, 100}, {600, 230}, style::kCard).component<style::Face>()->raycastTarget =
+    box(complete, "RewardCard", {0.5f, 0.5f}, {0, 95}, {600, 250}, style::kCard).component<style::Face>()->raycastTarget =
         false;
+    // The total under a rule, as on a bill.
+    node(complete, "TotalRule", {0.5f, 0.5f}, {0, 48}, {540, 2}).addComponent<UiImage>(Color(1, 1, 1, 0.18f));
     struct Line {
         const char* label;
         Ref<Text>* field;
@@ -313,15 +399,15 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
                           {"Bonus", &hud.MissionBonusRewardText, "MissionBonusRewardText"},
                           {"Time Bonus", &hud.MissionTimeRewardtext, "MissionTimeRewardtext"},
                           {"Total", &hud.MissionTotalRewardText, "MissionTotalRewardText"}};
-    float ly = 150;
+    float ly = 172;
     for (const Line& l : lines) {
         const bool total = l.field == &hud.MissionTotalRewardText;
         text(complete, std::string(l.name) + "Label", l.label, total ? 28 : 22, {0.5f, 0.5f}, {-150, ly}, {260, 40},
              TextAnchor::MiddleLeft);
         *l.field = text(complete, l.name, "", total ? 28 : 22, {0.5f, 0.5f}, {150, ly}, {260, 40},
                         TextAnchor::MiddleRight, total ? kGold : Color::white());
-        ly -= total ? 0 : 48;
-        if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 10;
+        ly -= total ? 0 : 46;
+        if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 16;
     }
     hud.CompletePanel_NextButton = button(complete, "CompletePanel_NextButton", "NEXT", {0.5f, 0.5f}, {200, -90},
                                           {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo, Icon::Play);
@@ -334,7 +420,8 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         caption->text = "";
         hud.DoubleCoinstext = *caption;
     }
-    text(twice, "DoubleRewardCaption", "WATCH A VIDEO: DOUBLE", 15, {0.5f, 1}, {0, 16}, {300, 24});
+    text(twice, "DoubleRewardCaption", "WATCH A VIDEO: DOUBLE", style::kSmallSize + 2, {0.5f, 1}, {0, 18}, {300, 26})
+        .bold = true;
     hud.CompletePanel_DoubleRewardButton = twice;
     // One object: a completion is doubled once.
     hud.DoubleCoinsButton = twice;
@@ -353,14 +440,25 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& failed = sheet(panels, "missionFailedPanel");
     text(failed, "Title", "FAILED", style::kTitleSize, {0.5f, 1}, {0, -110}, {600, 60}, TextAnchor::MiddleCenter, style::kBad)
         .bold = true;
-    button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, 10}, {240, 62}, [](CanvasManager& h) { h.RestartMission(); },
-           Tone::Primary, Icon::Reset);
-    hud.FailedPanel_ContinueButton = button(failed, "FailedPanel_ContinueButton", "CONTINUE", {0.5f, 0.5f}, {150, 10},
-                                            {240, 62}, [](CanvasManager& h) { h.ContinueFromFailedMenu(); }, kGo, Icon::Play);
+    // What was lost, so the panel reads as this ride's end and not a bare menu.
+    SceneObject& lost = box(failed, "FailedCard", {0.5f, 0.5f}, {0, 110}, {640, 140}, style::kCard);
+    lost.component<style::Face>()->raycastTarget = false;
+    FailedCard& card = failed.addComponent<FailedCard>();
+    card.card = lost;
+    card.icon = style::icon(lost, "FailedIcon", Icon::Flag, {0, 0.5f}, {62, 0}, 64, style::kBad);
+    card.heading = text(lost, "FailedHeading", "", style::kSmallSize, {0, 1}, {370, -30}, {500, 26},
+                        TextAnchor::MiddleLeft, kGold);
+    card.heading->bold = true;
+    card.detail = text(lost, "FailedDetail", "", style::kBodySize, {0, 0}, {370, 50}, {500, 76}, TextAnchor::MiddleLeft);
+    card.retry = button(failed, "RetryButton", "RETRY", {0.5f, 0.5f}, {-150, -40}, {280, 64},
+                        [](CanvasManager& h) { h.RestartMission(); }, Tone::Primary, Icon::Reset);
+    hud.FailedPanel_ContinueButton = button(failed, "FailedPanel_ContinueButton", "CONTINUE", {0.5f, 0.5f}, {150, -40},
+                                            {280, 64}, [](CanvasManager& h) { h.ContinueFromFailedMenu(); }, kGo, Icon::Play);
     hud.FailedPanel_ContinueButton->setActive(false);
-    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoHome(); },
+    card.carryOn = hud.FailedPanel_ContinueButton;
+    button(failed, "HomeButton", "HOME", {0.5f, 0.5f}, {-150, -124}, {280, 60}, [](CanvasManager& h) { h.GotoHome(); },
            Tone::Neutral, Icon::Home);
-    button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -80}, {240, 62}, [](CanvasManager& h) { h.GotoGarage(); },
+    button(failed, "GarageButton", "GARAGE", {0.5f, 0.5f}, {150, -124}, {280, 60}, [](CanvasManager& h) { h.GotoGarage(); },
            Tone::Neutral, Icon::Garage);
     backscreenBanners(failed);
     failed.setActive(false);
@@ -387,14 +485,29 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     hud.speedCameraPanel = flash;
     SceneObject& capture = sheet(panels, "SpeedCapturePanel");
     text(capture, "Title", "SPEED CAPTURED", 40, {0.5f, 1}, {0, -80}, {600, 60}, TextAnchor::MiddleCenter, kGold);
+    // The photo in a print's white border.
+    box(capture, "PhotoFrame", {0.5f, 0.5f}, {0, 60}, {384, 224}, Color(0.93f, 0.94f, 0.96f, 1))
+        .component<style::Face>()
+        ->radius = 4;
     SceneObject& photo = node(capture, "speedTrackerRawImage", {0.5f, 0.5f}, {0, 60}, {360, 200});
     hud.speedTrackerRawImage = photo.addComponent<RawImage>();
-    hud.speedText = text(capture, "speedText", "", 26, {0.5f, 0.5f}, {-120, -80}, {200, 44});
-    hud.SpeedCaptureRewardText = text(capture, "SpeedCaptureRewardText", "", 26, {0.5f, 0.5f}, {120, -80}, {240, 44},
-                                      TextAnchor::MiddleCenter, kGold);
-    button(capture, "SpeedCaptureDoubleButton", "DOUBLE IT", {0.5f, 0}, {-150, 70}, {240, 60},
-           [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Tone::Video);
-    button(capture, "SpeedCaptureNoThanksButton", "NO THANKS", {0.5f, 0}, {150, 70}, {240, 60},
+    // Under it, the speed with its unit and what it pays, a card each.
+    SceneObject& speedCard = box(capture, "SpeedCard", {0.5f, 0.5f}, {-150, -118}, {260, 84}, style::kCard);
+    speedCard.component<style::Face>()->raycastTarget = false;
+    hud.speedText = text(speedCard, "speedText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12}, {240, 44});
+    hud.speedText->bold = true;
+    text(speedCard, "SpeedUnit", "km/h", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+         style::kTextDim);
+    SceneObject& payCard = box(capture, "RewardCard", {0.5f, 0.5f}, {150, -118}, {260, 84}, style::kCard);
+    payCard.component<style::Face>()->raycastTarget = false;
+    hud.SpeedCaptureRewardText = text(payCard, "SpeedCaptureRewardText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12},
+                                      {240, 44}, TextAnchor::MiddleCenter, kGold);
+    hud.SpeedCaptureRewardText->bold = true;
+    text(payCard, "RewardLabel", "Reward", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+         style::kTextDim);
+    button(capture, "SpeedCaptureDoubleButton", "DOUBLE IT", {0.5f, 0}, {-150, 70}, {260, 64},
+           [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Tone::Video, Icon::Video);
+    button(capture, "SpeedCaptureNoThanksButton", "NO THANKS", {0.5f, 0}, {150, 70}, {260, 64},
            [](CanvasManager& h) { h.SpeedCaptureNoThanksButtonFn(); });
     capture.setActive(false);
     hud.SpeedCapturePanel = capture;
@@ -406,7 +519,11 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& back = box(overlay, "scoreInBg", {1, 1}, {-150, -40}, {260, 50});
     back.setActive(false);
     hud.scoreInBg = back;
-    hud.totalScoreInBg = text(overlay, "totalScoreInBg", "", 26, {1, 1}, {-150, -40}, {240, 46}, TextAnchor::MiddleRight, kGold);
+    // The coin mark travels with the amount, so it shows whenever the amount does.
+    hud.totalScoreInBg = text(overlay, "totalScoreInBg", "", 26, {1, 1}, {-130, -40}, {200, 46}, TextAnchor::MiddleLeft, kGold);
+    hud.totalScoreInBg->bold = true;
+    UiImage& coin = style::icon(hud.totalScoreInBg->object(), "CoinIcon", Icon::Coin, {0, 0.5f}, {-24, 0}, 28, kGold);
+    hud.totalScoreInBg->object().addComponent<ShownWithText>().mark = coin.object();
 
     // The key help over the scene on the first ride; clear of the pads of both
     // hand layouts and of the boxes at the top left.

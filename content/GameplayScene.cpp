@@ -174,6 +174,7 @@ void buildGameplayScene(Scene&) {
     }
     canvas.HandBrakeButton = parts.handBrakeButtons;
     canvas.NitroButton = parts.nitroButtons;
+    if (options().fuel >= 0 && canvas.fuelImageScale) canvas.fuelImageScale->setFillAmount(options().fuel);
 
     if (auto kind = CityAutopilot::parse(autopilot()))
         createObject("Autopilot").addComponent<CityAutopilot>().kind = *kind;

@@ -11,6 +11,7 @@ namespace qf::content {
 // cars would only cost time.
 struct GameplaySceneOptions {
     bool traffic = true;
+    float fuel = -1;  // the main tank's fill at the start, 0 to 1; below 0: full, as built
 };
 void setGameplaySceneOptions(const GameplaySceneOptions& options);
 const GameplaySceneOptions& gameplaySceneOptions();

@@ -11,26 +11,34 @@
 
 namespace qf::content {
 
+bool describeLevel(const GameManager& gm, std::string& modeLine, std::string& name) {
+    const SceneObject* level = gm.currentLevel.get();
+    if (!level) return false;
+    const Transform* parent = level->transform().parent();
+    int mode = 0;
+    if (parent && gm.ParkingLevelsParent && parent == &gm.ParkingLevelsParent->transform()) mode = ParkingMode;
+    if (parent && gm.ImpossibleTracksParent && parent == &gm.ImpossibleTracksParent->transform())
+        mode = ImpossibleTracksMode;
+    const int index = GameManager::currentLevelNum;
+    if (mode == 0) return false;
+    const auto& layouts = LevelBuilder::layouts(mode);
+    if (index < 0 || index >= int(layouts.size())) return false;
+    modeLine = std::string(mode == ParkingMode ? "PARKING" : "STUNT TRACK") + "  \u00b7  LEVEL " + std::to_string(index + 1);
+    name = layouts[size_t(index)].name;
+    return true;
+}
+
 void LevelBanner::onFrame() {
     SceneObject* b = banner.get();
     if (!b) return;
     if (!done_) {
         GameManager* gm = GameManager::instance.get();
-        SceneObject* level = gm ? gm->currentLevel.get() : nullptr;
-        if (!level) return;
+        if (!gm || !gm->currentLevel) return;
         done_ = true;
-        const Transform* parent = level->transform().parent();
-        int mode = 0;
-        if (parent && gm->ParkingLevelsParent && parent == &gm->ParkingLevelsParent->transform()) mode = ParkingMode;
-        if (parent && gm->ImpossibleTracksParent && parent == &gm->ImpossibleTracksParent->transform())
-            mode = ImpossibleTracksMode;
-        const int index = GameManager::currentLevelNum;
-        const auto& layouts = LevelBuilder::layouts(mode == 0 ? ParkingMode : mode);
-        if (mode == 0 || index < 0 || index >= int(layouts.size())) return;
-        if (Text* t = modeLine.get())
-            t->text = std::string(mode == ParkingMode ? "PARKING" : "STUNT TRACK") + "  \u00b7  LEVEL " +
-                      std::to_string(index + 1);
-        if (Text* t = nameLine.get()) t->text = layouts[size_t(index)].name;
+        std::string mode, name;
+        if (!describeLevel(*gm, mode, name)) return;
+        if (Text* t = modeLine.get()) t->text = mode;
+        if (Text* t = nameLine.get()) t->text = name;
         b->setActive(true);
         shown_ = 0;
     }

@@ -4,7 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 
+class GameManager;
+
 namespace qf::content {
+
+// What the ride is in the banner's words: the mode and number ("PARKING  ·  LEVEL 3")
+// and the level's name. False unless a parking level or stunt track is built.
+bool describeLevel(const GameManager& gm, std::string& modeLine, std::string& name);
 
 // At the start of a parking level or stunt track: its mode, number and name on a
 // banner for a few seconds, fading in and out, so the player knows where he is.

@@ -550,9 +550,9 @@ void loadingPanel(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Loading Panel", Color(0.03f, 0.035f, 0.05f, 1));
     label(p, "Title", "QUILLFARROW", 54, {0.5f, 0.5f}, {0, 140}, {900, 80}).bold = true;
     SceneObject& ring = node(p, "Loading Ring", {0.5f, 0.5f}, {0, -20}, {150, 150});
-    ring.addComponent<UiImage>(Color(1, 1, 1, 0.12f));
+    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& icon = fill(ring, "Loading Icon");
-    UiImage& img = icon.addComponent<UiImage>(kAccent);
+    UiImage& img = icon.addComponent<UiImage>(iconSprite(Icon::Ring), kAccent);
     img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
     label(p, "Loading Text", "Loading...", 26, {0.5f, 0.5f}, {0, -140}, {400, 40});
     g.loadingIcon = img;
@@ -575,7 +575,7 @@ void warningLine(SceneObject& canvas, GarageUI& g) {
 
 // Greys out a button that is not the chosen one, corners and all.
 void dimmer(SceneObject& over) {
-    style::Face& f = over.addComponent<style::Face>(Color(0, 0, 0, 0.5f));
+    style::Face& f = over.addComponent<style::Face>(Color(0.02f, 0.03f, 0.06f, 0.42f));
     f.sheen = false;
     f.radius = 10;
 }
@@ -721,7 +721,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
 void ratePrompt(SceneObject& canvas, GarageUI& g) {
     SceneObject& p = panel(canvas, "Rate Us Panel", Color(0, 0, 0, 0.6f));
     SceneObject& box = node(p, "Box", {0.5f, 0.5f}, {0, 0}, {660, 380});
-    box.addComponent<Panel>(kInk);
+    box.addComponent<style::Face>(kInk).sheen = false;
     Text& title = label(box, "Title", "Enjoying the ride?", 34, {0.5f, 1}, {0, -50}, {600, 50});
     title.bold = true;
     Text& ask = label(box, "Question", "Tell us with a few stars.", 22, {0.5f, 1}, {0, -100}, {600, 36});

@@ -34,8 +34,6 @@ namespace {
 
 using style::Tone;
 
-const Color kSheet = style::kSheet;
-
 SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
     return style::node(parent, name, anchor, pos, size);
 }
@@ -60,23 +58,26 @@ private:
 };
 
 Text& rowText(SceneObject& parent, const std::string& name, const std::string& s, int size, Vec2 anchor, Vec2 pos,
-            Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = Color::white()) {
-    SceneObject& o = node(parent, name, anchor, pos, area);
-    Text& t = o.addComponent<Text>(s, size, align);
-    t.color = c;
-    t.bold = true;
-    return t;
+              Vec2 area, TextAnchor align = TextAnchor::MiddleCenter, Color c = style::kText) {
+    return style::label(parent, name, s, size, anchor, pos, area, align, c, true);
 }
 
 // A bar that empties from the right, on a faint track.
 UiImage& bar(SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size, Color c) {
     SceneObject& back = node(parent, name + "Back", {0, 0.5f}, pos, size);
-    back.addComponent<UiImage>(Color(1, 1, 1, 0.15f));
+    back.addComponent<UiImage>(style::kTrack);
     SceneObject& fill = createObject(name, &back);
     fill.addComponent<UiRect>().stretch();
     UiImage& img = fill.addComponent<UiImage>(c);
     img.setFilled(UiImage::FillMethod::Horizontal, UiImage::FillOrigin::Left, 1);
     return img;
+}
+
+// A box of the HUD that shows but does not catch the pointer.
+SceneObject& infoBox(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    SceneObject& o = style::box(parent, name, anchor, pos, size);
+    o.component<style::Face>()->raycastTarget = false;
+    return o;
 }
 
 // Top left under the fuel and coin boxes, clear of the mission strip and of the
@@ -93,9 +94,9 @@ void buildBombDiffusePanel(SceneObject& canvas, MissionHud& out) {
                  TextAnchor::MiddleCenter, style::kBad, true);
 
     SceneObject& ring = style::node(panel, "diffuseImageBack", {0.5f, 0.5f}, {0, -4}, {176, 176});
-    ring.addComponent<UiImage>(style::kTrack);
+    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
     SceneObject& fill = style::fill(ring, "diffuseImageScale");
-    UiImage& image = fill.addComponent<UiImage>(style::kBad);
+    UiImage& image = fill.addComponent<UiImage>(iconSprite(Icon::Ring), style::kBad);
     image.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 1);
 
     SceneObject& press = style::button(ring, "DiffuseButton", "HOLD", {0.5f, 0.5f}, {0, 0}, {128, 128}, Tone::Stop,
@@ -143,35 +144,32 @@ void buildDeliveryHintPanel(SceneObject& canvas, MissionHud& out) {
 }
 
 void buildDistancePanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "DistancePanel", {0, 1}, {kPanelLeft + 150, kPanelTop - 27}, {300, 54});
-    panel.addComponent<Panel>(kSheet);
-    Text& t = rowText(panel, "distanceText", BikeFollowRegion::kPrefix, 26, {0.5f, 0.5f}, {0, 6}, {280, 34});
-    rowText(panel, "DistanceHint", "Stay within 80 m", 13, {0.5f, 0.5f}, {0, -17}, {280, 18}, TextAnchor::MiddleCenter,
-          Color(0.8f, 0.8f, 0.8f, 1));
+    SceneObject& panel = infoBox(canvas, "DistancePanel", {0, 1}, {kPanelLeft + 135, kPanelTop - 32}, {270, 64});
+    Text& t = rowText(panel, "distanceText", BikeFollowRegion::kPrefix, 24, {0.5f, 0.5f}, {0, 9}, {250, 32});
+    style::label(panel, "DistanceHint", "Stay within 80 m", style::kSmallSize, {0.5f, 0.5f}, {0, -17}, {250, 22},
+                 TextAnchor::MiddleCenter, style::kTextDim);
     panel.setActive(false);
     out.distancePanel = panel;
     out.distanceText = t;
 }
 
 void buildRescueHealthPanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "RescueHealthPanel", {0, 1}, {kPanelLeft + 165, kPanelTop - 42}, {330, 84});
-    panel.addComponent<Panel>(kSheet);
+    SceneObject& panel = infoBox(canvas, "RescueHealthPanel", {0, 1}, {kPanelLeft + 165, kPanelTop - 42}, {330, 84});
     // One row each: the text (its prefix and the number) then the bar.
     out.carHealthText = rowText(panel, "carHealthText", HittingOtherCar::kPrefix, 19, {0, 0.5f}, {74, 19}, {128, 30},
                               TextAnchor::MiddleLeft);
-    out.carHealthImage = bar(panel, "carHealthImage", {234, 19}, {168, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.carHealthImage = bar(panel, "carHealthImage", {234, 19}, {168, 16}, style::kGood);
     out.enemyHealthText = rowText(panel, "enemyHealthText", KillEnemyScript::kPrefix, 19, {0, 0.5f}, {74, -19}, {128, 30},
-                                TextAnchor::MiddleLeft, Color(1, 0.55f, 0.45f, 1));
-    out.enemyHealthImage = bar(panel, "enemyHealthImage", {234, -19}, {168, 16}, Color(0.9f, 0.25f, 0.2f, 1));
+                                TextAnchor::MiddleLeft, style::kBad);
+    out.enemyHealthImage = bar(panel, "enemyHealthImage", {234, -19}, {168, 16}, style::kBad);
     panel.setActive(false);
     out.rescueHealthPanel = panel;
 }
 
 void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
-    SceneObject& panel = node(canvas, "PlayerHealthPanel", {0, 1}, {kPanelLeft + 170, kPanelTop - 25}, {340, 50});
-    panel.addComponent<Panel>(kSheet);
+    SceneObject& panel = infoBox(canvas, "PlayerHealthPanel", {0, 1}, {kPanelLeft + 170, kPanelTop - 28}, {340, 56});
     rowText(panel, "PlayerHealthCaption", HItPlayer::kCaption, 17, {0, 0.5f}, {82, 0}, {144, 30}, TextAnchor::MiddleLeft);
-    out.playerHealthImage = bar(panel, "playerHealthImage", {226, 0}, {120, 16}, Color(0.3f, 0.85f, 0.35f, 1));
+    out.playerHealthImage = bar(panel, "playerHealthImage", {226, 0}, {120, 16}, style::kGood);
     out.playerHealthText = rowText(panel, "playerHealthText", HItPlayer::kCaption, 20, {1, 0.5f}, {-26, 0}, {44, 30});
     panel.setActive(false);
     out.playerHealthPanel = panel;

@@ -474,7 +474,9 @@ void buildRewardWheel(SceneObject& canvas, GarageUI& g) {
     given.addComponent<UiRect>().stretch();
     given.addComponent<Panel>(Color(0, 0, 0, 0.55f));
     SceneObject& box = node(given, "Box", {0.5f, 0.5f}, {0, 0}, {460, 340});
-    box.addComponent<UiImage>(Color(0.12f, 0.15f, 0.23f, 0.98f));
+    style::Face& boxFace = box.addComponent<style::Face>(kCard);
+    boxFace.sheen = false;
+    boxFace.radius = 16;
     label(box, "Title", "YOU WON!", 40, {0.5f, 1}, {0, -46}, {400, 60}, kGold, true);
     SceneObject& won = node(box, "Reward Image", {0.5f, 0.5f}, {0, 30}, {110, 110});
     g.CurrentRewardImage = won.addComponent<UiImage>(coins);
@@ -520,13 +522,17 @@ void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& g) {
         const float x = left + float(i) * (w + gap);
         SceneObject& slot = node(p, "Day " + std::to_string(i + 1), {0.5f, 0.5f}, {x, -10}, {w, 300});
         SceneObject& glow = node(slot, "Glow", {0.5f, 0.5f}, {0, 0}, {w + 16, 316});
-        glow.addComponent<UiImage>(kAccent);
+        style::Face& glowFace = glow.addComponent<style::Face>(kAccent);
+        glowFace.sheen = false;
+        glowFace.radius = 16;
         glow.addComponent<GlowPulse>();
         glow.setActive(false);
         m.circleGlowClass.circleGlow.emplace_back(glow);
         SceneObject& card = createObject("Card", &slot);
         card.addComponent<UiRect>().stretch();
-        UiImage& cardImage = card.addComponent<UiImage>(kCard);
+        style::Face& cardImage = card.addComponent<style::Face>(kCard);
+        cardImage.sheen = false;
+        cardImage.radius = 12;
         DayCardLook& look = slot.addComponent<DayCardLook>();
         look.day = i;
         look.card = cardImage;
@@ -548,8 +554,8 @@ void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& g) {
         claim.setActive(false);
         m.DailyRewardButtons.emplace_back(claim);
         Ref<Daily_Reward_Manager> ref(&m);
-        SceneObject& video = button(card, "Video Claim Button", "Watch Video", {0.5f, 0}, {0, 30}, {w - 20, 46}, Tone::Video,
-                                    18, [ref] {
+        SceneObject& video = button(card, "Video Claim Button", "Watch Video", {0.5f, 0}, {0, 30}, {w - 16, 46}, Tone::Video,
+                                    style::kSmallSize, [ref] {
                                         if (Daily_Reward_Manager* d = ref.get()) d->DailyRewardByAd();
                                     });
         video.setActive(false);

@@ -125,6 +125,7 @@ float shape(Icon icon, Vec2 p) {
         if (p.x < 0.02f) bowl = unite(segment(p, {-0.22f, 0.4f}, {0.02f, 0.4f}, 0.1f), segment(p, {-0.22f, 0.0f}, {0.02f, 0.0f}, 0.1f));
         return unite(d, bowl);
     }
+    case Icon::Ring: return ring(p, {0, 0}, 0.8f, 0.16f);
     case Icon::Flag:
         return unite(segment(p, {-0.55f, -0.85f}, {-0.55f, 0.8f}, 0.07f), polygon(p, {{-0.5f, 0.05f}, {0.7f, 0.42f}, {-0.5f, 0.8f}}));
     }

@@ -27,6 +27,7 @@ enum class Icon {
     Clock,
     Flag,
     Parking,
+    Ring,  // a round gauge's track and fill
 };
 
 // One picture per icon, made once.

@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UiRect.h"
 
@@ -100,6 +102,19 @@ UiImage& icon(SceneObject& parent, const std::string& name, Icon which, Vec2 anc
     UiImage& img = o.addComponent<UiImage>(iconSprite(which), color);
     img.raycastTarget = false;
     return img;
+}
+
+Vec2 textExtent(const Text& t, float width) {
+    const TextRun base{"", t.bold, t.color, std::max(1, t.fontSize)};
+    std::vector<TextRun> runs;
+    if (t.richText) {
+        runs = RichText::parse(t.text, base, 1);
+    } else if (!t.text.empty()) {
+        runs.push_back(base);
+        runs.back().text = t.text;
+    }
+    if (runs.empty()) return Vec2(0);
+    return TextRasterizer::measure(runs, t.wrap ? std::floor(width) : 0);
 }
 
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,

@@ -77,6 +77,9 @@ SceneObject& sheet(SceneObject& parent, const std::string& name, Color color = k
 UiImage& icon(SceneObject& parent, const std::string& name, Icon icon, Vec2 anchor, Vec2 pos, float size,
               Color color = kText);
 
+// The size a text takes at a width (layout units), wrapped as it would draw there.
+Vec2 textExtent(const Text& text, float width);
+
 // A button: a Face in the tone's colours with a bold caption in its "Label"
 // child and, when given, an icon in its "Icon" child (left of the caption, or
 // alone in the middle). The caller adds what a click does to its Button.

@@ -57,6 +57,20 @@ TEST_F(HudCommandLine, ResumeAfterPausePlaysOn) {
     EXPECT_NE(named(ui, "PauseButton"), nullptr);
 }
 
+TEST_F(HudCommandLine, TheStartingFuelComesFromTheCommandLine) {
+    json ui = run("--mode 3 --fuel 0 --seconds 3");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_NE(named(ui, "fuelPanel"), nullptr);
+    EXPECT_NE(named(ui, "continueFuelButton"), nullptr) << "the refill is over after about a second";
+    EXPECT_EQ(ui["timeScale"], 0.0);
+    ui = run("--mode 3 --fuel 0.5 --seconds 3");
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(named(ui, "fuelPanel"), nullptr);
+    const json* fuel = named(ui, "fuelImageScale");
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_NEAR((*fuel)["fill"].get<double>(), 0.5, 0.01);
+}
+
 TEST_F(HudCommandLine, ARideStraightOnFromTheSpawnPicksUpTheCoinsAhead) {
     for (const char* seed : {"1", "2"}) {
         fs::remove_all(dir / "data");  // each ride from a fresh profile

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "content/LevelBuilder.h"
 #include "content/UiStyle.h"
+#include "engine/ui/Text.h"
+#include "ui/CanvasManager.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
@@ -123,6 +126,91 @@ INSTANTIATE_TEST_SUITE_P(Tones, ButtonLabel,
                                          ToneCase{"Video", content::style::Tone::Video},
                                          ToneCase{"Pad", content::style::Tone::Pad}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every city mission's text fits its strip, and the strip keeps clear of the HUD
+// boxes round it, with and without the checkpoint count.
+TEST(MissionStrip, FitsEveryMissionTextClearOfTheBoxesAround) {
+    test::CitySession city({FreeMode, 0});
+    CanvasManager& hud = city.hud();
+    const int missions = int(city.gm().allMissions.size());
+    ASSERT_GE(missions, 16);
+    const Vec2 screen(kW, kH);
+    for (int i = 0; i < missions; ++i) {
+        SCOPED_TRACE("mission " + std::to_string(i));
+        hud.SelectMission(i);
+        hud.AcceptMission();
+        city.frames(2);
+        ASSERT_TRUE(test::CitySession::shown(hud.missionStatusGamePlay));
+        Text& text = *hud.missionTextGamePlay;
+        ASSERT_EQ(text.text, city.gm().allMissions[size_t(i)].missionText);
+        const Rectangle strip = UiRect::frameOf(*hud.missionStatusGamePlay, screen).rect;
+        const Rectangle area = UiRect::frameOf(text.object(), screen).rect;
+        const Vec2 need = content::style::textExtent(text, area.width);
+        EXPECT_LE(need.y, area.height) << "the text overflows its strip";
+        EXPECT_LE(need.x, area.width);
+        EXPECT_GE(area.y, strip.y);
+        EXPECT_LE(area.yMax(), strip.yMax());
+        if (test::CitySession::shownOwner(hud.checkpointsCountText)) {
+            const Rectangle count = UiRect::frameOf(hud.checkpointsCountText->object(), screen).rect;
+            EXPECT_EQ(Rectangle::intersect(count, area).area(), 0) << "the count sits on the text";
+        }
+        // Shown or not at this moment: each of them can be there with the strip.
+        for (const char* other : {"timerBg", "ObjectivePointerHost", "FuelBox", "CoinBox", "PauseButton",
+                                  "selectMissionButton", "Claim5xRewardButton", "FirstRideKeyHelp"}) {
+            SceneObject* o = hud.object().findChild(std::string("GameplayInfo/") + other);
+            if (!o) o = hud.object().findChild(other);
+            if (!o) o = city.engine.find(other);
+            ASSERT_NE(o, nullptr) << other;
+            const Rectangle r = UiRect::frameOf(*o, screen).rect;
+            EXPECT_EQ(Rectangle::intersect(r, strip).area(), 0) << "the strip covers " << other;
+        }
+        hud.CancelMission();
+        city.frames(2);
+    }
+}
+
+// The failure panel says what was lost: the level as its banner named it, or
+// the city mission and its task; a plain ride has no card.
+struct LostCase {
+    const char* name;
+    int mode, level, mission;  // mission -1: none taken
+    const char* heading;
+};
+
+class FailurePanel : public testing::TestWithParam<LostCase> {};
+
+TEST_P(FailurePanel, NamesWhatWasLost) {
+    const LostCase& c = GetParam();
+    test::CitySession city({c.mode, c.level});
+    CanvasManager& hud = city.hud();
+    if (c.mission >= 0) {
+        hud.SelectMission(c.mission);
+        hud.AcceptMission();
+        hud.MissionFailed();
+    } else {
+        hud.LevelFailed();
+    }
+    city.seconds(3);
+    ASSERT_TRUE(test::CitySession::shown(hud.missionFailedPanel));
+    SceneObject* card = hud.missionFailedPanel->findChild("FailedCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->activeSelf(), std::string(c.heading) != "") << "the card is there only when there is a name";
+    if (!card->activeSelf()) return;
+    EXPECT_EQ(card->findChild("FailedHeading")->component<Text>()->text, c.heading);
+    const std::string detail = card->findChild("FailedDetail")->component<Text>()->text;
+    if (c.mission >= 0)
+        EXPECT_EQ(detail, city.gm().allMissions[size_t(c.mission)].missionText);
+    else
+        EXPECT_EQ(detail, content::LevelBuilder::layouts(c.mode)[size_t(c.level)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FailurePanel,
+    testing::Values(LostCase{"StuntTrack", ImpossibleTracksMode, 2, -1, "STUNT TRACK  \u00b7  LEVEL 3"},
+                    LostCase{"Parking", ParkingMode, 6, -1, "PARKING  \u00b7  LEVEL 7"},
+                    LostCase{"CityMission", FreeMode, 0, 3, "MISSION 4"},
+                    LostCase{"PlainRide", FreeMode, 0, -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qf
