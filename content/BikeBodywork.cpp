@@ -429,15 +429,16 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         piece(top, "Block", Shape::Box, Vec3(0.0f), Vec3(0.0f), Vec3(0.22f, 0.14f, 0.16f), dark);
     }
 
-    // Fork: chrome stanchions on the raked head down to the front axle.
+    // Fork: chrome stanchions on the raked head down to the front axle, turning with the bars.
+    SceneObject& front = m.frontEnd ? *m.frontEnd : body;
     for (float side : {-1.0f, 1.0f}) {
         const float forkTop = head.y - 0.05f;
         const float t = (forkTop - rF) / std::cos(kRake * math::kDeg2Rad);
         const Vec3 topPoint = head + Vec3(side * 0.1f, -0.05f, 0);
         const Vec3 bottom = topPoint + Vec3(0, -(forkTop - rF), t * std::sin(kRake * math::kDeg2Rad));
-        beam(body, "Fork", topPoint, bottom, shape == "dirt" ? 0.06f : 0.05f, chrome, tube);
+        beam(front, "Fork", topPoint, bottom, shape == "dirt" ? 0.06f : 0.05f, chrome, tube);
     }
-    piece(body, "Yoke", Shape::Box, head + Vec3(0, -0.02f, 0.02f), Vec3(-kRake, 0, 0), Vec3(0.26f, 0.04f, 0.1f), frame);
+    piece(front, "Yoke", Shape::Box, head + Vec3(0, -0.02f, 0.02f), Vec3(-kRake, 0, 0), Vec3(0.26f, 0.04f, 0.1f), frame);
 
     // Exhausts: headers from the engine's front to each pipe.
     for (const Panel& p : f.pipes) {
@@ -462,8 +463,11 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         MeshPtr mesh = ShapeKit::cached(key, [&] { return ShapeKit::fender(radius, g.width, g.depth, g.from, g.to); });
         Material hugger = dark;
         hugger.doubleSided = true;
-        draw(body, g.front ? "Front Fender" : "Rear Fender", mesh, g.painted ? guard : hugger,
-             Vec3(0, g.front ? rF : rB, g.front ? zF : zB));
+        // The front one rides on the fork's sliders with the axle.
+        if (g.front)
+            draw(*m.axleFront, "Front Fender", mesh, g.painted ? guard : hugger, Vec3(0.0f));
+        else
+            draw(body, "Rear Fender", mesh, g.painted ? guard : hugger, Vec3(0, rB, zB));
     }
 
     // Screens and lamps in the fairing's nose.
