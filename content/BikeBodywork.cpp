@@ -180,6 +180,9 @@ Family cruiser() {
 
 Family touring() {
     Family f;
+    // One case on each side.
+    const Sections pannier{at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4),
+                           at(-0.2f, 0.63f, 0.12f, 0.19f, 4), at(-0.12f, 0.62f, 0.1f, 0.17f, 4)};
     f.paint = {{"Tank", Anchor::Head,
                 {at(-0.5f, 0.9f, 0.12f, 0.05f), at(-0.42f, 0.95f, 0.17f, 0.1f), at(-0.22f, 0.98f, 0.19f, 0.12f),
                  at(-0.05f, 0.97f, 0.17f, 0.11f), at(0.05f, 0.94f, 0.1f, 0.075f)}},
@@ -193,14 +196,8 @@ Family touring() {
                {"Top Box", Anchor::Hips,
                 {at(-0.86f, 1.02f, 0.16f, 0.1f, 4), at(-0.8f, 1.04f, 0.19f, 0.13f, 4), at(-0.62f, 1.04f, 0.19f, 0.13f, 4),
                  at(-0.55f, 1.02f, 0.17f, 0.1f, 4)}},
-               {"Pannier", Anchor::Hips,
-                {at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4), at(-0.2f, 0.63f, 0.12f, 0.19f, 4),
-                 at(-0.12f, 0.62f, 0.1f, 0.17f, 4)},
-                true, 16, 0.31f},
-               {"Pannier", Anchor::Hips,
-                {at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4), at(-0.2f, 0.63f, 0.12f, 0.19f, 4),
-                 at(-0.12f, 0.62f, 0.1f, 0.17f, 4)},
-                true, 16, -0.31f}};
+               {"Pannier", Anchor::Hips, pannier, true, 16, 0.31f},
+               {"Pannier", Anchor::Hips, pannier, true, 16, -0.31f}};
     f.seat = {at(-0.5f, 0.93f, 0.12f, 0.05f, 3.5f), at(-0.4f, 0.95f, 0.15f, 0.06f, 3.5f), at(-0.22f, 0.92f, 0.16f, 0.05f, 3.5f),
               at(-0.12f, 0.9f, 0.17f, 0.045f, 3.5f), at(0.1f, 0.89f, 0.16f, 0.045f, 3.5f), at(0.18f, 0.88f, 0.09f, 0.03f, 3.5f)};
     const Sections pipe{at(0.1f, 0.3f, 0.035f, 0.035f, 2), at(-0.3f, 0.33f, 0.05f, 0.05f, 2), at(-0.7f, 0.41f, 0.055f, 0.05f, 2),

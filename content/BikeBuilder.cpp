@@ -344,6 +344,10 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     mounts.rightFoot = &pegR;
     mounts.leftFoot = &pegL;
     mounts.probePoint = Vec3(0, 0.75f, zF + rF - 0.3f);
+    // Where the road is when the bike stands settled on its springs: the body sits
+    // lower on small wheels and higher on long travel.
+    const float settled = -0.055f + (rF + rB) / 2 - 0.3f + 0.5f * (bike.wheels.Distance - 0.2f);
+    mounts.roadBelowHips = mounts.hipPoint.y + settled;
     RiderBuilder::Options look;
     const RiderLook& riderLook = bike.livery.rider;
     look.suit = riderLook.suit;

@@ -6,6 +6,7 @@
 #include "RiderTestRig.h"
 #include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace qf;
 using qf::test::RiderRig;
@@ -101,6 +102,43 @@ TEST(RiderReseatTest, AfterACrashTheRiderIsSeatedWithHandsOnTheGripsFromTheFirst
     }
     ASSERT_GT(seatedFrames, 30);
     EXPECT_LT(worst, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+// Standing on the road the rider puts his left boot down on it, out beside the bike;
+// riding off he lifts it back to the peg.
+TEST(RiderFootDownTest, AtAStandstillTheLeftBootStandsOnTheRoadBesideEveryBike) {
+    const content::BikeCatalog& catalog = content::BikeCatalog::standard();
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        SCOPED_TRACE(catalog.bike(i).name);
+        Engine engine;
+        PhysicsWorld::get();
+        engine.addModule(std::make_unique<AnimationSystem>());
+        SceneObject& ground = createObject("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
+        SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+        root.component<BikeControl>()->activeControl = false;
+        const BikeAnimation& anim = *root.component<BikeAnimation>();
+        for (int f = 0; f < 200; ++f) engine.advanceFrame(kFrame);
+        const HumanoidRig& rig = *anim.player->component<HumanoidRig>();
+        const Vec3 ankle = rig.bone(HumanBone::LeftFoot)->position();
+        // The lowest point of the sole is on the road (the top of the ground box),
+        // neither in it nor above it; on a tall bike on tiptoe.
+        const MeshRenderer* sole = nullptr;
+        for (MeshRenderer* m : anim.player->componentsInChildren<MeshRenderer>(true))
+            if (m->object().name == "LeftFoot Sole") sole = m;
+        ASSERT_NE(sole, nullptr);
+        float lowest = 1e9f;
+        for (const Vec3& v : sole->mesh->vertices()) lowest = std::min(lowest, sole->transform().transformPoint(v).y);
+        EXPECT_NEAR(lowest, 0.0f, 0.03f);
+        EXPECT_LT(root.transform().inverseTransformPoint(ankle).x, -0.25f);
+        const Vec3 peg = anim.IKPoints.leftFoot->transform().position();
+        EXPECT_GT(glm::distance(rig.bone(HumanBone::LeftFoot)->position(), peg), 0.25f);
+    }
 }
 
 }  // namespace
