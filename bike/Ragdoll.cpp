@@ -115,7 +115,22 @@ Rigidbody* Ragdoll::body(HumanBone bone) const {
     return nullptr;
 }
 
+bool Ragdoll::animated() const {
+    Animator* a = animator_.get();
+    return a && a->isActiveAndEnabled();
+}
+
 void Ragdoll::onPhysicsStep() {
+    if (animated()) {
+        // Bodies that are live under a running animation (the limp start) are put back
+        // on the pose every step; what they would gather falling would fling whatever
+        // they touch.
+        for (const Part& p : parts_)
+            if (Rigidbody* b = p.body.get(); b && !b->isKinematic()) {
+                b->setVelocity(Vec3(0.0f));
+                b->setAngularVelocity(Vec3(0.0f));
+            }
+    }
     if (sweeping_) return;
     // A rider thrown at a wall at 70 m/s moves many times his limbs' thickness in a
     // step; swept collision keeps him on this side of it.
@@ -132,9 +147,9 @@ void Ragdoll::onPhysicsStep() {
     sweeping_ = all;
 }
 
-void Ragdoll::onLateFrame() {
-    Animator* a = animator_.get();
-    if (!a || !a->isActiveAndEnabled()) return;
+void Ragdoll::onAnimatorIK(int) {
+    // Physics writes whole poses into the bones of live bodies, and the pose only
+    // turns them: without this the limbs would be solved from stretched joints.
     for (const Rest& r : rest_)
         if (SceneObject* o = r.bone.get()) o->transform().setLocalPosition(r.localPosition);
 }

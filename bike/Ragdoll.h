@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/anim/AnimatorIKReceiver.h"
 #include "engine/anim/HumanBone.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -14,10 +15,11 @@ class Rigidbody;
 class SceneObject;
 
 // Rigid bodies, colliders and joints on a humanoid's main bones. While the figure's
-// animator runs, the animation owns the pose: each late update puts the bones back
-// at their rest offsets, so the bodies follow the animated pose. With the animator
-// off the bodies fall where physics takes them.
-class Ragdoll : public Component {
+// animator runs, the animation owns the pose: live bodies carry no motion of their
+// own, and before every IK pass the bones go back to their rest offsets, so hands and
+// feet are solved from the animated skeleton and not from where physics last put
+// it. With the animator off the bodies fall where physics takes them.
+class Ragdoll : public Component, public AnimatorIKReceiver {
 public:
     struct Part {
         HumanBone bone;
@@ -34,7 +36,7 @@ public:
     Rigidbody* body(HumanBone bone) const;
 
     void onPhysicsStep() override;
-    void onLateFrame() override;
+    void onAnimatorIK(int layer) override;
 
 private:
     struct Rest {
@@ -45,6 +47,8 @@ private:
     std::vector<Rest> rest_;
     Ref<Animator> animator_;
     bool sweeping_ = false;
+
+    bool animated() const;
 };
 
 }  // namespace qf

@@ -180,6 +180,9 @@ Family cruiser() {
 
 Family touring() {
     Family f;
+    // One case on each side.
+    const Sections pannier{at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4),
+                           at(-0.2f, 0.63f, 0.12f, 0.19f, 4), at(-0.12f, 0.62f, 0.1f, 0.17f, 4)};
     f.paint = {{"Tank", Anchor::Head,
                 {at(-0.5f, 0.9f, 0.12f, 0.05f), at(-0.42f, 0.95f, 0.17f, 0.1f), at(-0.22f, 0.98f, 0.19f, 0.12f),
                  at(-0.05f, 0.97f, 0.17f, 0.11f), at(0.05f, 0.94f, 0.1f, 0.075f)}},
@@ -193,14 +196,8 @@ Family touring() {
                {"Top Box", Anchor::Hips,
                 {at(-0.86f, 1.02f, 0.16f, 0.1f, 4), at(-0.8f, 1.04f, 0.19f, 0.13f, 4), at(-0.62f, 1.04f, 0.19f, 0.13f, 4),
                  at(-0.55f, 1.02f, 0.17f, 0.1f, 4)}},
-               {"Pannier", Anchor::Hips,
-                {at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4), at(-0.2f, 0.63f, 0.12f, 0.19f, 4),
-                 at(-0.12f, 0.62f, 0.1f, 0.17f, 4)},
-                true, 16, 0.31f},
-               {"Pannier", Anchor::Hips,
-                {at(-0.58f, 0.62f, 0.1f, 0.17f, 4), at(-0.5f, 0.63f, 0.12f, 0.19f, 4), at(-0.2f, 0.63f, 0.12f, 0.19f, 4),
-                 at(-0.12f, 0.62f, 0.1f, 0.17f, 4)},
-                true, 16, -0.31f}};
+               {"Pannier", Anchor::Hips, pannier, true, 16, 0.31f},
+               {"Pannier", Anchor::Hips, pannier, true, 16, -0.31f}};
     f.seat = {at(-0.5f, 0.93f, 0.12f, 0.05f, 3.5f), at(-0.4f, 0.95f, 0.15f, 0.06f, 3.5f), at(-0.22f, 0.92f, 0.16f, 0.05f, 3.5f),
               at(-0.12f, 0.9f, 0.17f, 0.045f, 3.5f), at(0.1f, 0.89f, 0.16f, 0.045f, 3.5f), at(0.18f, 0.88f, 0.09f, 0.03f, 3.5f)};
     const Sections pipe{at(0.1f, 0.3f, 0.035f, 0.035f, 2), at(-0.3f, 0.33f, 0.05f, 0.05f, 2), at(-0.7f, 0.41f, 0.055f, 0.05f, 2),
@@ -429,15 +426,16 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         piece(top, "Block", Shape::Box, Vec3(0.0f), Vec3(0.0f), Vec3(0.22f, 0.14f, 0.16f), dark);
     }
 
-    // Fork: chrome stanchions on the raked head down to the front axle.
+    // Fork: chrome stanchions on the raked head down to the front axle, turning with the bars.
+    SceneObject& front = m.frontEnd ? *m.frontEnd : body;
     for (float side : {-1.0f, 1.0f}) {
         const float forkTop = head.y - 0.05f;
         const float t = (forkTop - rF) / std::cos(kRake * math::kDeg2Rad);
         const Vec3 topPoint = head + Vec3(side * 0.1f, -0.05f, 0);
         const Vec3 bottom = topPoint + Vec3(0, -(forkTop - rF), t * std::sin(kRake * math::kDeg2Rad));
-        beam(body, "Fork", topPoint, bottom, shape == "dirt" ? 0.06f : 0.05f, chrome, tube);
+        beam(front, "Fork", topPoint, bottom, shape == "dirt" ? 0.06f : 0.05f, chrome, tube);
     }
-    piece(body, "Yoke", Shape::Box, head + Vec3(0, -0.02f, 0.02f), Vec3(-kRake, 0, 0), Vec3(0.26f, 0.04f, 0.1f), frame);
+    piece(front, "Yoke", Shape::Box, head + Vec3(0, -0.02f, 0.02f), Vec3(-kRake, 0, 0), Vec3(0.26f, 0.04f, 0.1f), frame);
 
     // Exhausts: headers from the engine's front to each pipe.
     for (const Panel& p : f.pipes) {
@@ -462,8 +460,11 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
         MeshPtr mesh = ShapeKit::cached(key, [&] { return ShapeKit::fender(radius, g.width, g.depth, g.from, g.to); });
         Material hugger = dark;
         hugger.doubleSided = true;
-        draw(body, g.front ? "Front Fender" : "Rear Fender", mesh, g.painted ? guard : hugger,
-             Vec3(0, g.front ? rF : rB, g.front ? zF : zB));
+        // The front one rides on the fork's sliders with the axle.
+        if (g.front)
+            draw(*m.axleFront, "Front Fender", mesh, g.painted ? guard : hugger, Vec3(0.0f));
+        else
+            draw(body, "Rear Fender", mesh, g.painted ? guard : hugger, Vec3(0, rB, zB));
     }
 
     // Screens and lamps in the fairing's nose.

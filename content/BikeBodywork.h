@@ -18,6 +18,7 @@ public:
     struct Mounts {
         SceneObject* body = nullptr;    // MainBody
         SceneObject* steer = nullptr;   // the handlebar, turning on the steering head
+        SceneObject* frontEnd = nullptr;  // turns with the handlebar; in body coordinates at rest
         SceneObject* axleFront = nullptr;
         SceneObject* axleBack = nullptr;
         SceneObject* wheelFront = nullptr;

@@ -198,8 +198,13 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     piece(pegR, "Peg", Shape::Box, Vec3(0.0f), Vec3(0.0f), Vec3(0.1f, 0.03f, 0.05f), chrome);
     piece(pegL, "Peg", Shape::Box, Vec3(0.0f), Vec3(0.0f), Vec3(0.1f, 0.03f, 0.05f), chrome);
 
+    // What turns with the bars: fork, front fender and the front wheel on its axle.
+    // Its frame is the visible body's while the bars are straight, so its parts are
+    // placed in body coordinates and swing round the raked steering axis.
+    SceneObject& frontEnd = node(steer, "Front End", glm::inverse(math::euler(-kRake, 0, 0)) * -head, Vec3(kRake, 0, 0));
+
     // Axles and wheels, the visible ones the controller spins and springs.
-    SceneObject& axleF = node(mainBody, "AxleFront", Vec3(0, rF, zF));
+    SceneObject& axleF = node(frontEnd, "AxleFront", Vec3(0, rF, zF));
     SceneObject& axleB = node(mainBody, "AxleBack", Vec3(0, rB, zB));
     SceneObject& wheelF = wheel(axleF, "WheelFront", rF);
     SceneObject& wheelB = wheel(axleB, "WheelBack", rB);
@@ -207,7 +212,7 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     // Frame, engine, bodywork, exhausts and wheels in the bike's livery; the nitro
     // flames come out of the exhaust tips.
     const float hipZ = cruiser ? -0.36f : -0.28f;
-    BikeBodywork::Mounts parts{&mainBody, &steer, &axleF, &axleB, &wheelF, &wheelB, head, pivot, seatY, hipZ};
+    BikeBodywork::Mounts parts{&mainBody, &steer, &frontEnd, &axleF, &axleB, &wheelF, &wheelB, head, pivot, seatY, hipZ};
     const BikeBodywork::Result dressed = BikeBodywork::build(bike, parts);
     ParticleSystem& flame1 = nitroFlame(mainBody, "Nitro Flame R", dressed.exhaustTips[0]);
     ParticleSystem& flame2 = nitroFlame(mainBody, "Nitro Flame L", dressed.exhaustTips[1]);
@@ -339,6 +344,10 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     mounts.rightFoot = &pegR;
     mounts.leftFoot = &pegL;
     mounts.probePoint = Vec3(0, 0.75f, zF + rF - 0.3f);
+    // Where the road is when the bike stands settled on its springs: the body sits
+    // lower on small wheels and higher on long travel.
+    const float settled = -0.055f + (rF + rB) / 2 - 0.3f + 0.5f * (bike.wheels.Distance - 0.2f);
+    mounts.roadBelowHips = mounts.hipPoint.y + settled;
     RiderBuilder::Options look;
     const RiderLook& riderLook = bike.livery.rider;
     look.suit = riderLook.suit;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "content/BikeBuilder.h"
 #include "content/BikeCatalog.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -79,14 +80,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-void part(SceneObject& parent, Mesh::Shape shape, Vec3 pos, Vec3 euler, Vec3 scale, Color c) {
-    SceneObject& o = createObject("Part", &parent);
-    o.transform().setLocalPosition(pos);
-    o.transform().setLocalRotation(math::euler(euler));
-    o.transform().setLocalScale(scale);
-    o.addComponent<MeshRenderer>(Mesh::shared(shape), Material::colored(c));
-}
-
 // The n-th bike for sale (the first bike comes with the game).
 size_t showcaseBike(const BikeCatalog& catalog, int n) {
     if (catalog.size() < 2) return 0;
@@ -157,16 +150,10 @@ void HouseAds::build() {
 
 void HouseAds::buildShowcase(int bike) {
     dropShowcase();
-    Color paint(0.8f, 0.15f, 0.1f, 1), trim(0.15f, 0.15f, 0.17f, 1);
     const BikeCatalog* catalog = nullptr;
     try {
         catalog = &BikeCatalog::standard();
     } catch (const std::exception&) {
-    }
-    if (catalog && catalog->size() > 0) {
-        const BikeEntry& e = catalog->bike(showcaseBike(*catalog, bike));
-        paint = e.paint;
-        trim = e.trim;
     }
     SceneObject& stage = createObject("House ad stage");
     stage.transform().setPosition(kStage);
@@ -175,21 +162,16 @@ void HouseAds::buildShowcase(int bike) {
 
     SceneObject& table = createObject("Turntable", &stage);
     turntable_ = table;
-    using S = Mesh::Shape;
-    const Color tyre(0.05f, 0.05f, 0.06f, 1), metal(0.7f, 0.72f, 0.75f, 1);
-    part(table, S::Cylinder, {0, -0.05f, 0}, {0, 0, 0}, {2.6f, 0.05f, 2.6f}, Color(0.2f, 0.22f, 0.28f, 1));
-    for (float z : {-0.72f, 0.72f}) {
-        part(table, S::Cylinder, {0, 0.34f, z}, {0, 0, 90}, {0.68f, 0.06f, 0.68f}, tyre);
-        part(table, S::Cylinder, {0, 0.34f, z}, {0, 0, 90}, {0.36f, 0.065f, 0.36f}, metal);
+    SceneObject& plinth = createObject("Plinth", &table);
+    plinth.transform().setLocalPosition({0, -0.05f, 0});
+    plinth.transform().setLocalScale({2.6f, 0.05f, 2.6f});
+    plinth.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Cylinder), Material::colored(Color(0.2f, 0.22f, 0.28f, 1)));
+    // The bike for sale as the garage shows it: its bodywork and livery, its rider seated.
+    if (catalog && catalog->size() > 0) {
+        const BikeEntry& entry = catalog->bike(showcaseBike(*catalog, bike));
+        const std::vector<SurfaceEntry> surfaces = catalog->surfaces();
+        Engine::current().instantiate([&]() -> SceneObject& { return BikeBuilder::buildDisplay(entry, surfaces); }, &table);
     }
-    part(table, S::Box, {0, 0.62f, 0.05f}, {-12, 0, 0}, {0.16f, 0.18f, 1.1f}, trim);     // frame
-    part(table, S::Box, {0, 0.86f, 0.2f}, {-6, 0, 0}, {0.34f, 0.22f, 0.5f}, paint);      // tank
-    part(table, S::Box, {0, 0.84f, -0.32f}, {4, 0, 0}, {0.28f, 0.08f, 0.5f}, trim);      // seat
-    part(table, S::Box, {0, 0.6f, -0.62f}, {-20, 0, 0}, {0.3f, 0.1f, 0.45f}, paint);     // tail
-    part(table, S::Cylinder, {0, 0.6f, 0.64f}, {-25, 0, 0}, {0.06f, 0.28f, 0.06f}, metal);  // fork
-    part(table, S::Box, {0, 0.98f, 0.58f}, {0, 0, 0}, {0.7f, 0.04f, 0.04f}, trim);       // bar
-    part(table, S::Sphere, {0, 0.86f, 0.7f}, {0, 0, 0}, {0.16f, 0.16f, 0.1f}, Color(1, 0.95f, 0.7f, 1));
-    part(table, S::Cylinder, {0.16f, 0.42f, -0.45f}, {80, 0, 0}, {0.07f, 0.3f, 0.07f}, metal);  // exhaust
 
     SceneObject& lamp = createObject("Key light", &stage);
     lamp.transform().setLocalPosition({1.8f, 2.6f, 2.2f});
@@ -198,8 +180,10 @@ void HouseAds::buildShowcase(int bike) {
     l.intensity = 2.2f;
     l.range = 12;
     SceneObject& cam = createObject("House ad camera", &stage);
-    cam.transform().setLocalPosition({0, 1.5f, 4.4f});
-    cam.transform().setLocalRotation(math::lookRotation(Vec3(0, -0.95f, -4.4f)));
+    // Far enough back that bike and rider fit between the headline and the tagline.
+    const Vec3 eye{0, 1.9f, 5.6f}, aim{0, 0.9f, 0};
+    cam.transform().setLocalPosition(eye);
+    cam.transform().setLocalRotation(math::lookRotation(aim - eye));
     Camera& c = cam.addComponent<Camera>();
     c.fieldOfView = 40;
     c.nearClip = 0.1f;

@@ -255,6 +255,12 @@ RiderBuilder::Rider RiderBuilder::build(SceneObject& bikeRoot, const Mounts& mou
     player.transform().setLocalPosition(mounts.hipPoint - hips);
     dressRider(*r.rig, opt);
 
+    if (mounts.roadBelowHips > 0) {
+        // Below the speed where the pegs take the left foot again; the ankle stands a
+        // boot's heel above the road.
+        r.rig->footDownSpeed = 25;
+        r.rig->footDownDrop = mounts.roadBelowHips - 0.05f * opt.height;
+    }
     r.animator = &player.addComponent<Animator>();
     riderStates(*r.animator);
     const float shift = reachShift(*r.rig, *r.animator, *seat, mounts);

@@ -33,6 +33,9 @@ public:
         SceneObject* leftHand = nullptr;
         SceneObject* rightFoot = nullptr;
         SceneObject* leftFoot = nullptr;
+        // How far below hipPoint the road lies with the bike standing on it; slow on the
+        // road the rider puts his left foot down on it. 0 keeps both feet on the pegs.
+        float roadBelowHips = 0;
         // The crash probe's origin in the bike root's frame (the nose of the bike), facing +Z.
         Vec3 probePoint{0, 0.75f, 1.2f};
     };

@@ -111,13 +111,18 @@ void HumanoidRig::applyPose(const Animator& animator, float dt) {
     const float crouch = math::clamp01(std::fabs(animator.getFloat(speedParameter)) / std::max(fullCrouchSpeed, 1e-3f));
     const float steer = math::clamp(animator.getFloat(steerParameter), -1.0f, 1.0f);
     const float airborne = animator.hasParameter(groundedParameter) && !animator.getBool(groundedParameter) ? 1.0f : 0.0f;
+    const float footDown =
+        footDownSpeed > 0 && footDownDrop > 0
+            ? (1 - airborne) * (1 - math::clamp01(std::fabs(animator.getFloat(speedParameter)) / footDownSpeed))
+            : 0.0f;
     if (!posed_) {
-        crouch_ = crouch, steer_ = steer, airborne_ = airborne;
+        crouch_ = crouch, steer_ = steer, airborne_ = airborne, footDown_ = footDown;
         posed_ = true;
     } else {
         crouch_ = ease(crouch_, crouch, blendRate, dt);
         steer_ = ease(steer_, steer, blendRate, dt);
         airborne_ = ease(airborne_, airborne, blendRate, dt);
+        footDown_ = ease(footDown_, footDown, blendRate, dt);
     }
 
     auto set = [&](HumanBone b, const Quat& q) {
@@ -146,12 +151,31 @@ void HumanoidRig::applyPose(const Animator& animator, float dt) {
     // the rider rises on the pegs.
     const float thigh = -(75 - 25 * airborne_);
     const float knee = 95 - 35 * airborne_;
-    set(HumanBone::LeftUpperLeg, roll(-10) * pitch(thigh));
     set(HumanBone::RightUpperLeg, roll(10) * pitch(thigh));
-    set(HumanBone::LeftLowerLeg, pitch(knee));
     set(HumanBone::RightLowerLeg, pitch(knee));
-    set(HumanBone::LeftFoot, pitch(-20));
     set(HumanBone::RightFoot, pitch(-20));
+
+    // The left foot down: the leg swung out, bent just enough at the knee for the
+    // ankle to land footDownDrop below the hips, straight under its own hip joint.
+    float downThigh = 0, downKnee = 0, tiptoe = 0;
+    constexpr float kOut = 18;  // degrees out to the side
+    if (footDown_ > 0) {
+        const float hip = std::fabs(kSkeleton[size_t(HumanBone::LeftUpperLeg)].offset.y) * height_;
+        const float thighLength = std::fabs(kSkeleton[size_t(HumanBone::LeftLowerLeg)].offset.y) * height_;
+        const float shinLength = std::fabs(kSkeleton[size_t(HumanBone::LeftFoot)].offset.y) * height_;
+        const float half = 0.5f * (thighLength + shinLength);
+        const float reach = std::max(0.0f, footDownDrop - hip) / std::cos(kOut * math::kDeg2Rad);
+        downKnee = 2 * std::acos(math::clamp(reach / (2 * half), 0.0f, 1.0f)) * math::kRad2Deg;
+        downThigh = -0.5f * downKnee;
+        // A leg too short for the road stands on its toes.
+        const float toe = 0.13f * height_;
+        const float short_ = (reach - 2 * half) * std::cos(kOut * math::kDeg2Rad);
+        if (short_ > 0) tiptoe = std::asin(math::clamp(short_ / toe, 0.0f, 1.0f)) * math::kRad2Deg;
+    }
+    auto blend = [&](float up, float down) { return up + (down - up) * footDown_; };
+    set(HumanBone::LeftUpperLeg, roll(blend(-10, -kOut)) * pitch(blend(thigh, downThigh)));
+    set(HumanBone::LeftLowerLeg, pitch(blend(knee, downKnee)));
+    set(HumanBone::LeftFoot, pitch(blend(-20, tiptoe - (downThigh + downKnee))));  // flat on the road
 }
 
 }  // namespace qf

@@ -17,7 +17,9 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/anim/Animator.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -165,6 +167,63 @@ TEST(BikeLookTest, TheGarageCopyHoldsTheRiderInHisSeat) {
         EXPECT_TRUE(shown.componentsInChildren<Collider>(true).empty());
         EXPECT_TRUE(shown.componentsInChildren<Animator>(true).empty());
         EXPECT_TRUE(shown.componentsInChildren<BikeControl>(true).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Signed yaw of a wheel, in the bike's frame, from its axle line (which spinning leaves alone).
+float visibleYaw(const SceneObject& bike, const SceneObject& wheel) {
+    Vec3 axis = bike.transform().inverseTransformDirection(wheel.transform().rotation() * Vec3(1, 0, 0));
+    axis.y = 0;
+    return std::atan2(-axis.z, axis.x) * math::kRad2Deg;
+}
+
+// Where each named part sits in the front wheel's axle frame, leaving out the height
+// the suspension slides the axle through.
+std::vector<Vec3> onTheAxle(SceneObject& root, const SceneObject& axle, const std::set<std::string>& names) {
+    std::vector<Vec3> out;
+    for (MeshRenderer* m : root.componentsInChildren<MeshRenderer>(true))
+        if (names.count(m->object().name)) {
+            Vec3 p = axle.transform().inverseTransformPoint(m->transform().position());
+            p.y = 0;
+            out.push_back(p);
+        }
+    return out;
+}
+
+// Steering turns the front wheel, the fork and the front fender with the bars, by the
+// front wheel collider's angle, on every bike.
+TEST(BikeLookTest, FrontWheelAndForkTurnWithTheSteering) {
+    const BikeCatalog& cat = BikeCatalog::standard();
+    for (size_t i = 0; i < cat.size(); ++i) {
+        SCOPED_TRACE(cat.bike(i).name);
+        Engine engine;
+        PhysicsWorld::get();
+        SceneObject& ground = createObject("Ground");
+        ground.transform().setPosition(Vec3(0, -0.5f, 0));
+        ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
+        SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+        BikeControl& bike = *root.component<BikeControl>();
+        SceneObject& wheel = *bike.bikeWheels.wheels.wheelFront;
+        SceneObject& axle = *bike.bikeWheels.wheels.AxleFront;
+        const WheelCollider& collider = *bike.wheels[0].collider;
+        const std::set<std::string> front{"Fork", "Yoke", "Front Fender"};
+        engine.advanceFrame(0.02f);
+        const std::vector<Vec3> straight = onTheAxle(root, axle, front);
+        ASSERT_GE(straight.size(), 3u);
+        EXPECT_NEAR(visibleYaw(root, wheel), 0, 0.5f);
+        for (float turn : {1.0f, -1.0f}) {
+            bike.steerAmount = turn;
+            for (int f = 0; f < 30; ++f) engine.advanceFrame(0.02f);
+            ASSERT_GT(std::fabs(collider.steerAngle), 20.0f);
+            EXPECT_NEAR(visibleYaw(root, wheel), collider.steerAngle, 3.5f) << turn;
+            const std::vector<Vec3> turned = onTheAxle(root, axle, front);
+            ASSERT_EQ(turned.size(), straight.size());
+            for (size_t k = 0; k < turned.size(); ++k) EXPECT_LT(glm::distance(turned[k], straight[k]), 0.01f) << k;
+        }
     }
 }
 

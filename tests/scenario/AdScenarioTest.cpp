@@ -2,16 +2,21 @@
 // house ads the simulated networks show, driven through their on-screen controls.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/AdRuntime.h"
+#include "content/BikeCatalog.h"
 #include "content/ConsentScene.h"
 #include "content/HouseAds.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRect.h"
@@ -113,6 +118,41 @@ TEST(AdScenario, AHouseAdVideoPaysOnlyWhenWatchedToTheEnd) {
         EXPECT_EQ(s.engine.time().timeScale, 1.0f);
         EXPECT_FALSE(AudioListener::paused());
     }
+}
+
+// The video's bike is shown as the garage shows it: its own bodywork in its paint,
+// its rider seated, and nothing of it that would fall or collide down there.
+TEST(AdScenario, AHouseAdVideoShowsTheBikeForSaleInItsOwnBodywork) {
+    AdScene s(AdScene::settings());
+    s.engine.loadSceneNow("ride-test");
+    s.run(3);
+    content::HouseAds& house = s.ads->houseAds();
+    AdsManager::instance->rewardIndex = 1;
+    AdsManager::instance->ShowRewardedVideo();
+    s.run(0.1);
+    ASSERT_TRUE(house.showing());
+    const content::BikeCatalog& cat = content::BikeCatalog::standard();
+    const content::BikeEntry* shown = nullptr;
+    for (const content::BikeEntry& b : cat.bikes()) {
+        std::string name = b.name;
+        for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (name == house.headline()) shown = &b;
+    }
+    ASSERT_TRUE(shown) << house.headline();
+    SceneObject* stage = s.engine.find("House ad stage");
+    ASSERT_TRUE(stage);
+    const MeshRenderer* tank = nullptr;
+    const MeshRenderer* helmet = nullptr;
+    for (MeshRenderer* m : stage->componentsInChildren<MeshRenderer>(true)) {
+        if (m->object().name == "Tank") tank = m;
+        if (m->object().name == "Head Helmet") helmet = m;
+    }
+    ASSERT_TRUE(tank);
+    EXPECT_EQ(tank->material.color, shown->paint);
+    ASSERT_TRUE(helmet);
+    EXPECT_EQ(helmet->material.color, shown->livery.rider.helmet);
+    EXPECT_TRUE(stage->componentsInChildren<Rigidbody>(true).empty());
+    EXPECT_TRUE(stage->componentsInChildren<Collider>(true).empty());
 }
 
 TEST(AdScenario, AnInterstitialIsAShortHouseAdWithOnlyAClose) {
