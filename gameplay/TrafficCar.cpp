@@ -121,9 +121,9 @@ TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& posi
     body.setUseGravity(false);
     // A soft dark patch under the body grounds the car where the sun casts no shadow.
     auto& shadow = o.addComponent<BlobShadow>();
-    shadow.size = kWidth + 0.5f;
-    shadow.length = kLength + 0.5f;
-    shadow.opacity = 0.55f;
+    shadow.size = kWidth + 1.1f;
+    shadow.length = kLength + 1.1f;
+    shadow.opacity = 0.6f;
     shadow.maxDistance = 3;
     shadow.offset = Vec3(0, 0.5f, 0);
     auto& car = o.addComponent<TrafficCar>();
