@@ -84,12 +84,9 @@ uniform vec2 uSpecular;           // strength, exponent
 // Twelve filtered lookups on a spiral two texels round, so that no two fall on the
 // same spot within a texel: the map's texel steps average out along an edge instead
 // of showing as stairs. Five of them (the middle and the outer ring) decide the points
-// well inside or outside a shadow, which are most of them.
-const vec2 kShadowRing[5] = vec2[5](vec2(0.408, 0.0), vec2(1.581, 0.577), vec2(-1.645, 0.679),
-                                    vec2(0.793, -1.694), vec2(0.586, 1.868));
-const vec2 kShadowInner[7] = vec2[7](vec2(-0.521, 0.478), vec2(0.080, -0.909), vec2(0.657, 0.857),
-                                     vec2(-1.206, -0.213), vec2(1.142, -0.727), vec2(-0.382, 1.421),
-                                     vec2(-0.729, -1.403));
+// well inside or outside a shadow, which are most of them; near an edge the spiral is
+// turned from pixel to pixel, so what is left of the steps becomes a fine grain.
+float shadowTap(vec3 q, vec2 offset) { return texture(uShadowMap, vec3(q.xy + offset, q.z)); }
 float sunVisibility(vec3 n) {
     if (uShadow.x < 0.5) return 1.0;
     vec4 p = uShadowMatrix * vec4(vWorld + n * uShadow.z, 1.0);
@@ -99,17 +96,21 @@ float sunVisibility(vec3 n) {
     if (border >= 1.0 || q.z >= 1.0) return 1.0;
     float lit;
     if (uShadow.w > 1.5) {
-        // The spiral turned from pixel to pixel: what is left of the steps becomes a fine grain.
-        float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-        mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a)) * uShadow.y;
-        float ring = 0.0;
-        for (int i = 0; i < 5; ++i) ring += texture(uShadowMap, vec3(q.xy + turn * kShadowRing[i], q.z));
+        float t = uShadow.y;
+        float ring = shadowTap(q, vec2(0.408, 0.0) * t) + shadowTap(q, vec2(1.581, 0.577) * t) +
+                     shadowTap(q, vec2(-1.645, 0.679) * t) + shadowTap(q, vec2(0.793, -1.694) * t) +
+                     shadowTap(q, vec2(0.586, 1.868) * t);
         if (ring < 0.001 || ring > 4.999) {
             lit = ring * 0.2;
         } else {
-            float inner = 0.0;
-            for (int i = 0; i < 7; ++i) inner += texture(uShadowMap, vec3(q.xy + turn * kShadowInner[i], q.z));
-            lit = (ring + inner) / 12.0;
+            float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+            mat2 r = mat2(cos(a), sin(a), -sin(a), cos(a)) * t;
+            lit = (shadowTap(q, r * vec2(0.408, 0.0)) + shadowTap(q, r * vec2(1.581, 0.577)) +
+                   shadowTap(q, r * vec2(-1.645, 0.679)) + shadowTap(q, r * vec2(0.793, -1.694)) +
+                   shadowTap(q, r * vec2(0.586, 1.868)) + shadowTap(q, r * vec2(-0.521, 0.478)) +
+                   shadowTap(q, r * vec2(0.080, -0.909)) + shadowTap(q, r * vec2(0.657, 0.857)) +
+                   shadowTap(q, r * vec2(-1.206, -0.213)) + shadowTap(q, r * vec2(1.142, -0.727)) +
+                   shadowTap(q, r * vec2(-0.382, 1.421)) + shadowTap(q, r * vec2(-0.729, -1.403))) / 12.0;
         }
     } else {
         lit = texture(uShadowMap, q);
@@ -129,9 +130,10 @@ void main() {
         vec3 light = uAmbient + uSunColor * (sunFacing * sun);
         // Highlights: the sun's and each lamp's, and at grazing angles a sheen of the sky.
         bool shiny = uSpecular.x > 0.0;
-        vec3 v = normalize(uEye - vWorld);
+        vec3 v = vec3(0.0);
         vec3 shine = vec3(0.0);
         if (shiny) {
+            v = normalize(uEye - vWorld);
             vec3 h = normalize(v - uSunDirection);
             shine = uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.y) * min(sunFacing * 4.0, 1.0) * sun);
             shine += uAmbient * (0.5 * pow(1.0 - max(dot(n, v), 0.0), 4.0));
