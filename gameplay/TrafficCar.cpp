@@ -110,7 +110,7 @@ MeshPtr TrafficCar::model(int colour) {
 TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation) {
     SceneObject& o = Engine::current().createObject("TrafficCar", &parent);
     o.transform().setPositionAndRotation(position, rotation);
-    Material look;
+    Material look = Material{}.withShine(0.35f, 0.7f);  // paint and glass catch the sun
     look.vertexColors = true;
     o.addComponent<MeshRenderer>(model(colour), look);
     auto& box = o.addComponent<BoxCollider>(Vec3(kWidth, kHeight - 0.3f, kLength));
