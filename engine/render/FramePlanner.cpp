@@ -210,7 +210,7 @@ void FramePlanner::planShadow(CameraPlan& cp, const Camera& camera, const Qualit
     f.y = std::floor(f.y / sp.texelWorld) * sp.texelWorld;
     Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
     sp.viewProjection = proj * view;
-    sp.taps = 12;
+    sp.taps = 4;
     sp.on = true;
 }
 

@@ -77,15 +77,14 @@ uniform vec2 uLightCone[4];       // cos of the inner half angle, share hidden b
 uniform float uDaylight;          // 0 night .. 1 full day
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;       // world to the depth map's [0, 1] cube
-uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, taps (1 or 12)
+uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, taps (1 or 4)
 uniform vec2 uSpecular;           // strength, exponent
 
 // 1 where the sun reaches the point, 0 in its shadow; fades out at the map's edge.
-// Twelve filtered lookups on a spiral two texels round, so that no two fall on the
-// same spot within a texel: the map's texel steps average out along an edge instead
-// of showing as stairs. Five of them (the middle and the outer ring) decide the points
-// well inside or outside a shadow, which are most of them; near an edge the spiral is
-// turned from pixel to pixel, so what is left of the steps becomes a fine grain.
+// Four filtered lookups a texel and a half round, at offsets that fall on different
+// spots within a texel, turned from pixel to pixel: the map's texel steps average out
+// along an edge into a fine grain instead of showing as stairs. (Software GL runs
+// every branch, so a cheap early answer for points far from an edge would save nothing.)
 float shadowTap(vec3 q, vec2 offset) { return texture(uShadowMap, vec3(q.xy + offset, q.z)); }
 float sunVisibility(vec3 n) {
     if (uShadow.x < 0.5) return 1.0;
@@ -96,22 +95,10 @@ float sunVisibility(vec3 n) {
     if (border >= 1.0 || q.z >= 1.0) return 1.0;
     float lit;
     if (uShadow.w > 1.5) {
-        float t = uShadow.y;
-        float ring = shadowTap(q, vec2(0.408, 0.0) * t) + shadowTap(q, vec2(1.581, 0.577) * t) +
-                     shadowTap(q, vec2(-1.645, 0.679) * t) + shadowTap(q, vec2(0.793, -1.694) * t) +
-                     shadowTap(q, vec2(0.586, 1.868) * t);
-        if (ring < 0.001 || ring > 4.999) {
-            lit = ring * 0.2;
-        } else {
-            float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-            mat2 r = mat2(cos(a), sin(a), -sin(a), cos(a)) * t;
-            lit = (shadowTap(q, r * vec2(0.408, 0.0)) + shadowTap(q, r * vec2(1.581, 0.577)) +
-                   shadowTap(q, r * vec2(-1.645, 0.679)) + shadowTap(q, r * vec2(0.793, -1.694)) +
-                   shadowTap(q, r * vec2(0.586, 1.868)) + shadowTap(q, r * vec2(-0.521, 0.478)) +
-                   shadowTap(q, r * vec2(0.080, -0.909)) + shadowTap(q, r * vec2(0.657, 0.857)) +
-                   shadowTap(q, r * vec2(-1.206, -0.213)) + shadowTap(q, r * vec2(1.142, -0.727)) +
-                   shadowTap(q, r * vec2(-0.382, 1.421)) + shadowTap(q, r * vec2(-0.729, -1.403))) / 12.0;
-        }
+        float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+        mat2 r = mat2(cos(a), sin(a), -sin(a), cos(a)) * (uShadow.y * 1.5);
+        lit = 0.25 * (shadowTap(q, r * vec2(-0.375, -1.125)) + shadowTap(q, r * vec2(1.125, -0.375)) +
+                      shadowTap(q, r * vec2(0.375, 1.125)) + shadowTap(q, r * vec2(-1.125, 0.375)));
     } else {
         lit = texture(uShadowMap, q);
     }
@@ -125,8 +112,9 @@ void main() {
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        float sun = sunVisibility(n);
         float sunFacing = max(dot(n, -uSunDirection), 0.0);
+        // A face turned from the sun is in its own shadow: no need to ask the map.
+        float sun = uShadow.x > 0.5 && sunFacing <= 0.0 ? 0.0 : sunVisibility(n);
         vec3 light = uAmbient + uSunColor * (sunFacing * sun);
         // Highlights: the sun's and each lamp's, and at grazing angles a sheen of the sky.
         bool shiny = uSpecular.x > 0.0;

@@ -688,9 +688,8 @@ TEST(GLRenderer, SunShadowEdgesAreSoftAndStraightFromTier2) {
         EXPECT_LT(shade, lit - 0.3f);
         ShadowEdge e = traceShadowEdge(img, lit, shade);
         ASSERT_EQ(e.height.size(), size_t(img.width - 40)) << "the edge crosses the picture";
-        printf("DBG lit %f shade %f width %f crooked %f\n", lit, shade, e.width, crookedness(e.height));
         EXPECT_GT(e.width, 6.0) << "a soft edge, not a hard line";
-        EXPECT_LT(crookedness(e.height), 0.6) << "a straight edge, not stairs";
+        EXPECT_LT(crookedness(e.height), 0.45) << "a straight edge, not stairs";
     }
 }
 
