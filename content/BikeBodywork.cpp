@@ -353,20 +353,20 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
     const float rF = bike.wheels.FrontRadius, rB = bike.wheels.BackRadius;
     const float zF = W / 2, zB = -W / 2;
 
-    const Material paint = Material::colored(bike.paint);
-    const Material trim = Material::colored(bike.trim);
-    const Material accent = Material::colored(liv.accent);
-    const Material frame = Material::colored(liv.frame);
-    const Material rims = Material::colored(liv.rims);
-    const Material dark = Material::colored(Color(0.13f, 0.13f, 0.14f));
+    const Material paint = Material::colored(bike.paint).withShine(0.55f, 0.75f);
+    const Material trim = Material::colored(bike.trim).withShine(0.55f, 0.75f);
+    const Material accent = Material::colored(liv.accent).withShine(0.55f, 0.75f);
+    const Material frame = Material::colored(liv.frame).withShine(0.35f, 0.6f);
+    const Material rims = Material::colored(liv.rims).withShine(0.45f, 0.7f);
+    const Material dark = Material::colored(Color(0.13f, 0.13f, 0.14f)).withShine(0.15f, 0.4f);
     const Material seat = Material::colored(shape == "cruiser" ? Color(0.17f, 0.1f, 0.06f) : Color(0.06f, 0.055f, 0.055f));
-    Material chrome = Material::colored(Color(0.95f, 0.95f, 0.97f));
+    Material chrome = Material::colored(Color(0.95f, 0.95f, 0.97f)).withShine(1, 0.85f);
     chrome.vertexColors = true;
     Material rubber;
     rubber.vertexColors = true;
     Material guard = paint;
     guard.doubleSided = true;
-    Material smoked = Material::colored(Color(0.16f, 0.2f, 0.25f));
+    Material smoked = Material::colored(Color(0.16f, 0.2f, 0.25f)).withShine(0.8f, 0.9f);
     smoked.emission = Color(0.03f, 0.05f, 0.08f);
     smoked.doubleSided = true;
 
@@ -481,7 +481,7 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
     }
     // A round headlight sits in a polished bucket on the bars.
     if (!f.noseLamps && m.steer) {
-        Material bucket = Material::colored(Color(0.78f, 0.79f, 0.82f));
+        Material bucket = Material::colored(Color(0.78f, 0.79f, 0.82f)).withShine(0.8f, 0.8f);
         draw(*m.steer, "Lamp Bucket", ShapeKit::bead(), bucket, Vec3(0, -0.08f, 0.13f), Vec3(kRake + 6, 0, 0),
              Vec3(0.19f, 0.19f, 0.15f));
     }

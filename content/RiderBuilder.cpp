@@ -126,14 +126,14 @@ SceneObject* wear(HumanoidRig& rig, B bone, const char* part, const MeshPtr& mes
 // One-piece leathers with side panels, a back hump and armour, gauntlet gloves with
 // knuckle guards, boots with toe sliders, and a helmet with a stripe and a visor.
 void dressRider(HumanoidRig& rig, const RiderBuilder::Options& opt) {
-    const Material suit = Material::colored(opt.suit);
-    const Material trim = Material::colored(opt.trim);
+    const Material suit = Material::colored(opt.suit).withShine(0.12f, 0.3f);
+    const Material trim = Material::colored(opt.trim).withShine(0.12f, 0.3f);
     const Material glove = Material::colored(opt.gloves);
-    const Material boot = Material::colored(opt.boots);
+    const Material boot = Material::colored(opt.boots).withShine(0.25f, 0.5f);
     const Material sole = Material::colored(Color(0.04f, 0.04f, 0.045f));
-    const Material helmet = Material::colored(opt.helmet);
-    const Material stripe = Material::colored(opt.helmetStripe);
-    Material visor = Material::colored(Color(0.05f, 0.06f, 0.09f));
+    const Material helmet = Material::colored(opt.helmet).withShine(0.6f, 0.8f);
+    const Material stripe = Material::colored(opt.helmetStripe).withShine(0.6f, 0.8f);
+    Material visor = Material::colored(Color(0.05f, 0.06f, 0.09f)).withShine(0.9f, 0.92f);
     visor.emission = Color(0.04f, 0.07f, 0.13f);
     visor.doubleSided = true;
 

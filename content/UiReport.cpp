@@ -5,6 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SafeFile.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiInspector.h"
 
 namespace qf::content {
@@ -24,6 +25,7 @@ std::string uiReportJson() {
                           {"timeScale", engine.time().timeScale},
                           {"audioPaused", AudioListener::paused()},
                           {"objects", std::move(objects)}};
+    if (const Renderer* r = engine.module<Renderer>()) doc["renderTier"] = r->qualityTier();
     // Texts come from the profile and the network: replace bad UTF-8 instead of throwing.
     return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -110,7 +110,7 @@ MeshPtr TrafficCar::model(int colour) {
 TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation) {
     SceneObject& o = Engine::current().createObject("TrafficCar", &parent);
     o.transform().setPositionAndRotation(position, rotation);
-    Material look;
+    Material look = Material{}.withShine(0.35f, 0.7f);  // paint and glass catch the sun
     look.vertexColors = true;
     o.addComponent<MeshRenderer>(model(colour), look);
     auto& box = o.addComponent<BoxCollider>(Vec3(kWidth, kHeight - 0.3f, kLength));
@@ -121,9 +121,9 @@ TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& posi
     body.setUseGravity(false);
     // A soft dark patch under the body grounds the car where the sun casts no shadow.
     auto& shadow = o.addComponent<BlobShadow>();
-    shadow.size = kWidth + 0.5f;
-    shadow.length = kLength + 0.5f;
-    shadow.opacity = 0.55f;
+    shadow.size = kWidth + 1.1f;
+    shadow.length = kLength + 1.1f;
+    shadow.opacity = 0.6f;
     shadow.maxDistance = 3;
     shadow.offset = Vec3(0, 0.5f, 0);
     auto& car = o.addComponent<TrafficCar>();

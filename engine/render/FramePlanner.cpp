@@ -42,12 +42,12 @@ float maxScale(const Mat4& m) {
 }
 
 // Material settings that must match for two renderers to share a draw call.
-using BatchKey = std::tuple<uint64_t, const Image*, float, float, float, float, int>;
+using BatchKey = std::tuple<uint64_t, const Image*, float, float, float, float, int, float, float>;
 
 BatchKey keyOf(const Mesh& mesh, const Material& m) {
     int flags = (m.unlit ? 1 : 0) | (m.vertexColors ? 2 : 0) | (m.doubleSided ? 4 : 0) | (m.fog ? 8 : 0);
     return {mesh.id(), m.texture.get(), m.textureOffset.x, m.textureOffset.y, m.textureScale.x,
-            m.textureScale.y, flags};
+            m.textureScale.y, flags, m.specular, m.specular > 0 ? m.glossiness : 0.0f};
 }
 
 // Whether a mesh rises far enough off its base to cast a shadow worth its cost:
@@ -354,7 +354,26 @@ void FramePlanner::addFlats(FramePlan& plan, CameraPlan& cp, const QualityTier& 
             begin(Material::blended(BlendMode::Transparent), FlatShape::Blob);
             for (const Placed& s : placed) {
                 Vec3 side = glm::normalize(glm::cross(s.p.normal, s.p.forward)) * (s.size * 0.5f);
-                quad(s.p.centre, side, s.p.forward * (s.length * 0.5f), Color(0, 0, 0, s.p.alpha));
+                const Color shade(0, 0, 0, s.p.alpha);
+                if (s.length <= s.size * 1.05f) {
+                    quad(s.p.centre, side, s.p.forward * (s.length * 0.5f), shade);
+                    continue;
+                }
+                // Longer than wide (a car): round ends and a middle as dark as the
+                // disc's centre, so the shadow reaches under the whole body.
+                const Vec3 half = s.p.forward * (s.size * 0.5f), reach = s.p.forward * ((s.length - s.size) * 0.5f);
+                const Vec3 a = s.p.centre - reach, b = s.p.centre + reach;
+                uint32_t base = uint32_t(plan.flatVertices.size());
+                const Vec3 rows[] = {a - half, a, b, b + half};
+                const float v[] = {1, 0.5f, 0.5f, 0};
+                for (int r = 0; r < 4; ++r) {
+                    plan.flatVertices.push_back({rows[r] - side, {0, v[r]}, shade});
+                    plan.flatVertices.push_back({rows[r] + side, {1, v[r]}, shade});
+                }
+                for (uint32_t r = 0; r < 3; ++r) {
+                    const uint32_t i = base + 2 * r;
+                    plan.flatIndices.insert(plan.flatIndices.end(), {i, i + 1, i + 3, i, i + 3, i + 2});
+                }
             }
             plan.stats.blobShadows += int(placed.size());
             if (finish(0, 0)) {

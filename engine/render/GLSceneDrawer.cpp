@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/ShaderLibrary.h"
@@ -180,6 +182,8 @@ void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const Re
     lit_.set("uUvTransform", uvTransform(m));
     lit_.set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
     lit_.set("uUnlit", m.unlit ? 1.0f : 0.0f);
+    // Glossiness 0..1 is an exponent of 4 (a broad sheen) to 256 (a pin-point).
+    lit_.set("uSpecular", Vec2(std::max(m.specular, 0.0f), std::exp2(2.0f + 6.0f * math::clamp01(m.glossiness))));
     setFog(lit_, cp, s, m.fog);
     glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
 }

@@ -19,6 +19,11 @@ struct Material {
     Vec2 textureScale{1.0f, 1.0f};
     Color emission = Color::black();  // light of its own, added after lighting
     bool unlit = false;               // colour as is, no lights
+    // The highlight lights draw on the surface: 0 matte (asphalt, cloth, rubber), about
+    // 0.3 satin plastic, 0.5 to 0.7 paint and glass, 1 chrome. Glossiness tightens it
+    // from a broad sheen (0) to a small bright spot (1).
+    float specular = 0;
+    float glossiness = 0.5f;
     bool vertexColors = false;        // multiply by the mesh's vertex colours
     bool doubleSided = false;
     bool fog = true;
@@ -28,6 +33,13 @@ struct Material {
     static Material colored(Color c) {
         Material m;
         m.color = c;
+        return m;
+    }
+    // A copy with the given highlight, for materials made in one expression.
+    Material withShine(float strength, float gloss) const {
+        Material m = *this;
+        m.specular = strength;
+        m.glossiness = gloss;
         return m;
     }
     static Material blended(BlendMode mode, bool unlit = false) {

@@ -78,8 +78,14 @@ uniform float uDaylight;          // 0 night .. 1 full day
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;       // world to the depth map's [0, 1] cube
 uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, taps (1 or 4)
+uniform vec2 uSpecular;           // strength, exponent
 
 // 1 where the sun reaches the point, 0 in its shadow; fades out at the map's edge.
+// Four filtered lookups a texel and a half round, at offsets that fall on different
+// spots within a texel, turned from pixel to pixel: the map's texel steps average out
+// along an edge into a fine grain instead of showing as stairs. (Software GL runs
+// every branch, so a cheap early answer for points far from an edge would save nothing.)
+float shadowTap(vec3 q, vec2 offset) { return texture(uShadowMap, vec3(q.xy + offset, q.z)); }
 float sunVisibility(vec3 n) {
     if (uShadow.x < 0.5) return 1.0;
     vec4 p = uShadowMatrix * vec4(vWorld + n * uShadow.z, 1.0);
@@ -89,11 +95,10 @@ float sunVisibility(vec3 n) {
     if (border >= 1.0 || q.z >= 1.0) return 1.0;
     float lit;
     if (uShadow.w > 1.5) {
-        float o = uShadow.y * 0.75;
-        lit = 0.25 * (texture(uShadowMap, vec3(q.xy + vec2(-o, -o), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(o, -o), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(-o, o), q.z)) +
-                      texture(uShadowMap, vec3(q.xy + vec2(o, o), q.z)));
+        float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+        mat2 r = mat2(cos(a), sin(a), -sin(a), cos(a)) * (uShadow.y * 1.5);
+        lit = 0.25 * (shadowTap(q, r * vec2(-0.375, -1.125)) + shadowTap(q, r * vec2(1.125, -0.375)) +
+                      shadowTap(q, r * vec2(0.375, 1.125)) + shadowTap(q, r * vec2(-1.125, 0.375)));
     } else {
         lit = texture(uShadowMap, q);
     }
@@ -103,39 +108,61 @@ float sunVisibility(vec3 n) {
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 color = albedo.rgb;
+    float alpha = albedo.a;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        float sun = sunVisibility(n);
-        vec3 light = uAmbient + uSunColor * (max(dot(n, -uSunDirection), 0.0) * sun);
+        float sunFacing = max(dot(n, -uSunDirection), 0.0);
+        // A face turned from the sun is in its own shadow: no need to ask the map.
+        float sun = uShadow.x > 0.5 && sunFacing <= 0.0 ? 0.0 : sunVisibility(n);
+        vec3 light = uAmbient + uSunColor * (sunFacing * sun);
+        // Highlights: the sun's and each lamp's, and at grazing angles a sheen of the sky.
+        bool shiny = uSpecular.x > 0.0;
+        vec3 v = vec3(0.0);
+        vec3 shine = vec3(0.0);
+        if (shiny) {
+            v = normalize(uEye - vWorld);
+            vec3 h = normalize(v - uSunDirection);
+            shine = uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.y) * min(sunFacing * 4.0, 1.0) * sun);
+            shine += uAmbient * (0.5 * pow(1.0 - max(dot(n, v), 0.0), 4.0));
+        }
         // Lights that daylight drowns (headlights) show where the sun does not reach.
         float day = uDaylight * sun;
         for (int i = 0; i < 4; ++i) {
             if (i >= uLightCount) break;
             vec4 lp = uLightPosition[i];
             float shown = 1.0 - uLightCone[i].y * day;
+            vec3 l;
+            float k;
             if (lp.w < 0.5) {
-                light += uLightColor[i].rgb * max(dot(n, -uLightDirection[i].xyz), 0.0) * shown;
-                continue;
+                l = -uLightDirection[i].xyz;
+                k = shown;
+            } else {
+                vec3 toLight = lp.xyz - vWorld;
+                float d = length(toLight);
+                float range = uLightColor[i].w;
+                if (d >= range) continue;
+                l = toLight / max(d, 1e-4);
+                float fall = 1.0 - d / range;
+                k = fall * fall * shown;
+                if (lp.w > 1.5) {
+                    float c = dot(-l, uLightDirection[i].xyz);
+                    float outer = uLightDirection[i].w;
+                    k *= clamp((c - outer) / max(uLightCone[i].x - outer, 1e-4), 0.0, 1.0);
+                }
             }
-            vec3 toLight = lp.xyz - vWorld;
-            float d = length(toLight);
-            float range = uLightColor[i].w;
-            if (d >= range) continue;
-            vec3 l = toLight / max(d, 1e-4);
-            float fall = 1.0 - d / range;
-            float k = max(dot(n, l), 0.0) * fall * fall * shown;
-            if (lp.w > 1.5) {
-                float c = dot(-l, uLightDirection[i].xyz);
-                float outer = uLightDirection[i].w;
-                k *= clamp((c - outer) / max(uLightCone[i].x - outer, 1e-4), 0.0, 1.0);
-            }
-            light += uLightColor[i].rgb * k;
+            float facing = max(dot(n, l), 0.0);
+            light += uLightColor[i].rgb * (facing * k);
+            if (shiny)
+                shine += uLightColor[i].rgb * (pow(max(dot(n, normalize(v + l)), 0.0), uSpecular.y) *
+                                               min(facing * 4.0, 1.0) * k);
         }
-        color *= light;
+        color = color * light + shine * uSpecular.x;
+        // Glass shows its highlights however clear it is.
+        alpha = clamp(alpha + dot(shine, vec3(0.333)) * uSpecular.x, 0.0, 1.0);
     }
     color += vEmission;
-    fragColor = vec4(applyFog(color, vWorld), albedo.a);
+    fragColor = vec4(applyFog(color, vWorld), alpha);
 }
 )";
 

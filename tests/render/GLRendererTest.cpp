@@ -548,3 +548,150 @@ TEST(GLRenderer, TheHeadlightLightsItsConeOnlyAndShowsAtDuskAndInTunnelsNotInDay
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+// Three grey spheres in a row, lit from behind the camera by the sun or by a lamp:
+// matte, shiny with a broad sheen, shiny with a tight spot.
+TEST(GLRenderer, ShinySurfacesShowTheLightsHighlightAndGlossTightensIt) {
+    for (LightType type : {LightType::Directional, LightType::Point}) {
+        SCOPED_TRACE(int(type));
+        GLScene s(240, 90);
+        ASSERT_TRUE(s.ok());
+        Camera& cam = s.camera({0, 0, -6});
+        s.renderer->settings().ambient = Color(0.1f, 0.1f, 0.1f);
+        SceneObject& lo = createObject("Light");
+        lo.transform().setPosition({0, 0, -6});
+        Light& l = lo.addComponent<Light>();
+        l.type = type;
+        l.intensity = type == LightType::Point ? 2.0f : 1.0f;
+        l.range = 20;
+        const float xs[] = {-2.2f, 0, 2.2f};
+        const float shine[][2] = {{0, 0.5f}, {0.8f, 0.2f}, {0.8f, 0.75f}};
+        for (int i = 0; i < 3; ++i) {
+            SceneObject& o = createObject("Ball");
+            o.transform().setPosition({xs[i], 0, 0});
+            o.transform().setLocalScale(Vec3(1.8f));
+            Material m = Material::colored(Color(0.4f, 0.4f, 0.4f)).withShine(shine[i][0], shine[i][1]);
+            o.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Sphere), m);
+        }
+        Image img = s.frame();
+        float peak[3] = {0, 0, 0};
+        int bright[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            Vec3 c = cam.worldToScreenPoint({xs[i], 0, 0});
+            for (int y = int(c.y) - 22; y <= int(c.y) + 22; ++y)
+                for (int x = int(c.x) - 22; x <= int(c.x) + 22; ++x) {
+                    float b = brightness(pixelFromBottom(img, x, y));
+                    peak[i] = std::max(peak[i], b);
+                    bright[i] += b > 0.75f ? 1 : 0;
+                }
+        }
+        EXPECT_LT(peak[0], 0.6f) << "a matte surface is lit, no more";
+        EXPECT_EQ(bright[0], 0);
+        EXPECT_GT(peak[1], peak[0] + 0.3f) << "a shiny one mirrors the light";
+        EXPECT_GT(peak[2], peak[0] + 0.3f);
+        EXPECT_GT(bright[1], 2 * bright[2]) << "gloss gathers the highlight into a smaller spot";
+        EXPECT_GT(bright[2], 0);
+    }
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// A white floor seen from 3 m above and a wall standing across it, turned so the
+// edge of its shadow crosses the texels of the sun's depth map at a slant.
+struct WallShadowScene {
+    GLScene s;
+    Camera* cam = nullptr;
+    explicit WallShadowScene(int tier) : s(320, 180, tier) {
+        if (!s.ok()) return;
+        cam = &s.camera({0, 3, 0});
+        cam->transform().setEulerAngles({90, 0, 0});
+        s.renderer->settings().ambient = Color(0.25f, 0.25f, 0.25f);
+        SceneObject& floor = createObject("Floor");
+        floor.addComponent<MeshRenderer>(Mesh::plane(40, 40), Material::colored(Color(0.6f, 0.6f, 0.6f)));
+        SceneObject& wall = createObject("Wall");
+        wall.transform().setPosition({0, 1, 1.5f});
+        wall.transform().setEulerAngles({0, 17, 0});
+        wall.transform().setLocalScale({12, 2, 0.2f});
+        wall.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), Material::colored(Color::white()));
+        SceneObject& sun = createObject("Sun");
+        sun.transform().setEulerAngles({60, 180, 0});
+        Light& l = sun.addComponent<Light>();
+        l.type = LightType::Directional;
+        l.intensity = 1;
+    }
+};
+
+// Where the floor's light fades into the wall's shadow, column by column: the edge's
+// height (to a fraction of a pixel, from the light summed across it) and how many
+// pixels the fade takes.
+struct ShadowEdge {
+    std::vector<double> height;
+    double width = 0;
+};
+
+ShadowEdge traceShadowEdge(const Image& img, float lit, float dark) {
+    auto light = [&](int x, int y) {
+        return std::clamp((brightness(pixelFromBottom(img, x, y)) - dark) / (lit - dark), 0.0f, 1.0f);
+    };
+    ShadowEdge e;
+    int fading = 0, columns = 0;
+    for (int x = 20; x < img.width - 20; ++x) {
+        int first = 0;  // the first pixel up the column that is mostly in shadow
+        while (first < img.height && light(x, first) > 0.5f) ++first;
+        if (first < 20 || first > img.height - 20) return {};
+        double sum = 0;
+        for (int y = first - 18; y <= first + 18; ++y) {
+            sum += light(x, y);
+            fading += light(x, y) > 0.1f && light(x, y) < 0.9f ? 1 : 0;
+        }
+        e.height.push_back(double(first - 18) + sum);
+        ++columns;
+    }
+    e.width = double(fading) / double(columns);
+    return e;
+}
+
+// How far the edge strays from a straight line (root mean square, pixels).
+double crookedness(const std::vector<double>& h) {
+    const double n = double(h.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < h.size(); ++i) sx += double(i), sy += h[i], sxx += double(i * i), sxy += double(i) * h[i];
+    const double k = (n * sxy - sx * sy) / (n * sxx - sx * sx), c = (sy - k * sx) / n;
+    double sum = 0;
+    for (size_t i = 0; i < h.size(); ++i) sum += (h[i] - k * double(i) - c) * (h[i] - k * double(i) - c);
+    return std::sqrt(sum / n);
+}
+
+// A depth map texel here is about four pixels: one lookup per pixel draws the edge
+// as stairs a texel high.
+TEST(GLRenderer, SunShadowEdgesAreSoftAndStraightFromTier2) {
+    for (int tier : {1, 2}) {
+        SCOPED_TRACE(tier);
+        WallShadowScene w(tier);
+        ASSERT_TRUE(w.s.ok());
+        Image img = w.s.frame();
+        // The shadow falls on the floor between the wall's foot and 1.15 m in front of it.
+        const Vec3 litPx = w.cam->worldToScreenPoint({0, 0, -1}), shadePx = w.cam->worldToScreenPoint({0, 0, 0.9f});
+        const float lit = brightness(pixelFromBottom(img, int(litPx.x), int(litPx.y)));
+        const float shade = brightness(pixelFromBottom(img, int(shadePx.x), int(shadePx.y)));
+        if (tier == 1) {
+            EXPECT_NEAR(shade, lit, 0.02f) << "no sun shadows below tier 2";
+            continue;
+        }
+        EXPECT_LT(shade, lit - 0.3f);
+        ShadowEdge e = traceShadowEdge(img, lit, shade);
+        ASSERT_EQ(e.height.size(), size_t(img.width - 40)) << "the edge crosses the picture";
+        EXPECT_GT(e.width, 6.0) << "a soft edge, not a hard line";
+        EXPECT_LT(crookedness(e.height), 0.45) << "a straight edge, not stairs";
+    }
+}
+
+}  // namespace
+}  // namespace qf
