@@ -91,19 +91,20 @@ MeshPtr build(Color paint, int body) {
     m.addBox({0, 0.62f, hl - 0.01f}, {0.62f, 0.12f, 0.04f}, trim);  // grille
     for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.5f, end * (hl - 0.005f)}, {0.42f, 0.1f, 0.03f}, {0.9f, 0.9f, 0.86f});
     // Wheels under dark arches; the tyres just proud of the flanks.
+    // A plain tyre: tread blocks would cost more triangles than a car's wheel shows.
     const auto tyre = ShapeKit::cached("car.tyre", [] {
-        ShapeKit::TyreStyle st;
-        st.blocks = 20;
-        st.depth = 0.03f;
-        st.rib = 0.2f;
-        return ShapeKit::tyre(st);
+        return ShapeKit::loft("CarTyre", kZ,
+                              {{-0.5f, {0, 0}, {0.8f, 0.8f}}, {-0.42f, {0, 0}, {1, 1}}, {0.42f, {0, 0}, {1, 1}},
+                               {0.5f, {0, 0}, {0.8f, 0.8f}}},
+                              14);
     });
     const auto rim = ShapeKit::cached("car.rim", [] { return ShapeKit::rim(5); });
     const auto arch = ShapeKit::cached("car.arch", [] { return ShapeKit::fender(0.46f, 0.24f, 0.08f, -80, 80, 10); });
     for (float x : {-1.0f, 1.0f})
         for (float z : {-1.0f, 1.0f}) {
             const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
-            m.add(*tyre, at(hub, {0.24f, 0.34f, 0.34f}), rubber);
+            // The tyre is lofted along Z: turned a quarter round to lie across the car.
+            m.add(*tyre, glm::scale(glm::rotate(glm::translate(Mat4(1.0f), hub), glm::radians(90.0f), Vec3(0, 1, 0)), {0.34f, 0.34f, 0.24f}), rubber);
             m.add(*rim, at(hub + Vec3(x * 0.01f, 0, 0), {0.22f, 0.22f, 0.22f}), silver);
             m.add(*arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), trim);
         }
