@@ -29,6 +29,16 @@ float offTheBars(const BikeAnimation& anim) {
 // Frames at 60 a second, so some frames have no physics step and others one.
 constexpr float kFrame = 1.0f / 60;
 
+// Bike `i` of the catalogue, with its rider, standing on a wide flat road.
+SceneObject& bikeOnTheRoad(Engine& engine, size_t i) {
+    PhysicsWorld::get();
+    engine.addModule(std::make_unique<AnimationSystem>());
+    SceneObject& ground = createObject("Ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
+    return engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+}
+
 // The rider starts limp (live bodies under a running animation) and is seated 2.5 s
 // in: through all of it, on a real bike standing on the road, he holds the bars.
 TEST(RiderReseatTest, EveryBikesRiderHoldsTheBarsThroughTheStartUpReseat) {
@@ -36,12 +46,7 @@ TEST(RiderReseatTest, EveryBikesRiderHoldsTheBarsThroughTheStartUpReseat) {
     for (size_t i = 0; i < catalog.size(); ++i) {
         SCOPED_TRACE(catalog.bike(i).name);
         Engine engine;
-        PhysicsWorld::get();
-        engine.addModule(std::make_unique<AnimationSystem>());
-        SceneObject& ground = createObject("Ground");
-        ground.transform().setPosition(Vec3(0, -0.5f, 0));
-        ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
-        SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+        SceneObject& root = bikeOnTheRoad(engine, i);
         const BikeAnimation& anim = *root.component<BikeAnimation>();
         // The first frames the bike drops onto its springs, which reads as creeping
         // backwards: one hand lets go then, as it should.
@@ -115,12 +120,7 @@ TEST(RiderFootDownTest, AtAStandstillTheLeftBootStandsOnTheRoadBesideEveryBike) 
     for (size_t i = 0; i < catalog.size(); ++i) {
         SCOPED_TRACE(catalog.bike(i).name);
         Engine engine;
-        PhysicsWorld::get();
-        engine.addModule(std::make_unique<AnimationSystem>());
-        SceneObject& ground = createObject("Ground");
-        ground.transform().setPosition(Vec3(0, -0.5f, 0));
-        ground.addComponent<BoxCollider>(Vec3(200, 1, 200));
-        SceneObject& root = engine.instantiate(content::BikeBuilder::bikeTemplate(i));
+        SceneObject& root = bikeOnTheRoad(engine, i);
         root.component<BikeControl>()->activeControl = false;
         const BikeAnimation& anim = *root.component<BikeAnimation>();
         for (int f = 0; f < 200; ++f) engine.advanceFrame(kFrame);
