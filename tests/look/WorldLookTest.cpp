@@ -92,6 +92,22 @@ TEST(WorldLook, TheSkyDarkensFromTheHorizonUp) {
     }
 }
 
+// Level `index` of `mode` built into `scene` and drawn from behind and above its
+// start, where the chase camera stands.
+Image levelStart(test::GLScene& scene, int mode, int index, int tier) {
+    const content::LevelLayout& L = content::LevelBuilder::layouts(mode)[size_t(index)];
+    SceneObject& root = content::LevelBuilder::build(L);
+    const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
+    const Vec3 ahead = start.rotation() * Vec3(0, 0, 1);
+    const Vec3 eye = start.position() - ahead * 6.0f + Vec3(0, 2.6f, 0);
+    Camera& cam = scene.camera(eye);
+    cam.object().tag = "MainCamera";
+    cam.farClip = kFarClip[tier];
+    cam.transform().setRotation(math::lookRotation(start.position() + ahead * 12.0f - eye, Vec3(0, 1, 0)));
+    scene.frame();
+    return scene.frame();
+}
+
 // A stunt track from behind and above its start, where the chase camera stands.
 Image trackStart(int index, int tier = 2) {
     test::GLScene scene(320, 180, tier);
@@ -104,17 +120,7 @@ Image trackStart(int index, int tier = 2) {
     light.type = LightType::Directional;
     light.intensity = 1.15f;
     scene.renderer->settings().sun = &light;
-    const content::LevelLayout& L = content::LevelBuilder::layouts(2)[size_t(index)];
-    SceneObject& root = content::LevelBuilder::build(L);
-    const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
-    const Vec3 ahead = start.rotation() * Vec3(0, 0, 1);
-    const Vec3 eye = start.position() - ahead * 6.0f + Vec3(0, 2.6f, 0);
-    Camera& cam = scene.camera(eye);
-    cam.object().tag = "MainCamera";
-    cam.farClip = kFarClip[tier];
-    cam.transform().setRotation(math::lookRotation(start.position() + ahead * 12.0f - eye, Vec3(0, 1, 0)));
-    scene.frame();
-    Image img = scene.frame();
+    Image img = levelStart(scene, 2, index, tier);
     keep(img, "stunt" + std::to_string(index + 1) + "_tier" + std::to_string(tier));
     return img;
 }
@@ -170,17 +176,7 @@ Image parkingStart(int index) {
     content::CityOptions options;
     options.traffic = false;
     CityBuilder::build(createObject("City"), options);
-    const content::LevelLayout& L = content::LevelBuilder::layouts(1)[size_t(index)];
-    SceneObject& root = content::LevelBuilder::build(L);
-    const Transform& start = content::LevelBuilder::parts(root).playerPos->transform();
-    const Vec3 ahead = start.rotation() * Vec3(0, 0, 1);
-    const Vec3 eye = start.position() - ahead * 6.0f + Vec3(0, 2.6f, 0);
-    Camera& cam = scene.camera(eye);
-    cam.object().tag = "MainCamera";
-    cam.farClip = kFarClip[2];
-    cam.transform().setRotation(math::lookRotation(start.position() + ahead * 12.0f - eye, Vec3(0, 1, 0)));
-    scene.frame();
-    Image img = scene.frame();
+    Image img = levelStart(scene, 1, index, 2);
     keep(img, "parking" + std::to_string(index + 1));
     return img;
 }
