@@ -351,7 +351,7 @@ BikeBodywork::Result BikeBodywork::build(const BikeEntry& bike, const Mounts& m)
     const LiveryEntry& liv = bike.livery;
     const float W = bike.body.wheelbase;
     const float rF = bike.wheels.FrontRadius, rB = bike.wheels.BackRadius;
-    const float zF = W / 2, zB = -W / 2;
+    const float zB = -W / 2;
 
     const Material paint = Material::colored(bike.paint).withShine(0.55f, 0.75f);
     const Material trim = Material::colored(bike.trim).withShine(0.55f, 0.75f);

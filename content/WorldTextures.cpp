@@ -260,7 +260,7 @@ ImagePtr paintGlazing() {
 ImagePtr paintShopfront() {
     // A sign band over a wide window and a door, between two piers.
     Canvas c(128, 64);
-    c.each([&](int x, int y, float u, float v, Color& p) {
+    c.each([&](int x, int y, float, float, Color& p) {
         Color col;
         if (y < 14) {
             col = grey(1.0f);  // the sign takes the shop's colour
