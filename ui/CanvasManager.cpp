@@ -84,7 +84,8 @@ void CanvasManager::onDestroy() {
 void CanvasManager::onFirstFrame() {
     KeyValueStore& store = Engine::current().store();
     AudioListener::setPause(false);
-    if (store.hasKey("sfxVolume")) AudioListener::setVolume(GarageUI::sfxVolume());
+    GarageUI::storeFirstVolumesIfAbsent();
+    AudioListener::setVolume(GarageUI::sfxVolume());
     if (Slider* s = MusicSlider.get()) s->setValue(GarageUI::musicVolume());
     if (Slider* s = SoundSlider.get()) s->setValue(GarageUI::sfxVolume());
 

@@ -521,12 +521,17 @@ void GarageUI::addCoins(int delta) {
     writeInt(Constants::TotalScore, int(sum));
 }
 
+void GarageUI::storeFirstVolumesIfAbsent() {
+    if (!store().hasKey("musicVolume")) setMusicVolume(kFirstMusicVolume);
+    if (!store().hasKey("sfxVolume")) setSfxVolume(kFirstSfxVolume);
+}
+
 void GarageUI::runFirstRunInitialisation() {
     if (readInt("IsFirstTime") == 0) {
         writeInt("IsFirstTime", 1);
         writeInt(Constants::TotalScore, 100);
-        setMusicVolume(0.6f);
-        setSfxVolume(0.8f);
+        setMusicVolume(kFirstMusicVolume);
+        setSfxVolume(kFirstSfxVolume);
         setCurrentGameMode(CareerMode);
         setCurrentLevel(0);
         setTotalLevelCleared(0);

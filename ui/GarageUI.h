@@ -183,6 +183,11 @@ public:
     // Start of the menu scene: the one-time defaults of a fresh install, then
     // music and sound switched back on.
     static void runFirstRunInitialisation();
+    // The volumes a first start stores.
+    static constexpr float kFirstMusicVolume = 0.6f, kFirstSfxVolume = 0.8f;
+    // A profile that never opened the menu (a ride started from the command line)
+    // has no stored volumes; it gets a first start's, so the sliders show what plays.
+    static void storeFirstVolumesIfAbsent();
 
 private:
     void refreshGarage();

@@ -10,6 +10,8 @@
 #include "monetisation/AdsManager.h"
 #include "platform/AnalyticsSink.h"
 #include "tests/scenario/CitySession.h"
+#include "engine/ui/Slider.h"
+#include "ui/SettingsPanel.h"
 
 namespace {
 
@@ -27,6 +29,27 @@ TEST(Hud, CoinTextsGroupThousandsAndShowNothingForZero) {
         city.hud().GotoPausePanel();
         EXPECT_EQ(CitySession::text(city.hud().totalScoreInBg), c.shown) << c.coins;
         EXPECT_TRUE(CitySession::shownOwner(city.hud().totalScoreInBg));
+    }
+}
+
+// A ride started straight from the command line never ran the menu's first start:
+// the pause panel's sliders show the volumes that play, a first start's when none is stored.
+TEST(Hud, VolumeSlidersShowWhatPlaysOnAProfileThatNeverOpenedTheMenu) {
+    struct Case {
+        bool stored;
+        float music, sound;
+    } cases[] = {{false, 0.6f, 0.8f}, {true, 0.3f, 0.5f}};
+    for (const Case& c : cases) {
+        CitySession city({FreeMode, 0, 1, 0}, [&] {
+            if (!c.stored) return;
+            GarageUI::setMusicVolume(c.music);
+            GarageUI::setSfxVolume(c.sound);
+        });
+        SettingsPanel& s = *city.hud().settings;
+        EXPECT_FLOAT_EQ(s.MusicSlider->value(), c.music) << c.stored;
+        EXPECT_FLOAT_EQ(s.SoundSlider->value(), c.sound) << c.stored;
+        EXPECT_FLOAT_EQ(AudioListener::volume(), c.sound) << c.stored;
+        EXPECT_FLOAT_EQ(GarageUI::musicVolume(), c.music) << c.stored;
     }
 }
 
