@@ -85,6 +85,17 @@ void BikeAnimation::crashProbe() {
     bike->crash = true;
 }
 
+// Reverse gear and the controller's backward flag hold from a standstill on, so
+// only a bike that really moves back along its heading reverses: the drop onto its
+// springs at the start of a ride is speed too, and would take the right hand off
+// the grip.
+bool BikeAnimation::rollingBack(const BikeControl& bike) const {
+    const Rigidbody* body = bikeRigidbody.get();
+    if (!body) return false;
+    const float along = glm::dot(body->velocity(), bike.transform().forward()) * BikeControl::kSpeedFactor;
+    return along <= -1;
+}
+
 void BikeAnimation::onFrame() {
     crashProbe();
 
@@ -106,7 +117,7 @@ void BikeAnimation::onFrame() {
         if (groundedTime == 0) grounded = false;
     }
 
-    speed = bike->currentGear <= 0 && bike->Backward ? -bike->speed : bike->speed;
+    speed = bike->currentGear <= 0 && bike->Backward && rollingBack(*bike) ? -bike->speed : bike->speed;
 
     a->setFloat("speed", speed);
     a->setFloat("right", steer);

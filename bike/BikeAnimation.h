@@ -54,6 +54,7 @@ public:
 
 private:
     void crashProbe();
+    bool rollingBack(const BikeControl& bike) const;
     void onAnimatorIK();
 
     Ref<Animator> ikSource_;  // the animator whose IK pass we listen to

@@ -26,8 +26,6 @@ namespace {
 // The menu controller is live: the bike is only on display in the garage.
 bool inGarage() { return bool(GarageUI::Instance); }
 
-constexpr float kSpeedFactor = 2.7f;  // m/s to the game's speed unit
-
 float now() { return float(Time::timeSinceLevelLoad()); }
 
 void setSkidEmitter(SceneObject& colliderObject, bool on) {
@@ -280,7 +278,7 @@ void BikeControl::onPhysicsStep() {
     if (!myRigidbody || wheels.size() < 2 || !wheels[0].collider || !wheels[1].collider) return;
     Rigidbody& body = *myRigidbody;
 
-    speed = math::magnitude(body.velocity()) * kSpeedFactor;
+    speed = math::magnitude(body.velocity()) * BikeControl::kSpeedFactor;
 
     if (crash) {
         body.setConstraints(RigidbodyConstraints::None);

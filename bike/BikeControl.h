@@ -22,6 +22,8 @@ struct WheelHit;
 // Speed is |velocity| in m/s times 2.7; every speed threshold uses that unit.
 class BikeControl : public Component {
 public:
+    static constexpr float kSpeedFactor = 2.7f;  // m/s to the game's speed unit
+
     Ref<SceneObject> mainCam;
     ControlMode controlMode = ControlMode::simple;
     bool activeControl = false;

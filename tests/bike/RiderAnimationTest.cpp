@@ -19,13 +19,16 @@ struct ParameterCase {
     bool backward;
     float expectSpeed;
     float expectRight;
+    Vec3 velocity{0.0f};  // of the bike's body, m/s
 };
 
 TEST(RiderAnimationTest, SpeedAndSteeringParametersFollowTheBike) {
     const ParameterCase cases[] = {
         {"fast forward", 80, 0.6f, 3, false, 80, 0.6f},
         {"fast, steering left", 120, -1, 5, false, 120, -1},
-        {"reversing", 20, 0, 0, true, -20, 0},
+        {"reversing", 20, 0, 0, true, -20, 0, Vec3(0, 0, -20 / BikeControl::kSpeedFactor)},
+        {"reverse gear, dropping onto the springs", 2, 0, 0, true, 2, 0, Vec3(0, -0.75f, 0)},
+        {"reverse gear, rolling forwards", 20, 0, 0, true, 20, 0, Vec3(0, 0, 20 / BikeControl::kSpeedFactor)},
         {"reverse gear, not creeping back", 20, 0, 0, false, 20, 0},
         {"forward gear, backward flag", 20, 0, 1, true, 20, 0},
     };
@@ -38,6 +41,7 @@ TEST(RiderAnimationTest, SpeedAndSteeringParametersFollowTheBike) {
         rig.bike->steer = c.steer;
         rig.bike->currentGear = c.gear;
         rig.bike->Backward = c.backward;
+        rig.body->setVelocity(c.velocity);
         rig.frames(1);
         EXPECT_FLOAT_EQ(rig.animator().getFloat("speed"), c.expectSpeed);
         EXPECT_FLOAT_EQ(rig.animator().getFloat("right"), c.expectRight);

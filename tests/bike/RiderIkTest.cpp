@@ -20,6 +20,7 @@ struct Scene {
     bool backward;
     bool garage;
     bool ik;
+    Vec3 velocity{0.0f};  // of the bike's body, m/s
 };
 
 struct Pose {
@@ -39,6 +40,7 @@ Pose ride(const Scene& s) {
     rig.bike->speed = s.speed;
     rig.bike->currentGear = s.gear;
     rig.bike->Backward = s.backward;
+    rig.body->setVelocity(s.velocity);
     rig.frames(40);  // the pose blend settles
     const std::array<SceneObject*, 4> targets = {rig.gripR, rig.gripL, rig.pegR, rig.pegL};
     Pose p;
@@ -52,6 +54,9 @@ Pose ride(const Scene& s) {
     return p;
 }
 
+// Backwards along the bike's heading at speed 5.
+const Vec3 kBack(0, 0, -5 / BikeControl::kSpeedFactor);
+
 struct IkCase {
     const char* name;
     Scene scene;
@@ -63,7 +68,9 @@ TEST(RiderIkTest, HandsAndFeetReachTheirTargetsOrKeepTheAnimatedPose) {
         {"riding", {60, 2, false, false, true}, {true, true, true, true}},
         {"slow in play: left foot down", {20, 1, false, false, true}, {true, true, true, false}},
         {"slow in the garage", {20, 1, false, true, true}, {true, true, true, true}},
-        {"reversing: left hand only", {5, 0, true, false, true}, {false, true, false, false}},
+        {"reversing: left hand only", {5, 0, true, false, true, kBack}, {false, true, false, false}},
+        // Reverse gear and the backward flag, but the speed is the drop onto the springs.
+        {"settling in reverse gear", {2, 0, true, false, true, Vec3(0, -0.75f, 0)}, {true, true, true, false}},
         {"inverse kinematics off", {60, 2, false, false, false}, {false, false, false, false}},
     };
     for (const IkCase& c : cases) {

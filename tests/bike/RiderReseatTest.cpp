@@ -48,11 +48,10 @@ TEST(RiderReseatTest, EveryBikesRiderHoldsTheBarsThroughTheStartUpReseat) {
         Engine engine;
         SceneObject& root = bikeOnTheRoad(engine, i);
         const BikeAnimation& anim = *root.component<BikeAnimation>();
-        // The first frames the bike drops onto its springs, which reads as creeping
-        // backwards: one hand lets go then, as it should.
-        for (int f = 0; f < 12; ++f) engine.advanceFrame(kFrame);
+        // The first frames the bike drops onto its springs in reverse gear: that is
+        // speed, but not reversing, so both hands stay on.
         float worst = 0;
-        for (int f = 12; f < 210; ++f) {
+        for (int f = 0; f < 210; ++f) {
             engine.advanceFrame(kFrame);
             worst = std::max(worst, offTheBars(anim));
         }
