@@ -7,6 +7,7 @@
 #include "content/CityBuilder.h"
 #include "content/CityMesh.h"
 #include "content/WorldTextures.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -340,7 +341,7 @@ void paintKerbs(CityMesh& paint, const std::vector<KerbRun>& runs, const std::ve
     }
 }
 
-void parkingProps(CityMesh& solid, CityMesh& glow, CityMesh& pools, const std::vector<KerbRun>& runs,
+void parkingProps(CityMesh& solid, CityMesh& glow, CityMesh& pools, CityMesh& posts, const std::vector<KerbRun>& runs,
                   const LevelTheme& t) {
     const float k = CityBuilder::kLaneWidth * CityBuilder::kLanesPerDirection;
     const auto& box = *Mesh::shared(Mesh::Shape::Box);
@@ -360,7 +361,10 @@ void parkingProps(CityMesh& solid, CityMesh& glow, CityMesh& pools, const std::v
                 const float yaw = std::atan2(a.along.x, a.along.z) * math::kRad2Deg;
                 if (p.kind == "bunting") {
                     const float h = 6.2f;
-                    for (Vec3 base : {pa, pb}) solid.add(box, placed(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.1f, h, 0.1f)), pole);
+                    for (Vec3 base : {pa, pb}) {
+                        solid.add(box, placed(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.1f, h, 0.1f)), pole);
+                        posts.addBox(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.1f, h, 0.1f), Color::white());
+                    }
                     // A sagging line of pennants from pole to pole.
                     const int flags = int(glm::length(pb - pa) / 0.7f);
                     for (int f = 0; f <= flags; ++f) {
@@ -378,6 +382,7 @@ void parkingProps(CityMesh& solid, CityMesh& glow, CityMesh& pools, const std::v
                     for (const KerbRun* run : {&a, &b}) {
                         const Vec3 base = run == &a ? pa : pb;
                         solid.add(box, placed(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.18f, h, 0.18f)), pole);
+                        posts.addBox(base + Vec3(0, h * 0.5f + 0.15f, 0), Vec3(0.18f, h, 0.18f), Color::white());
                         const Vec3 head = base + run->toRoad * 1.0f + Vec3(0, h, 0);
                         solid.add(box, placed(head + Vec3(0, 0.15f, 0), Vec3(1.3f, 0.3f, 0.7f), yaw), pole);
                         glow.add(box, placed(head, Vec3(1.1f, 0.06f, 0.5f), yaw), p.color);
@@ -399,9 +404,9 @@ void LevelDressing::dressParkingLevel(SceneObject& root, const LevelLayout& L, c
     // The level sits on a junction; its frame is the city's, turned by its yaw.
     const Reach reach = reachOf(L);
     const std::vector<KerbRun> runs = kerbRuns(reach);
-    CityMesh paint, solid, glow, pools;
+    CityMesh paint, solid, glow, pools, posts;
     paintKerbs(paint, runs, t.kerb);
-    parkingProps(solid, glow, pools, runs, t);
+    parkingProps(solid, glow, pools, posts, runs, t);
     Material look;
     look.vertexColors = true;
     if (!paint.empty()) {
@@ -413,6 +418,12 @@ void LevelDressing::dressParkingLevel(SceneObject& root, const LevelLayout& L, c
         createObject("KerbPaint", &dress).addComponent<MeshRenderer>(paint.build("KerbPaint"), m);
     }
     if (!solid.empty()) createObject("Props", &dress).addComponent<MeshRenderer>(solid.build("Props"), look);
+    // The poles stand in the bike's way like the city's own posts; the lines and
+    // pennants between them, high over the road, have nothing to hit.
+    if (!posts.empty()) {
+        const MeshPtr mesh = posts.build("Posts");
+        createObject("Posts", &dress).addComponent<MeshCollider>().setMesh(mesh->vertices(), mesh->triangles());
+    }
     if (!glow.empty()) {
         Material m = look;
         m.unlit = true;

@@ -10,13 +10,16 @@
 #include "bike/BikeControl.h"
 #include "content/GameplayScene.h"
 #include "content/LevelBuilder.h"
+#include "content/CityBuilder.h"
 #include "content/LevelLayout.h"
+#include "content/LevelThemes.h"
 #include "content/Scenes.h"
 #include "content/SkyDome.h"
 #include "gameplay/CollisionInfo.h"
 #include "gameplay/LevelEndProp.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
@@ -99,6 +102,50 @@ TEST(LevelTemplates, EveryLevelCarriesItsDescriptionStartTargetAndVolumes) {
 }
 
 // Under every piece of a stunt track lies a death volume: a fall anywhere fails.
+// Bunting and floodlight poles stand on the pavements by the level's streets: a
+// bike riding along a pavement meets one, and the lines strung over the road between
+// them are nothing to hit.
+TEST(LevelTemplates, ParkingPolesStandInTheWayButTheirLinesDoNot) {
+    Engine engine;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    const float k = CityBuilder::kLaneWidth * CityBuilder::kLanesPerDirection;  // the kerb line
+    const auto& layouts = LevelBuilder::layouts(1);
+    int withPoles = 0;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const LevelLayout& L = layouts[i];
+        SCOPED_TRACE(L.name);
+        const LevelTheme* theme = LevelThemes::parkingTheme(int(i));
+        ASSERT_NE(theme, nullptr);
+        bool poles = false;
+        for (const auto& p : theme->props) poles = poles || p.kind == "bunting" || p.kind == "floodlights";
+        SceneObject& root = engine.instantiate(LevelBuilder::levelTemplate(L));
+        engine.advanceFrame(0.02f);
+        auto post = [&](const std::optional<RaycastHit>& hit) {
+            return hit && hit->collider && hit->collider->object().name == "Posts";
+        };
+        int hits = 0;
+        for (Vec3 dir : {Vec3(0, 0, 1), Vec3(0, 0, -1), Vec3(1, 0, 0), Vec3(-1, 0, 0)})
+            for (float side : {-1.0f, 1.0f}) {
+                const Vec3 across(dir.z, 0, -dir.x);
+                const Vec3 from = dir * k + across * (side * (k + 0.8f)) + Vec3(0, 1, 0);
+                const auto hit = PhysicsWorld::get().raycast(root.transform().transformPoint(from),
+                                                             root.transform().transformDirection(dir), 120);
+                if (!post(hit)) continue;
+                ++hits;
+                // Over the street's middle abreast of that pole (a bunting pole is 0.1
+                // thick) hangs its line, if any.
+                const Vec3 pole = root.transform().inverseTransformPoint(hit->point) + dir * 0.05f;
+                const Vec3 middle = dir * glm::dot(pole, dir) + Vec3(0, 20, 0);
+                EXPECT_FALSE(post(PhysicsWorld::get().raycast(root.transform().transformPoint(middle), Vec3(0, -1, 0), 25)));
+            }
+        EXPECT_EQ(hits > 0, poles);
+        withPoles += poles;
+        engine.destroy(root);
+        engine.advanceFrame(0.02f);
+    }
+    EXPECT_GT(withPoles, 0);
+}
+
 TEST(LevelTemplates, StuntTracksHaveADeathVolumeUnderEveryPiece) {
     for (const LevelLayout& L : LevelBuilder::layouts(2)) {
         SCOPED_TRACE(L.name);
