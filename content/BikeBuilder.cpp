@@ -236,14 +236,15 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
 
     // Camera viewpoints (they do not lean with the body).
     std::vector<Ref<SceneObject>> views;
-    auto view = [&](const char* name, Vec3 at, Vec3 lookAt) {
+    auto view = [&](const char* name, Vec3 at, Vec3 lookAt) -> SceneObject& {
         SceneObject& v = node(root, name, at);
         v.transform().setLocalRotation(math::lookRotation(lookAt - at));
         views.emplace_back(v);
+        return v;
     };
     view("View Side", Vec3(2.6f, 1.1f, 0.3f), Vec3(0, 0.75f, 0));
     view("View Front", Vec3(0.4f, 1.3f, W / 2 + 3.5f), Vec3(0, 0.8f, 0));
-    view("View Helmet", Vec3(0, seatY + 0.72f, -0.12f), Vec3(0, seatY + 0.3f, 8));
+    SceneObject& helmetView = view("View Helmet", Vec3(0, seatY + 1, -1), Vec3(0, seatY + 1, 8));  // placed by the rider's helmet below
     view("View High", Vec3(0, 4.5f, -7), Vec3(0, 0.6f, 1.5f));
 
     // Engine, gear, crash and nitro sounds.
@@ -357,6 +358,13 @@ SceneObject& BikeBuilder::build(const BikeEntry& bike, const std::vector<Surface
     look.bikeLayer = kBikeLayer;
     RiderBuilder::Rider rider = RiderBuilder::build(root, mounts, look);
     s.bikerMan = rider.player;
+
+    // The helmet view looks over the rider's helmet from just behind and above it:
+    // the helmet whole in the lower half of the picture, the road ahead above it.
+    const Bounds helmet = RiderBuilder::helmetBounds(rider, root.transform());
+    const Vec3 top(0, helmet.max.y, helmet.center().z);
+    helmetView.transform().setLocalPosition(top + Vec3(0, 0.22f, -1.2f));
+    helmetView.transform().setLocalRotation(math::lookRotation(Vec3(0, -0.2f, 1)));
     control.BikerManCollider = rider.capsule;
 
     // The blink of a bike put back on the road: every renderer of the bike and of

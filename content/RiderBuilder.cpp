@@ -1,6 +1,7 @@
 #include "content/RiderBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "bike/BikeAnimation.h"
@@ -299,6 +300,41 @@ RiderBuilder::Rider RiderBuilder::build(SceneObject& bikeRoot, const Mounts& mou
     anim.Mask = Layers::bit(Layers::kIgnoreRaycast) | Layers::bit(kRiderLayer) | Layers::bit(opt.bikeLayer);
     r.animation = &anim;
     return r;
+}
+
+Bounds RiderBuilder::helmetBounds(const Rider& rider, const Transform& frame) {
+    Bounds out;
+    HumanoidRig* rig = rider.rig;
+    Animator* animator = rider.animator;
+    Transform* head = rig ? rig->bone(B::Head) : nullptr;
+    if (!head || !animator) return out;
+    const MeshRenderer* shell = nullptr;
+    for (Transform* c : head->children())
+        if (c->object().name == std::string(HumanoidRig::boneName(B::Head)) + " Helmet") shell = c->object().component<MeshRenderer>();
+    if (!shell || !shell->mesh) return out;
+
+    std::array<Quat, size_t(kHumanBoneCount)> kept{};
+    for (int i = 0; i < kHumanBoneCount; ++i)
+        if (Transform* t = rig->bone(HumanBone(i))) kept[size_t(i)] = t->localRotation();
+    const float speed = animator->getFloat(rig->speedParameter);
+    bool first = true;
+    for (float pose : {rig->fullCrouchSpeed, 0.0f}) {
+        animator->setFloat(rig->speedParameter, pose);
+        rig->applyPose(*animator, 100.0f);  // settles the blend at once
+        const Bounds local = shell->mesh->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 p((corner & 1 ? local.max : local.min).x, (corner & 2 ? local.max : local.min).y,
+                         (corner & 4 ? local.max : local.min).z);
+            const Vec3 at = frame.inverseTransformPoint(shell->transform().transformPoint(p));
+            out.min = first ? at : glm::min(out.min, at);
+            out.max = first ? at : glm::max(out.max, at);
+            first = false;
+        }
+    }
+    animator->setFloat(rig->speedParameter, speed);
+    for (int i = 0; i < kHumanBoneCount; ++i)
+        if (Transform* t = rig->bone(HumanBone(i))) t->setLocalRotation(kept[size_t(i)]);
+    return out;
 }
 
 void RiderBuilder::holdSeatedPose(BikeAnimation& anim) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
 
 namespace qf {
 class Animator;
@@ -70,6 +71,10 @@ public:
     // Call while the bike's template is being built, so everything wakes together.
     static Rider build(SceneObject& bikeRoot, const Mounts& mounts, const Options& options);
     static Rider build(SceneObject& bikeRoot, const Mounts& mounts) { return build(bikeRoot, mounts, Options{}); }
+
+    // Where the rider's helmet is, in `frame`'s coordinates, over his riding poses from a
+    // standstill to fully tucked; the rider's bones are left as they were.
+    static Bounds helmetBounds(const Rider& rider, const Transform& frame);
 
     // Seats the rider of `animation` at once in his riding pose at a standstill,
     // hands on the grips and feet on the pegs: for a model that is only looked at.
