@@ -69,6 +69,53 @@ TrackSpan spanOf(const LevelLayout& L) {
     return s;
 }
 
+// The underside of a floating island, from its rim at `top` (radius r) down to a
+// point 1.6 r below: rings of uneven facets, the turf's earth first, then rock in
+// `second` that darkens towards the point, and a smaller crag hanging beside it.
+// Flat facets catch the light each their own way, so it reads as rock from below.
+void islandRock(CityMesh& solid, Vec3 top, float r, const LevelTheme::Prop& p, Dice& dice) {
+    constexpr int kSides = 9;
+    const Color earth(0.36f, 0.25f, 0.15f);
+    struct Ring {
+        float down, radius;
+    };
+    auto hang = [&](Vec3 at, float size, const std::vector<Ring>& rings, bool turf) {
+        std::vector<std::vector<Vec3>> pts;
+        const float turn = dice.range(0, 2 * math::kPi);
+        for (const Ring& ring : rings) {
+            std::vector<Vec3> row;
+            const float sway = ring.radius < 0.05f ? 0.0f : 1.0f;
+            for (int k = 0; k < kSides; ++k) {
+                const float a = turn + 2 * math::kPi * (float(k) + dice.range(-0.2f, 0.2f) * sway) / kSides;
+                const float rr = size * ring.radius * (ring.down == 0 ? 1.0f : dice.range(0.82f, 1.12f));
+                row.push_back(at + Vec3(std::sin(a) * rr, -size * ring.down * dice.range(0.92f, 1.08f), std::cos(a) * rr));
+            }
+            if (ring.radius < 0.05f)  // the point, a little off the middle
+                for (Vec3& v : row) v = at + Vec3(size * 0.12f, -size * ring.down, -size * 0.08f);
+            pts.push_back(row);
+        }
+        for (size_t b = 0; b + 1 < pts.size(); ++b) {
+            for (int k = 0; k < kSides; ++k) {
+                const int n = (k + 1) % kSides;
+                const Vec3 &p0 = pts[b + 1][size_t(k)], &p1 = pts[b + 1][size_t(n)], &p2 = pts[b][size_t(n)],
+                           &p3 = pts[b][size_t(k)];
+                const Vec3 mid = (p0 + p1 + p2 + p3) * 0.25f;
+                Vec3 normal = glm::cross(p1 - p0, p3 - p0);
+                if (glm::length(normal) < 1e-6f) normal = glm::cross(p2 - p1, p3 - p1);
+                normal = math::normalized(normal);
+                if (glm::dot(normal, mid - (at - Vec3(0, size * 0.6f, 0))) < 0) normal = -normal;
+                const float depth = float(b) / float(pts.size() - 1);
+                const Color base = turf && b == 0 ? earth : shade(p.second, 1.0f - 0.35f * depth);
+                solid.addQuad(p0, p1, p2, p3, normal, shade(base, dice.range(0.85f, 1.1f)), Vec2(0.0f), Vec2(1.0f));
+            }
+        }
+    };
+    hang(top, r, {{0, 1.02f}, {0.16f, 0.98f}, {0.45f, 0.8f}, {0.85f, 0.55f}, {1.25f, 0.28f}, {1.6f, 0}}, true);
+    const float a = dice.range(0, 2 * math::kPi);
+    hang(top + Vec3(std::sin(a) * r * 0.55f, -r * 0.2f, std::cos(a) * r * 0.55f), r * 0.45f,
+         {{0, 0.7f}, {0.5f, 0.55f}, {1.1f, 0.3f}, {1.6f, 0}}, false);
+}
+
 void props(CityMesh& solid, CityMesh& glow, const LevelLayout& L, const LevelTheme& t) {
     const TrackSpan span = spanOf(L);
     Dice dice(t.seed * 7919u + 17u);
@@ -85,11 +132,11 @@ void props(CityMesh& solid, CityMesh& glow, const LevelLayout& L, const LevelThe
     for (const auto& p : t.props) {
         for (int i = 0; i < p.count; ++i) {
             if (p.kind == "islands") {
-                // A floating rock: a point below, a flat grassy top, a tree or two.
-                const Vec3 c = aside(p.spread, -45, 5);
+                // A floating island: a flat grassy top, a band of earth under the turf and
+                // a craggy rock tapering below, a tree or two.
+                const Vec3 c = aside(p.spread, -45, 0);
                 const float r = dice.range(5, 14);
-                solid.add(cone, glm::rotate(placed(c, Vec3(r * 2, r * 1.6f, r * 2)), math::kPi, Vec3(1, 0, 0)),
-                          shade(p.second, dice.range(0.8f, 1.05f)));
+                islandRock(solid, c + Vec3(0, r * 0.8f, 0), r, p, dice);
                 solid.add(cylinder, placed(c + Vec3(0, r * 0.8f + 0.4f, 0), Vec3(r * 2.05f, 0.4f, r * 2.05f)), p.color);
                 for (int k = 0, n = 1 + int(dice.unit() * 2); k < n; ++k) {
                     const Vec3 tr = c + Vec3(dice.range(-r, r) * 0.5f, r * 0.8f + 1.2f, dice.range(-r, r) * 0.5f);
