@@ -226,16 +226,21 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
     meshDistance_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->isActiveAndEnabled() || !r->mesh) continue;
-        const Mesh& mesh = *r->mesh;
-        if (mesh.triangles().empty() || !mesh.valid()) continue;
+        const MeshPtr* chosen = &r->mesh;
         Mat4 model = r->transform().localToWorld();
-        Vec3 centre = Vec3(model * Vec4(mesh.bounds().center(), 1));
+        Vec3 centre = Vec3(model * Vec4(r->mesh->bounds().center(), 1));
+        if (r->farMesh && glm::length(centre - cp.eye) > r->farDistance) {
+            chosen = &r->farMesh;
+            centre = Vec3(model * Vec4(r->farMesh->bounds().center(), 1));
+        }
+        const Mesh& mesh = **chosen;
+        if (mesh.triangles().empty() || !mesh.valid()) continue;
         float radius = mesh.boundingRadius() * maxScale(model);
         const Material& m = r->material;
         if (cp.shadow.on && m.castShadows && !m.unlit && m.blend == BlendMode::Opaque &&
             sphereVisible(shadowPlanes, centre, radius) && standsUp(mesh, model)) {
             auto [it, fresh] = casterOf.try_emplace(mesh.id(), uint32_t(cp.shadow.casters.size()));
-            if (fresh) cp.shadow.casters.push_back({r->mesh, Material{}, 0, 0});
+            if (fresh) cp.shadow.casters.push_back({*chosen, Material{}, 0, 0});
             ++cp.shadow.casters[it->second].instanceCount;
             casters_.push_back({it->second, DrawInstance{model, m.color, m.emission}});
         }
@@ -243,7 +248,7 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         DrawInstance inst{model, m.color, m.emission};
         ++plan.stats.meshInstances;
         if (m.blend != BlendMode::Opaque) {
-            MeshBatch b{r->mesh, m, uint32_t(plan.instances.size()), 1};
+            MeshBatch b{*chosen, m, uint32_t(plan.instances.size()), 1};
             plan.instances.push_back(inst);
             cp.transparentMeshes.push_back(std::move(b));
             meshOrder_.push_back(r->sortingOrder);
@@ -252,7 +257,7 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         }
         auto [it, fresh] = batchOf.try_emplace(keyOf(mesh, m), uint32_t(cp.opaque.size()));
         if (fresh) {
-            cp.opaque.push_back({r->mesh, m, 0, 0});
+            cp.opaque.push_back({*chosen, m, 0, 0});
             batchNear_.push_back(std::numeric_limits<float>::max());
         }
         ++cp.opaque[it->second].instanceCount;

@@ -18,6 +18,11 @@ public:
     Material material;
     // Among transparent surfaces, higher orders draw later (on top).
     int sortingOrder = 0;
+    // A plainer mesh drawn, and casting the shadow, in place of `mesh` once the
+    // bounds' centre is farther than `farDistance` from the camera. Without one
+    // the full mesh shows at any distance.
+    MeshPtr farMesh;
+    float farDistance = 0;
 
     Color color() const { return material.color; }
     void setColor(Color c) { material.color = c; }

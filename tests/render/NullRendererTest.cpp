@@ -67,6 +67,30 @@ TEST(NullRenderer, IdenticalMeshesShareOneInstancedBatchAndHiddenOnesAreCulled) 
     EXPECT_EQ(h.renderer->lastFrameStats().batches, 2);
 }
 
+TEST(NullRenderer, AFarMeshStandsInForTheFullOneBeyondItsDistanceAndCastsTheShadowThere) {
+    Headless h;
+    h.camera();
+    Light& sun = createObject("Sun").addComponent<Light>();
+    sun.type = LightType::Directional;
+    sun.object().transform().setRotation(math::euler(50, 30, 0));
+    const MeshPtr plain = Mesh::shared(Mesh::Shape::Sphere);
+    auto batchMesh = [&](const std::vector<MeshBatch>& batches) {
+        return batches.size() == 1 ? batches[0].mesh.get() : nullptr;
+    };
+    MeshRenderer& r = box({0, 0, 0});
+    r.farMesh = plain;
+    r.farDistance = 15;
+    h.engine.advanceFrame(0.016f);
+    const CameraPlan* cp = &h.renderer->lastFramePlan().cameras[0];
+    EXPECT_EQ(batchMesh(cp->opaque), r.mesh.get());  // 10 m off
+    EXPECT_EQ(batchMesh(cp->shadow.casters), r.mesh.get());
+    r.transform().setPosition({0, 0, 10});
+    h.engine.advanceFrame(0.016f);
+    cp = &h.renderer->lastFramePlan().cameras[0];
+    EXPECT_EQ(batchMesh(cp->opaque), plain.get());  // 20 m off
+    EXPECT_EQ(batchMesh(cp->shadow.casters), plain.get());
+}
+
 TEST(NullRenderer, TransparentSurfacesSortBySortingOrderThenBackToFront) {
     Headless h;
     h.camera();
