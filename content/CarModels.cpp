@@ -113,10 +113,50 @@ MeshPtr build(Color paint, int body) {
     return m.build(name);
 }
 
+MeshPtr buildFar(Color paint, int body) {
+    const Body b = bodyOf(body);
+    const float hl = TrafficCar::kLength * 0.5f;
+    const Color glass(0.13f, 0.18f, 0.25f), trim(0.07f, 0.07f, 0.08f), rubber(0.06f, 0.06f, 0.065f);
+    const Color lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
+    CityMesh m;
+    const Mat4 I(1.0f);
+    m.add(*ShapeKit::loft("CarBody", kZ, b.lower, 12), I, paint);
+    m.add(*ShapeKit::loft("CarGlass", kZ, b.glass, 8), I, glass);
+    std::vector<S> roof(b.glass.begin() + long(b.roofFrom), b.glass.begin() + long(b.roofTo) + 1);
+    roof = ShapeKit::grown(roof, 1.02f);
+    for (S& s : roof) s.centre.y += 0.005f;
+    m.add(*ShapeKit::loft("CarRoof", kZ, roof, 8, 0.42f), I, shade(paint, 0.92f));
+    m.addBox({0, 0.4f, 0}, {1.76f, 0.12f, b.wheelBase - 0.75f}, trim);
+    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.47f, end * (hl - 0.09f)}, {1.72f, 0.17f, 0.16f}, trim);
+    for (float x : {-1.0f, 1.0f}) {
+        m.addBox({x * 0.62f, 0.72f, hl - 0.06f}, {0.34f, 0.15f, 0.1f}, lamp);
+        m.addBox({x * 0.66f, body == 2 ? 0.9f : 0.8f, -hl + 0.02f}, {0.32f, 0.14f, 0.06f}, tail);
+    }
+    const auto tyre = ShapeKit::cached("car.tyre.far", [] {
+        return ShapeKit::loft("CarTyreFar", kZ, {{-0.5f, {0, 0}, {1, 1}}, {0.5f, {0, 0}, {1, 1}}}, 8);
+    });
+    // The dark arches still frame the wheels from afar, in a few steps.
+    const auto arch = ShapeKit::cached("car.arch.far", [] { return ShapeKit::fender(0.46f, 0.24f, 0.08f, -80, 80, 4); });
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f}) {
+            const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
+            m.add(*tyre, glm::scale(glm::rotate(glm::translate(Mat4(1.0f), hub), glm::radians(90.0f), Vec3(0, 1, 0)), {0.34f, 0.34f, 0.24f}), rubber);
+            m.add(*arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), trim);
+        }
+    char name[32];
+    std::snprintf(name, sizeof name, "Car%dFar", body);
+    return m.build(name);
+}
+
 }  // namespace
+
+MeshPtr CarModels::farModel(Color paint, int body) { return buildFar(paint, ((body % kBodies) + kBodies) % kBodies); }
 
 MeshPtr CarModels::model(Color paint, int body) { return build(paint, ((body % kBodies) + kBodies) % kBodies); }
 
-void CarModels::install() { TrafficCar::setModelMaker([](Color paint, int body) { return model(paint, body); }); }
+void CarModels::install() {
+    TrafficCar::setModelMaker([](Color paint, int body) { return model(paint, body); },
+                              [](Color paint, int body) { return farModel(paint, body); });
+}
 
 }  // namespace qf::content

@@ -14,6 +14,9 @@ public:
     static constexpr int kBodies = 3;
 
     static MeshPtr model(Color paint, int body);
+    // The same look as seen from afar: body, glass, roof, lamps and dark wheels in a
+    // few hundred triangles, with no rims, arches, mirrors or plates.
+    static MeshPtr farModel(Color paint, int body);
     // Makes every traffic and mission car of the run use these models.
     static void install();
 };

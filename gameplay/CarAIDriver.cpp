@@ -43,7 +43,7 @@ CarAIDriver& CarAIDriver::create(SceneObject& parent, const std::string& name, i
     o.transform().setPositionAndRotation(position, rotation);
     Material look;
     look.vertexColors = true;
-    o.addComponent<MeshRenderer>(TrafficCar::model(colour), look);
+    TrafficCar::wear(o.addComponent<MeshRenderer>(TrafficCar::model(colour), look), colour);
     // The hull stands clear of the road; the wheels carry it.
     auto& box = o.addComponent<BoxCollider>(Vec3(TrafficCar::kWidth, 0.95f, TrafficCar::kLength));
     box.setCenter({0, 0.5f + 0.95f * 0.5f, 0});

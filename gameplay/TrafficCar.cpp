@@ -76,8 +76,8 @@ MeshPtr buildModel(Color paint) {
 constexpr size_t kLooks = kPaints.size() * size_t(TrafficCar::kBodies);
 
 struct Models {
-    TrafficCar::ModelMaker make;
-    std::array<MeshPtr, kLooks> cache;
+    TrafficCar::ModelMaker make, far;
+    std::array<MeshPtr, kLooks> cache, farCache;
 };
 
 Models& models() {
@@ -91,9 +91,11 @@ size_t lookOf(int colour) { return size_t(colour < 0 ? 0 : colour) % kLooks; }
 
 int TrafficCar::colourCount() { return int(kLooks); }
 
-void TrafficCar::setModelMaker(ModelMaker make) {
+void TrafficCar::setModelMaker(ModelMaker make, ModelMaker far) {
     models().make = std::move(make);
+    models().far = std::move(far);
     models().cache = {};
+    models().farCache = {};
 }
 
 MeshPtr TrafficCar::model(int colour) {
@@ -107,12 +109,26 @@ MeshPtr TrafficCar::model(int colour) {
     return m.cache[i];
 }
 
+MeshPtr TrafficCar::farModel(int colour) {
+    Models& m = models();
+    const size_t i = lookOf(colour);
+    if (!m.far) return nullptr;
+    if (!m.farCache[i]) m.farCache[i] = m.far(kPaints[i % kPaints.size()], int(i / kPaints.size()));
+    return m.farCache[i];
+}
+
+void TrafficCar::wear(MeshRenderer& renderer, int colour) {
+    renderer.mesh = model(colour);
+    renderer.farMesh = farModel(colour);
+    renderer.farDistance = kFarDistance;
+}
+
 TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation) {
     SceneObject& o = Engine::current().createObject("TrafficCar", &parent);
     o.transform().setPositionAndRotation(position, rotation);
     Material look = Material{}.withShine(0.35f, 0.7f);  // paint and glass catch the sun
     look.vertexColors = true;
-    o.addComponent<MeshRenderer>(model(colour), look);
+    wear(o.addComponent<MeshRenderer>(model(colour), look), colour);
     auto& box = o.addComponent<BoxCollider>(Vec3(kWidth, kHeight - 0.3f, kLength));
     box.setCenter({0, 0.3f + (kHeight - 0.3f) * 0.5f, 0});
     auto& body = o.addComponent<Rigidbody>();

@@ -9,6 +9,7 @@
 
 namespace qf {
 
+class MeshRenderer;
 class SceneObject;
 
 // One car of the city traffic. It holds where it is on the road graph; the
@@ -40,10 +41,16 @@ public:
     static int colourCount();
     // The model of one look, shared by every car of that look.
     static MeshPtr model(int colour);
+    // Its plainer stand-in beyond kFarDistance from the camera (null: none).
+    static MeshPtr farModel(int colour);
+    // Past this the near model's small parts no longer read at the window's size.
+    static constexpr float kFarDistance = 30;
+    // Shows a look on a renderer: the model near, the far model beyond kFarDistance.
+    static void wear(MeshRenderer& renderer, int colour);
     // Who models a look (paint, body shape 0 .. kBodies - 1); plain boxes without one.
     static constexpr int kBodies = 3;
     using ModelMaker = std::function<MeshPtr(Color paint, int body)>;
-    static void setModelMaker(ModelMaker make);
+    static void setModelMaker(ModelMaker make, ModelMaker far = nullptr);
     Color paint() const { return paint_; }
 
 private:

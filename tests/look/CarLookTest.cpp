@@ -2,6 +2,7 @@
 // renderer (under Xvfb in the test command). QF_LOOK_DIR=DIR keeps each picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -22,9 +23,12 @@ using content::CarModels;
 
 TEST(CarLook, EveryLookStaysInsideTheFootprintItsColliderStandsFor) {
     CarModels::install();
-    for (int look = 0; look < TrafficCar::colourCount(); ++look) {
-        const Bounds b = TrafficCar::model(look)->bounds();
-        SCOPED_TRACE(look);
+    for (int look = 0; look < TrafficCar::colourCount(); ++look)
+        for (bool far : {false, true}) {
+        const MeshPtr mesh = far ? TrafficCar::farModel(look) : TrafficCar::model(look);
+        SCOPED_TRACE(testing::Message() << "look " << look << (far ? " far" : " near"));
+        ASSERT_TRUE(mesh);
+        const Bounds b = mesh->bounds();
         EXPECT_GE(b.min.y, -0.01f);
         EXPECT_LE(b.max.y, TrafficCar::kHeight);
         EXPECT_LE(std::max(-b.min.x, b.max.x), TrafficCar::kWidth * 0.5f + 0.01f);
@@ -32,7 +36,40 @@ TEST(CarLook, EveryLookStaysInsideTheFootprintItsColliderStandsFor) {
         // ...and fills it, so the car looks as big as it hits.
         EXPECT_GT(b.max.y, TrafficCar::kHeight - 0.2f);
         EXPECT_GT(b.max.z - b.min.z, TrafficCar::kLength - 0.1f);
+        }
+    TrafficCar::setModelMaker(nullptr);
+}
+
+TEST(CarLook, EveryLookHasAFarModelOfAFewHundredTrianglesInItsPaint) {
+    CarModels::install();
+    for (int look = 0; look < TrafficCar::colourCount(); ++look) {
+        SCOPED_TRACE(look);
+        const MeshPtr near = TrafficCar::model(look), far = TrafficCar::farModel(look);
+        ASSERT_TRUE(far);
+        const size_t nearTris = near->triangles().size() / 3, farTris = far->triangles().size() / 3;
+        EXPECT_LE(farTris, 650u);
+        EXPECT_LT(farTris * 4, nearTris);
+        // Drawn in the near model's colours only, its paint among them (the body comes first).
+        const std::vector<Color>& nearColours = near->colors();
+        for (const Color& c : far->colors())
+            ASSERT_NE(std::find(nearColours.begin(), nearColours.end(), c), nearColours.end());
+        EXPECT_NE(std::find(far->colors().begin(), far->colors().end(), nearColours.front()), far->colors().end());
+        // The same outline: it fills the near model's bounds, so the switch does not jump.
+        const Bounds nb = near->bounds(), fb = far->bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(fb.min[axis], nb.min[axis], 0.03f) << "axis " << axis;
+            EXPECT_NEAR(fb.max[axis], nb.max[axis], 0.03f) << "axis " << axis;
+        }
     }
+    // A traffic car shows the far model beyond the distance, and the near one within.
+    Engine engine;
+    SceneObject& root = createObject("Cars");
+    TrafficCar& car = TrafficCar::create(root, 4, Vec3(0.0f), Quat(1, 0, 0, 0));
+    const auto* r = car.object().component<MeshRenderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mesh, TrafficCar::model(4));
+    EXPECT_EQ(r->farMesh, TrafficCar::farModel(4));
+    EXPECT_GT(r->farDistance, 20.0f);
     TrafficCar::setModelMaker(nullptr);
 }
 
@@ -72,6 +109,56 @@ int widthAt(const Image& img, int y) {
             hi = x;
         }
     return lo < 0 ? 0 : hi - lo + 1;
+}
+
+// One car of a look, three-quarter on at the far-model distance, as large as the
+// chase camera shows it in a 1280x720 window (60 degrees high), in daylight.
+Image atTheSwitch(const MeshPtr& model, const std::string& name) {
+    test::GLScene scene(240, 135, 2);
+    EXPECT_TRUE(scene.ok());
+    if (!scene.ok()) return {};
+    SceneObject& sun = createObject("Sun");
+    sun.transform().setRotation(math::euler(50, -35, 0));
+    Light& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.intensity = 1.15f;
+    scene.renderer->settings().sun = &light;
+    SceneObject& car = createObject("Car");
+    car.transform().setRotation(math::euler(0, 35, 0));
+    Material m = Material{}.withShine(0.35f, 0.7f);
+    m.vertexColors = true;
+    car.addComponent<MeshRenderer>(model, m);
+    const Vec3 eye = Vec3(0, 2.2f, -TrafficCar::kFarDistance);
+    Camera& cam = scene.camera(eye, Color(0.55f, 0.7f, 0.85f));
+    cam.transform().setRotation(math::lookRotation(Vec3(0, 0.7f, 0) - eye, Vec3(0, 1, 0)));
+    // The same pixels per degree as 720 rows over 60 degrees.
+    cam.fieldOfView = 2 * std::atan(std::tan(math::kPi / 6) * 135 / 720) * math::kRad2Deg;
+    Image img = scene.frame();
+    if (const char* dir = std::getenv("QF_LOOK_DIR")) savePng(img, std::string(dir) + "/" + name + ".png");
+    return img;
+}
+
+TEST(CarLook, TheFarModelLooksLikeTheNearOneWhereItTakesOver) {
+    CarModels::install();
+    const int paints = TrafficCar::colourCount() / TrafficCar::kBodies;
+    for (int b = 0; b < TrafficCar::kBodies; ++b) {
+        const int look = b * paints + 4;  // yellow paint: the lamps and glass show against it
+        const Image near = atTheSwitch(TrafficCar::model(look), "switch" + std::to_string(b) + "near");
+        const Image far = atTheSwitch(TrafficCar::farModel(look), "switch" + std::to_string(b) + "far");
+        ASSERT_GT(near.width, 0);
+        int car = 0, differ = 0;
+        for (int y = 0; y < near.height; ++y)
+            for (int x = 0; x < near.width; ++x) {
+                const Color a = near.pixel(x, y), c = far.pixel(x, y);
+                if (isSky(a) && isSky(c)) continue;
+                ++car;
+                differ += std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 0.25f;
+            }
+        SCOPED_TRACE(b);
+        EXPECT_GT(car, 1000);
+        EXPECT_LT(differ, car / 10) << differ << " of " << car << " pixels change";
+    }
+    TrafficCar::setModelMaker(nullptr);
 }
 
 TEST(CarLook, ACarSideOnShowsItsPaintItsWindowsAndItsWheelsUnderACabin) {
