@@ -121,10 +121,13 @@ UvMap uvOf(Surface s) {
 }
 
 // Renderers for every surface that holds something, on `o`.
-void addSurfaceRenderers(SceneObject& o, const Surfaces& look, const std::string& name) {
+void addSurfaceRenderers(SceneObject& o, const Surfaces& look, const std::string& name, bool casts = true) {
     for (size_t i = 0; i < look.mesh.size(); ++i)
-        if (!look.mesh[i].empty())
-            o.addComponent<MeshRenderer>(look.mesh[i].build(name + kSurfaceName[i]), surfaceMaterial(Surface(i)));
+        if (!look.mesh[i].empty()) {
+            Material m = surfaceMaterial(Surface(i));
+            if (!casts) m.castShadows = false;
+            o.addComponent<MeshRenderer>(look.mesh[i].build(name + kSurfaceName[i]), m);
+        }
 }
 
 // Four walls round a footprint, their pictures in whole bays from each corner and in
@@ -680,7 +683,6 @@ void Plan::buildWaterfront() {
 void Plan::buildBoundary() {
     // Hills round the land and a far shore over the water keep the ride inside.
     SceneObject& edge = child("Boundary", root_);
-    Surfaces look;
     const Color hill{0.34f, 0.44f, 0.27f}, rock{0.45f, 0.42f, 0.36f};
     Boxes walls = {
         span({kWest - 40, -1, kSouth - 40}, {kWest, 40, kNorth + 40}),
@@ -689,6 +691,17 @@ void Plan::buildBoundary() {
         span({kFarShore, -10, kSouth}, {kFarShore + 40, 40, kNorth}),
     };
     addSolidBoxes(edge, walls);
+    // Mounds in pieces of a few, so the frustum drops the ones behind and beside the
+    // camera; they stand far outside the sun's shadow map, so they cast nothing.
+    constexpr int kMoundsPerPiece = 10;
+    static const MeshPtr crest = Mesh::sphere(0.5f, 12, 6);
+    int piece = 0;
+    Surfaces look;
+    auto flush = [&] {
+        addSurfaceRenderers(child("Hills", edge), look, "Hills", false);
+        look = Surfaces{};
+        piece = 0;
+    };
     for (const auto& [centre, size] : walls) {
         const bool alongX = size.x > size.z;
         const float length = alongX ? size.x : size.z;
@@ -706,13 +719,14 @@ void Plan::buildBoundary() {
             } else {
                 // A grassy mound: a broad base and a rounded crest.
                 look[Surface::Grass].addBox(c - Vec3(0, h * 0.2f, 0), sz * Vec3(1, 0.6f, 1), colour, turn, UvMap::repeat(20.0f));
-                look[Surface::Grass].add(*Mesh::shared(Mesh::Shape::Sphere),
+                look[Surface::Grass].add(*crest,
                                          glm::scale(glm::translate(Mat4(1.0f), c + Vec3(0, h * 0.1f, 0)), sz * Vec3(1.1f, 0.8f, 1.1f)),
                                          shade(colour, 1.05f), UvMap::repeat(20.0f));
             }
+            if (++piece == kMoundsPerPiece) flush();
         }
+        if (piece > 0) flush();
     }
-    addSurfaceRenderers(edge, look, "Hills");
 }
 
 void Plan::buildSpawnPoints() {

@@ -214,6 +214,25 @@ TEST_F(CityTest, LitByASunFoggedAndLeanEnoughToStepFast) {
     EXPECT_LT(renderers, 250);
 }
 
+TEST_F(CityTest, HillsStandInPiecesTheViewCanDropAndCastNoShadow) {
+    SceneObject* edge = engine.find("Boundary");
+    ASSERT_NE(edge, nullptr);
+    int pieces = 0;
+    size_t triangles = 0;
+    for (Transform* t : edge->transform().children()) {
+        if (t->object().name != "Hills") continue;
+        ++pieces;
+        for (MeshRenderer* r : t->object().components<MeshRenderer>()) {
+            EXPECT_FALSE(r->material.castShadows) << r->mesh->name;
+            // A piece spans a few mounds, not a side of the city.
+            EXPECT_LT(r->mesh->boundingRadius(), 260.0f) << r->mesh->name;
+            triangles += r->mesh->triangles().size() / 3;
+        }
+    }
+    EXPECT_GE(pieces, 12);
+    EXPECT_LT(triangles, 20000u);
+}
+
 TEST(CityDetailTest, SceneryStartsSwitchedOffWithoutDetail) {
     Engine engine;
     content::CityOptions options;
