@@ -6,7 +6,9 @@
 #include "bike/BikeControl.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelRider.h"
+#include "content/MarkerRider.h"
 #include "content/MissionRider.h"
+#include "content/SpeedTrapRider.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
@@ -39,11 +41,13 @@ std::optional<CityAutopilot::Kind> CityAutopilot::parse(std::string_view name) {
     if (name == "idle") return Kind::Idle;
     if (name == "steer-off") return Kind::SteerOff;
     if (name == "mission") return Kind::Mission;
+    if (name == "speed-trap") return Kind::SpeedTrap;
+    if (name == "marker") return Kind::Marker;
     return std::nullopt;
 }
 
 const std::vector<std::string>& CityAutopilot::names() {
-    static const std::vector<std::string> all{"level", "full-throttle", "idle", "steer-off", "mission"};
+    static const std::vector<std::string> all{"level", "full-throttle", "idle", "steer-off", "mission", "speed-trap", "marker"};
     return all;
 }
 
@@ -88,6 +92,17 @@ void CityAutopilot::onFrame() {
             object().addComponent<MissionRider>();
         }
         reportMission();
+        break;
+    case Kind::SpeedTrap:
+    case Kind::Marker:
+        if (!started_) {
+            started_ = true;
+            if (GarageUI::CurrentGameMode() != FreeMode)
+                std::fprintf(stderr, "quillfarrow: autopilot %s: free ride only; it stays idle\n",
+                             kind == Kind::Marker ? "marker" : "speed-trap");
+            else if (kind == Kind::Marker) object().addComponent<MarkerRider>();
+            else object().addComponent<SpeedTrapRider>();
+        }
         break;
     case Kind::FullThrottle:
         cam->BikeAccelForward(1);

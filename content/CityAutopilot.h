@@ -20,11 +20,15 @@ class LevelRider;
 //                 streets, through them in order, keeping with whom it escorts.
 //  idle:          no input at all.
 //  steer-off:     full throttle steered hard right, off a stunt track's edge.
+//  speed-trap:    free ride: along the streets to a shown speed trap and through it
+//                 flat out, for its photo.
+//  marker:        free ride: along the streets into the nearest mission marker,
+//                 and stands there with its offer on show.
 // On a parking level or stunt track each of them then says how the level ended:
 // the level, its time, the result and the coins before and after.
 class CityAutopilot : public Component {
 public:
-    enum class Kind { Level, FullThrottle, Idle, SteerOff, Mission };
+    enum class Kind { Level, FullThrottle, Idle, SteerOff, Mission, SpeedTrap, Marker };
 
     static std::optional<Kind> parse(std::string_view name);
     static const std::vector<std::string>& names();

@@ -132,6 +132,22 @@ std::vector<Spot> spotsNear(const RoadGraph& g, const Ways& ways, const Vec3& p,
 
 }  // namespace
 
+std::vector<LevelRider::Point> RoadRoute::withStreetPoints(const Vec3& from, const std::vector<LevelRider::Point>& route,
+                                                           float step, float speed) {
+    std::vector<LevelRider::Point> out;
+    for (size_t i = 0; i < route.size(); ++i) {
+        {
+            const Vec3 a = i > 0 ? route[i - 1].position : Vec3(from.x, route[i].position.y, from.z);
+            const Vec3 b = route[i].position;
+            const int parts = int(flat(a, b) / step);
+            for (int k = 1; k < parts; ++k)
+                out.push_back({a + (b - a) * (float(k) / float(parts)), std::max(speed, route[i].speed)});
+        }
+        out.push_back(route[i]);
+    }
+    return out;
+}
+
 float RoadRoute::length(const std::vector<LevelRider::Point>& route) {
     float total = 0;
     for (size_t i = 1; i < route.size(); ++i) total += flat(route[i - 1].position, route[i].position);

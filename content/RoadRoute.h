@@ -27,6 +27,11 @@ public:
                                                const Vec3& to, std::optional<Vec3> towards, const Options& options);
     static std::vector<LevelRider::Point> plan(const RoadGraph& roads, const Vec3& from, const Vec3& forward,
                                                const Vec3& to, std::optional<Vec3> towards = std::nullopt);
+    // The route ridden from `from` with a point every `step` metres along its long legs, at `speed`: a
+    // rider holds a point's speed all the way to it, so a street that ends in a turn
+    // is otherwise ridden at the turn's speed; braking for the turn still comes in time.
+    static std::vector<LevelRider::Point> withStreetPoints(const Vec3& from, const std::vector<LevelRider::Point>& route,
+                                                           float step, float speed);
     // Length of a polyline seen from above.
     static float length(const std::vector<LevelRider::Point>& route);
 };

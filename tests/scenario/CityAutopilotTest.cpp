@@ -78,3 +78,45 @@ INSTANTIATE_TEST_SUITE_P(Pilots, CityPilot, testing::Values(PilotCase{"full-thro
                          });
 
 }  // namespace
+
+// The free-ride bots that ride to something of the city and show what it brings up.
+#include "tests/scenario/CitySession.h"
+
+namespace {
+
+using namespace qf;
+
+// The bot rides the city that is built with it.
+struct Pilot {
+    explicit Pilot(const char* name) { content::setGameplayAutopilot(name); }
+    ~Pilot() { content::setGameplayAutopilot(""); }
+};
+
+TEST(CityPilots, TheSpeedTrapBotRidesThroughATrapFastEnoughForItsPhoto) {
+    Pilot pilot("speed-trap");
+    test::CitySession city({FreeMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    float fastest = 0;
+    for (int i = 0; i < 90 * 60 && !test::CitySession::shown(hud.SpeedCapturePanel); ++i) {
+        city.frames(1);
+        fastest = std::max(fastest, city.bike().speed);
+    }
+    ASSERT_TRUE(test::CitySession::shown(hud.SpeedCapturePanel)) << "fastest " << fastest;
+    EXPECT_GE(fastest, hud.speedToBeCapture);
+    EXPECT_LE(hud.speedToBeCapture, 120.0f) << "a trap its run-up beats";
+    EXPECT_GE(city.engine.store().getInt("TotalScore", 0), 2000) << "the photo paid";
+}
+
+TEST(CityPilots, TheMarkerBotStandsInAMissionMarkerWithItsOfferShowing) {
+    Pilot pilot("marker");
+    test::CitySession city({FreeMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    for (int i = 0; i < 120 * 60 && !test::CitySession::shown(hud.MissionStartPanel); ++i) city.frames(1);
+    ASSERT_TRUE(test::CitySession::shown(hud.MissionStartPanel));
+    city.seconds(3);
+    EXPECT_TRUE(test::CitySession::shown(hud.MissionStartPanel)) << "it stays in the marker";
+    EXPECT_LT(city.bike().speed, 1.0f);
+    EXPECT_FALSE(test::CitySession::text(hud.MissionTitle).empty());
+}
+
+}  // namespace
