@@ -126,6 +126,45 @@ float shape(Icon icon, Vec2 p) {
         return unite(d, bowl);
     }
     case Icon::Ring: return ring(p, {0, 0}, 0.8f, 0.16f);
+    case Icon::Case: {
+        // A briefcase: body, lid seam cut out, handle.
+        float d = cut(box(p, {0, -0.15f}, {0.8f, 0.52f}, 0.1f), box(p, {0, 0.02f}, {0.84f, 0.04f}));
+        return unite(d, cut(box(p, {0, 0.48f}, {0.3f, 0.2f}, 0.08f), box(p, {0, 0.44f}, {0.17f, 0.12f})));
+    }
+    case Icon::Bomb: {
+        // A round bomb with its fuse and spark.
+        float d = unite(disc(p, {-0.12f, -0.18f}, 0.6f), box(p, {0.26f, 0.38f}, {0.14f, 0.14f}, 0.03f));
+        d = unite(d, segment(p, {0.3f, 0.5f}, {0.55f, 0.72f}, 0.06f));
+        return unite(d, disc(p, {0.66f, 0.8f}, 0.13f));
+    }
+    case Icon::Bag: {
+        // A money bag: round sack, tied neck, a coin slot.
+        float d = unite(disc(p, {0, -0.3f}, 0.58f), polygon(p, {{-0.18f, 0.18f}, {0.18f, 0.18f}, {0.4f, 0.75f}, {-0.4f, 0.75f}}));
+        d = cut(d, box(p, {0, 0.28f}, {0.4f, 0.05f}));
+        return cut(d, box(p, {0, -0.3f}, {0.07f, 0.3f}, 0.03f));
+    }
+    case Icon::Heart:
+        return unite(unite(disc(p, {-0.32f, 0.22f}, 0.38f), disc(p, {0.32f, 0.22f}, 0.38f)),
+                     polygon(p, {{-0.67f, 0.08f}, {0, -0.75f}, {0.67f, 0.08f}, {0, 0.3f}}));
+    case Icon::Car: {
+        // A car side on: body, cabin with its windows cut out, two wheels.
+        float d = box(p, {0, -0.2f}, {0.85f, 0.22f}, 0.1f);
+        d = unite(d, polygon(p, {{-0.5f, -0.05f}, {0.5f, -0.05f}, {0.3f, 0.4f}, {-0.35f, 0.4f}}));
+        d = cut(d, polygon(p, {{-0.38f, 0.05f}, {0.36f, 0.05f}, {0.22f, 0.3f}, {-0.28f, 0.3f}}));
+        d = cut(d, disc(p, {-0.48f, -0.42f}, 0.26f));
+        d = cut(d, disc(p, {0.48f, -0.42f}, 0.26f));
+        return unite(unite(d, disc(p, {-0.48f, -0.42f}, 0.18f)), disc(p, {0.48f, -0.42f}, 0.18f));
+    }
+    case Icon::Heli: {
+        // A helicopter: cabin, tail boom and fin, rotor, skids.
+        float d = unite(disc(p, {-0.2f, -0.05f}, 0.36f), segment(p, {0.05f, 0.02f}, {0.78f, 0.12f}, 0.08f));
+        d = unite(d, segment(p, {0.78f, 0.05f}, {0.82f, 0.35f}, 0.07f));
+        d = unite(d, segment(p, {-0.85f, 0.5f}, {0.45f, 0.5f}, 0.05f));
+        d = unite(d, segment(p, {-0.2f, 0.3f}, {-0.2f, 0.5f}, 0.06f));
+        d = unite(d, segment(p, {-0.6f, -0.6f}, {0.15f, -0.6f}, 0.05f));
+        return unite(d, segment(p, {-0.2f, -0.4f}, {-0.2f, -0.6f}, 0.05f));
+    }
+    case Icon::Check: return unite(segment(p, {-0.6f, 0.02f}, {-0.18f, -0.45f}, 0.13f), segment(p, {-0.18f, -0.45f}, {0.65f, 0.55f}, 0.13f));
     case Icon::Flag:
         return unite(segment(p, {-0.55f, -0.85f}, {-0.55f, 0.8f}, 0.07f), polygon(p, {{-0.5f, 0.05f}, {0.7f, 0.42f}, {-0.5f, 0.8f}}));
     }

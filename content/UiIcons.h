@@ -28,6 +28,14 @@ enum class Icon {
     Flag,
     Parking,
     Ring,  // a round gauge's track and fill
+    // What a city mission asks, and that it is done.
+    Case,
+    Bomb,
+    Bag,
+    Heart,
+    Car,
+    Heli,
+    Check,
 };
 
 // One picture per icon, made once.

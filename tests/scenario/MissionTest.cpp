@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/MissionCatalog.h"
+#include "content/UiIcons.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 #include "tests/scenario/CitySession.h"
@@ -53,6 +54,27 @@ TEST(Missions, TheCatalogueReaderRefusesBadEntriesNamingThem) {
             ADD_FAILURE() << "accepted " << c.to;
         } catch (const content::MissionCatalog::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Each entry of the list shows what its mission asks, read from the mission's own
+// objectives, and a tick on the career missions the stored progress has cleared.
+TEST(Missions, TheListShowsEachMissionsKindAndTheClearedOnes) {
+    using content::Icon;
+    const Icon kinds[16] = {Icon::Flag, Icon::Case, Icon::Bomb, Icon::Bag, Icon::Heart, Icon::Car, Icon::Car, Icon::Heli,
+                            Icon::Flag, Icon::Flag, Icon::Flag, Icon::Flag, Icon::Flag, Icon::Flag, Icon::Flag, Icon::Flag};
+    for (int cleared : {0, 3, 13}) {
+        CitySession city({FreeMode, 0, 1, 0}, [&] { city.engine.store().setInt("0TotalLevelCleared", cleared); });
+        city.button("selectMissionButton")->click();
+        SceneObject* list = city.hud().selectMissionPanel.get();
+        ASSERT_TRUE(list && list->activeInHierarchy());
+        for (int i = 0; i < 16; ++i) {
+            SceneObject* b = list->findChild("Mission " + std::to_string(i + 1));
+            ASSERT_TRUE(b) << i;
+            EXPECT_EQ(b->findChild("Icon")->component<UiImage>()->sprite.image, content::iconSprite(kinds[i]).image)
+                << "mission " << i + 1;
+            EXPECT_EQ(b->findChild("Cleared")->activeInHierarchy(), i < cleared) << "mission " << i + 1 << ", cleared " << cleared;
         }
     }
 }
