@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "content/BikeSnapshot.h"
 #include "content/RewardSettings.h"
 #include "content/UiStyle.h"
 #include "engine/audio/AudioSource.h"
@@ -154,7 +155,18 @@ public:
     Ref<UiImage> card, picture;
     Ref<SceneObject> tick;
 
+    int bike = -1;  // the bike the day gives, shown as the garage shows it where it can be drawn
+
     void onFrame() override {
+        if (bike >= 0 && !snapped_) {
+            // Drawn once the calendar first shows, when its scene is live.
+            snapped_ = true;
+            Sprite still = bikeSnapshot(size_t(bike), 288, 192);
+            if (UiImage* p = picture.get(); p && still.image) {
+                p->sprite = still;
+                if (UiRect* r = p->object().component<UiRect>()) r->sizeDelta = Vec2(144, 96);
+            }
+        }
         Daily_Reward_Manager* m = Daily_Reward_Manager::Instance.get();
         if (!m) return;
         const int c = m->CheckCollected();
@@ -174,6 +186,7 @@ public:
     }
 
 private:
+    bool snapped_ = false;
     int last_ = -1;
     float pop_ = 0;
 };
@@ -540,6 +553,7 @@ void buildDailyRewardCalendar(SceneObject& canvas, GarageUI& g) {
         m.TitleText.emplace_back(&label(card, "Title", "", 26, {0.5f, 1}, {0, -26}, {w, 36}, Color::white(), true));
         SceneObject& pic = node(card, "Picture", {0.5f, 1}, {0, -100}, {96, 96});
         look.picture = pic.addComponent<UiImage>(info.RewardImage);
+        if (day.picture == "bike") look.bike = Daily_Reward_Manager::bikeOfDay(i);
         SceneObject& mark = node(card, "Claimed Mark", {0.5f, 1}, {44, -66}, {44, 44});
         mark.addComponent<UiImage>(tick);
         mark.setActive(false);

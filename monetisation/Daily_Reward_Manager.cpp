@@ -159,8 +159,8 @@ void Daily_Reward_Manager::ChestClick() {
     LastChestOpen = RewardTimer::now();
     RewardTimer::store(LastChestOpen);
     if (Button* b = buttonOf(DailyRewardButtons, c)) b->setInteractable(false);
-    if (c == 3 || c == 6) {
-        store().setInt(GarageUI::bikePurchasedKey(c == 3 ? 3 : 7), 1);
+    if (const int bike = bikeOfDay(c); bike >= 0) {
+        store().setInt(GarageUI::bikePurchasedKey(bike), 1);
         menuRefresh(true);
     }
     GarageUI::addCoins(TotalReward[size_t(c)].RewardAmount);

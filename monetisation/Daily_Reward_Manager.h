@@ -30,6 +30,8 @@ public:
     static constexpr const char* kClaim = "CLAIM";
     static constexpr const char* kClaimed = "Claimed";
     static constexpr const char* kComingSoon = "COMING SOON!";
+    // The bike a day's claim gives (days 4 and 7), or -1.
+    static constexpr int bikeOfDay(int day) { return day == 3 ? 3 : day == 6 ? 7 : -1; }
 
     // ---- scene data
     std::vector<DailyRewardInfo> TotalReward;  // the days, in order
