@@ -8,6 +8,7 @@
 
 #include "content/LevelBanner.h"
 #include "content/MenuScene.h"
+#include "content/MissionPicker.h"
 #include "content/PromoBanners.h"
 #include "content/UiStyle.h"
 #include "engine/audio/ClipLibrary.h"
@@ -268,15 +269,29 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     warning.setActive(false);
     hud.WarningPanel = warning;
 
-    // The marker's offer.
-    SceneObject& start = box(root, "MissionStartPanel", {1, 0.5f}, {-220, 60}, {380, 250}, style::kSheet);
-    hud.MissionTitle = text(start, "MissionTitle", "", 26, {0.5f, 1}, {0, -30}, {360, 40}, TextAnchor::MiddleCenter, kGold);
-    text(start, "RewardLabel", "Reward", 18, {0, 1}, {80, -85}, {130, 34}, TextAnchor::MiddleLeft);
-    hud.MissionReward = text(start, "MissionReward", "", 20, {1, 1}, {-100, -85}, {170, 34}, TextAnchor::MiddleRight);
-    text(start, "TimeLabel", "Time", 18, {0, 1}, {80, -125}, {130, 34}, TextAnchor::MiddleLeft);
-    hud.MissionTime = text(start, "MissionTime", "", 20, {1, 1}, {-100, -125}, {170, 34}, TextAnchor::MiddleRight);
-    button(start, "StartMissionButton", "START", {0.5f, 0}, {0, 45}, {220, 60}, [](CanvasManager& h) { h.StartMissionButtonFn(); },
-           Tone::Primary, Icon::Play);
+    // The marker's offer, in the look of the mission list's offer: what it pays and
+    // the time it gives on a card each, and the start button where Accept is.
+    SceneObject& start = box(root, "MissionStartPanel", {0.5f, 0.5f}, {0, 0}, {640, 300}, style::kSheet);
+    hud.MissionTitle = text(start, "MissionTitle", "", 30, {0.5f, 1}, {0, -40}, {600, 44}, TextAnchor::MiddleCenter, kGold);
+    hud.MissionTitle->bold = true;
+    struct Row {
+        const char *card, *value, *label;
+        float x;
+        Color colour;
+        Ref<Text>& shows;
+    } rows[] = {{"RewardCard", "MissionReward", "Reward", -125, kGold, hud.MissionReward},
+                {"TimeCard", "MissionTime", "Time", 125, style::kText, hud.MissionTime}};
+    for (Row& r : rows) {
+        SceneObject& card = box(start, r.card, {0.5f, 0.5f}, {r.x, 12}, {230, 84}, style::kCard);
+        card.component<style::Face>()->raycastTarget = false;
+        r.shows = text(card, r.value, "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12}, {220, 44}, TextAnchor::MiddleCenter,
+                       r.colour);
+        r.shows->bold = true;
+        text(card, std::string(r.label) + "Label", r.label, style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {220, 24},
+             TextAnchor::MiddleCenter, style::kTextDim);
+    }
+    button(start, "StartMissionButton", "START", {0.5f, 0}, {0, 55}, {220, 62}, [](CanvasManager& h) { h.StartMissionButtonFn(); },
+           Tone::Go, Icon::Play);
     start.setActive(false);
     hud.MissionStartPanel = start;
 
@@ -287,10 +302,19 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     SceneObject& list = sheet(panels, "selectMissionPanel");
     text(list, "Title", "CITY MISSIONS", 34, {0.5f, 1}, {0, -60}, {600, 50}, TextAnchor::MiddleCenter, kGold);
+    auto& picker = list.addComponent<MissionPicker>();
     for (int i = 0; i < 16; ++i) {
         const float x = -390 + float(i % 4) * 260, y = 130 - float(i / 4) * 90;
-        button(list, "Mission " + std::to_string(i + 1), "MISSION " + std::to_string(i + 1), {0.5f, 0.5f}, {x, y},
-               {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); }, Tone::Neutral, Icon::Flag);
+        SceneObject& b = button(list, "Mission " + std::to_string(i + 1), "MISSION " + std::to_string(i + 1), {0.5f, 0.5f},
+                                {x, y}, {230, 70}, [i](CanvasManager& h) { h.SelectMission(i); }, Tone::Neutral, Icon::Flag);
+        picker.kindIcons.push_back(*b.findChild("Icon")->component<UiImage>());
+        // A cleared mission: a green tick in the corner.
+        SceneObject& mark = box(b, "Cleared", {1, 1}, {-6, -6}, {28, 28}, style::kGood);
+        mark.component<style::Face>()->radius = 14;
+        mark.component<style::Face>()->raycastTarget = false;
+        style::icon(mark, "Tick", Icon::Check, {0.5f, 0.5f}, {0, 0}, 20, Color::white()).raycastTarget = false;
+        mark.setActive(false);
+        picker.clearedMarks.push_back(mark);
     }
     button(list, "CloseMissionsButton", "CLOSE", {0.5f, 0}, {0, 60}, {220, 60}, [](CanvasManager& h) { h.DisableMissionsPanel(); });
     list.setActive(false);
@@ -486,24 +510,24 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& capture = sheet(panels, "SpeedCapturePanel");
     text(capture, "Title", "SPEED CAPTURED", 40, {0.5f, 1}, {0, -80}, {600, 60}, TextAnchor::MiddleCenter, kGold);
     // The photo in a print's white border.
-    box(capture, "PhotoFrame", {0.5f, 0.5f}, {0, 60}, {384, 224}, Color(0.93f, 0.94f, 0.96f, 1))
+    box(capture, "PhotoFrame", {0.5f, 0.5f}, {0, 62}, {472, 276}, Color(0.93f, 0.94f, 0.96f, 1))
         .component<style::Face>()
         ->radius = 4;
-    SceneObject& photo = node(capture, "speedTrackerRawImage", {0.5f, 0.5f}, {0, 60}, {360, 200});
+    SceneObject& photo = node(capture, "speedTrackerRawImage", {0.5f, 0.5f}, {0, 62}, {448, 252});
     hud.speedTrackerRawImage = photo.addComponent<RawImage>();
-    // Under it, the speed with its unit and what it pays, a card each.
-    SceneObject& speedCard = box(capture, "SpeedCard", {0.5f, 0.5f}, {-150, -118}, {260, 84}, style::kCard);
+    // Under it, as wide as the print, the speed with its unit and what it pays, a card each.
+    SceneObject& speedCard = box(capture, "SpeedCard", {0.5f, 0.5f}, {-121, -136}, {230, 84}, style::kCard);
     speedCard.component<style::Face>()->raycastTarget = false;
-    hud.speedText = text(speedCard, "speedText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12}, {240, 44});
+    hud.speedText = text(speedCard, "speedText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12}, {220, 44});
     hud.speedText->bold = true;
-    text(speedCard, "SpeedUnit", "km/h", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+    text(speedCard, "SpeedUnit", "km/h", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {220, 24}, TextAnchor::MiddleCenter,
          style::kTextDim);
-    SceneObject& payCard = box(capture, "RewardCard", {0.5f, 0.5f}, {150, -118}, {260, 84}, style::kCard);
+    SceneObject& payCard = box(capture, "RewardCard", {0.5f, 0.5f}, {121, -136}, {230, 84}, style::kCard);
     payCard.component<style::Face>()->raycastTarget = false;
     hud.SpeedCaptureRewardText = text(payCard, "SpeedCaptureRewardText", "", style::kHeadingSize, {0.5f, 0.5f}, {0, 12},
-                                      {240, 44}, TextAnchor::MiddleCenter, kGold);
+                                      {220, 44}, TextAnchor::MiddleCenter, kGold);
     hud.SpeedCaptureRewardText->bold = true;
-    text(payCard, "RewardLabel", "Reward", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {240, 24}, TextAnchor::MiddleCenter,
+    text(payCard, "RewardLabel", "Reward", style::kSmallSize, {0.5f, 0.5f}, {0, -24}, {220, 24}, TextAnchor::MiddleCenter,
          style::kTextDim);
     button(capture, "SpeedCaptureDoubleButton", "DOUBLE IT", {0.5f, 0}, {-150, 70}, {260, 64},
            [](CanvasManager& h) { h.SpeedCaptureDoubleRewardButtonFn(); }, Tone::Video, Icon::Video);
