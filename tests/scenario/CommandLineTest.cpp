@@ -217,7 +217,7 @@ TEST_F(CommandLine, BadChoicesExitWith2AndSayWhatThereIs) {
     const std::string bikes = std::to_string(qf::content::BikeCatalog::standard().size());
     const std::string tooFew = "--bike 99: the catalogue has " + bikes + " bikes (0 to ";
     for (const Case& c : {
-             Case{"--mode 1 --autopilot nobody", "unknown autopilot 'nobody' for the scene 'City 1' (its autopilots: level, full-throttle, idle, steer-off, mission)"},
+             Case{"--mode 1 --autopilot nobody", "unknown autopilot 'nobody' for the scene 'City 1' (its autopilots: level, full-throttle, idle, steer-off, mission, speed-trap, marker)"},
              Case{"--scene 'Garage 1' --autopilot brake-test", "for the scene 'City 1' (its autopilots: level,"},
              Case{"--scene ride-test --autopilot level", "(its autopilots: full-throttle, brake-test, wall-crash)"},
              Case{"--scene gallery --autopilot idle", "the scene 'gallery' has no autopilots"},
