@@ -27,6 +27,7 @@ struct MeshBatch {
     Material material;  // colour and emission come from each instance
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 0;
+    uint32_t lightMask = ~0u;  // bit i: the camera's light i may reach some instance
 };
 
 // How the fragments of a flat (camera-built) batch are shaped.

@@ -50,6 +50,17 @@ BatchKey keyOf(const Mesh& mesh, const Material& m) {
             m.textureScale.y, flags, m.specular, m.specular > 0 ? m.glossiness : 0.0f};
 }
 
+// The camera's lights whose range meets the box: the rest need not be shaded there.
+uint32_t lightsReaching(const CameraPlan& cp, Vec3 lo, Vec3 hi) {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < cp.lights.size() && i < 32; ++i) {
+        const PlannedLight& l = cp.lights[i];
+        const Vec3 nearest = glm::clamp(l.position, lo, hi);
+        if (l.type == 0 || glm::length(l.position - nearest) < l.range) mask |= 1u << i;
+    }
+    return mask;
+}
+
 // Whether a mesh rises far enough off its base to cast a shadow worth its cost:
 // flat ground pieces (roads, lawns, pavements) only receive.
 bool standsUp(const Mesh& mesh, const Mat4& model) {
@@ -222,6 +233,8 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
     casters_.clear();
     pending_.clear();
     batchNear_.clear();
+    batchLo_.clear();
+    batchHi_.clear();
     meshOrder_.clear();
     meshDistance_.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
@@ -249,6 +262,7 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         ++plan.stats.meshInstances;
         if (m.blend != BlendMode::Opaque) {
             MeshBatch b{*chosen, m, uint32_t(plan.instances.size()), 1};
+            b.lightMask = lightsReaching(cp, centre - Vec3(radius), centre + Vec3(radius));
             plan.instances.push_back(inst);
             cp.transparentMeshes.push_back(std::move(b));
             meshOrder_.push_back(r->sortingOrder);
@@ -259,12 +273,17 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         if (fresh) {
             cp.opaque.push_back({*chosen, m, 0, 0});
             batchNear_.push_back(std::numeric_limits<float>::max());
+            batchLo_.push_back(Vec3(std::numeric_limits<float>::max()));
+            batchHi_.push_back(Vec3(-std::numeric_limits<float>::max()));
         }
+        batchLo_[it->second] = glm::min(batchLo_[it->second], centre - Vec3(radius));
+        batchHi_[it->second] = glm::max(batchHi_[it->second], centre + Vec3(radius));
         ++cp.opaque[it->second].instanceCount;
         pending_.push_back({it->second, inst});
         float& nearest = batchNear_[it->second];
         nearest = std::min(nearest, std::max(0.0f, glm::length(centre - cp.eye) - radius));
     }
+    for (size_t i = 0; i < cp.opaque.size(); ++i) cp.opaque[i].lightMask = lightsReaching(cp, batchLo_[i], batchHi_[i]);
     // Nearest batches first: what they hide is then never shaded.
     batchOrder_.resize(cp.opaque.size());
     for (uint32_t i = 0; i < batchOrder_.size(); ++i) batchOrder_[i] = i;

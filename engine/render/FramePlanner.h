@@ -36,6 +36,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Pending> casters_;
     std::vector<float> batchNear_;
+    std::vector<Vec3> batchLo_, batchHi_;  // bounds of each batch's instances
     std::vector<uint32_t> batchOrder_, batchRank_;
     struct SortRecord {
         TransparentItem item;

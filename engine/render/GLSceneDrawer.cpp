@@ -30,8 +30,15 @@ GLSceneDrawer::~GLSceneDrawer() {
 }
 
 bool GLSceneDrawer::init(std::string& error) {
-    for (auto [program, kind] : {std::pair{&lit_, ShaderKind::Lit}, std::pair{&flat_, ShaderKind::Flat},
-                                 std::pair{&shadow_, ShaderKind::ShadowDepth}}) {
+    // The plainest and the fullest lit programs now, so a broken shader shows at start;
+    // every other variant is a subset of the fullest one, built when first needed.
+    ShaderLibrary::LitVariant full;
+    full.shadow = full.specular = true;
+    full.lights = ShaderLibrary::kMaxLights;
+    ShaderLibrary::LitVariant unlit;
+    unlit.unlit = true;
+    if (!litProgram(unlit, error) || !litProgram(full, error)) return false;
+    for (auto [program, kind] : {std::pair{&flat_, ShaderKind::Flat}, std::pair{&shadow_, ShaderKind::ShadowDepth}}) {
         if (!program->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
                             ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
             error = std::string(ShaderLibrary::name(kind)) + " " + error;
@@ -169,6 +176,95 @@ void GLSceneDrawer::bindTexture(const Material& m, long frame) {
     glBindSampler(0, m.texture && m.texture->mipmaps ? mipSampler_ : repeatSampler_);
 }
 
+GLProgram* GLSceneDrawer::litProgram(ShaderLibrary::LitVariant v, std::string& error) {
+    std::unique_ptr<GLProgram>& p = lit_[size_t(v.index())];
+    if (p) return p.get();
+    auto built = std::make_unique<GLProgram>();
+    if (!built->build(ShaderLibrary::vertex(ShaderKind::Lit, ShaderDialect::Desktop),
+                      ShaderLibrary::fragment(ShaderKind::Lit, ShaderDialect::Desktop, v), error)) {
+        error = std::string(ShaderLibrary::name(ShaderKind::Lit)) + " " + error;
+        return nullptr;
+    }
+    p = std::move(built);
+    return p.get();
+}
+
+void GLSceneDrawer::setCameraUniforms(GLProgram& p, const CameraPlan& cp, const RenderSettings& s) {
+    p.set("uViewProjection", cp.projection * cp.view);
+    p.set("uTexture", 0);
+    p.set("uAmbient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
+    p.set("uSunDirection", math::normalized(cp.sunDirection));
+    p.set("uSunColor", cp.sunColor);
+    p.set("uEye", cp.eye);
+    p.set("uFogColor", Vec3(s.fogColor.r, s.fogColor.g, s.fogColor.b));
+    p.set("uDaylight", cp.daylight);
+    p.set("uShadowMap", 1);
+    if (cp.shadow.on) {
+        // Bias maps clip space to the map's [0, 1] cube.
+        Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+        p.set("uShadowMatrix", bias * cp.shadow.viewProjection);
+        p.set("uShadow", Vec4(1, 1.0f / float(cp.shadow.size), cp.shadow.texelWorld * 1.5f, 0));
+    } else {
+        p.set("uShadow", Vec4(0.0f));
+    }
+}
+
+void GLSceneDrawer::setLights(GLProgram& p, uint32_t mask, const CameraPlan& cp) {
+    Vec4 pos[ShaderLibrary::kMaxLights] = {}, col[ShaderLibrary::kMaxLights] = {};
+    Vec4 dir[ShaderLibrary::kMaxLights] = {};
+    Vec2 cone[ShaderLibrary::kMaxLights] = {};
+    int n = 0;
+    for (size_t i = 0; i < cp.lights.size() && n < ShaderLibrary::kMaxLights; ++i) {
+        if (i >= 32 || !(mask & (1u << i))) continue;
+        const PlannedLight& l = cp.lights[i];
+        pos[n] = Vec4(l.position, float(l.type));
+        col[n] = Vec4(l.color, l.range);
+        dir[n] = Vec4(math::normalized(l.direction), l.cosOuter);
+        cone[n] = Vec2(l.cosInner, l.daylightFade);
+        ++n;
+    }
+    if (n == 0) return;
+    glUniform4fv(p.location("uLightPosition"), n, &pos[0].x);
+    glUniform4fv(p.location("uLightColor"), n, &col[0].x);
+    glUniform4fv(p.location("uLightDirection"), n, &dir[0].x);
+    glUniform2fv(p.location("uLightCone"), n, &cone[0].x);
+}
+
+GLProgram* GLSceneDrawer::useLit(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s) {
+    const Material& m = b.material;
+    // Only the lights that reach the batch are shaded, and the shader is built for that many.
+    uint32_t mask = 0;
+    int reaching = 0;
+    for (size_t i = 0; i < cp.lights.size() && i < 32 && reaching < ShaderLibrary::kMaxLights; ++i)
+        if (b.lightMask & (1u << i)) mask |= 1u << i, ++reaching;
+    LitVariant v;
+    v.unlit = m.unlit;
+    v.shadow = cp.shadow.on && !m.unlit;
+    v.specular = m.specular > 0 && !m.unlit;
+    v.lights = m.unlit ? 0 : reaching;
+    if (m.unlit) mask = 0;
+    const size_t i = size_t(v.index());
+    std::string error;
+    // Every variant is a subset of the fullest, which built at start; one that still
+    // fails to build leaves its batches undrawn rather than drawn wrong.
+    GLProgram* p = litProgram(v, error);
+    if (!p) return nullptr;
+    if (p != litInUse_) {
+        p->use();
+        litInUse_ = p;
+    }
+    if (litCamera_[i] != cameraDraws_) {
+        setCameraUniforms(*p, cp, s);
+        setLights(*p, mask, cp);
+        litCamera_[i] = cameraDraws_;
+        litMask_[i] = mask;
+    } else if (litMask_[i] != mask) {
+        setLights(*p, mask, cp);
+        litMask_[i] = mask;
+    }
+    return p;
+}
+
 void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s, long frame) {
     const Material& m = b.material;
     const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
@@ -179,12 +275,13 @@ void GLSceneDrawer::drawBatch(const MeshBatch& b, const CameraPlan& cp, const Re
     else
         glEnable(GL_CULL_FACE);
     bindTexture(m, frame);
-    lit_.set("uUvTransform", uvTransform(m));
-    lit_.set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
-    lit_.set("uUnlit", m.unlit ? 1.0f : 0.0f);
+    GLProgram* lit = useLit(b, cp, s);
+    if (!lit) return;
+    lit->set("uUvTransform", uvTransform(m));
+    lit->set("uVertexColors", m.vertexColors ? 1.0f : 0.0f);
     // Glossiness 0..1 is an exponent of 4 (a broad sheen) to 256 (a pin-point).
-    lit_.set("uSpecular", Vec2(std::max(m.specular, 0.0f), std::exp2(2.0f + 6.0f * math::clamp01(m.glossiness))));
-    setFog(lit_, cp, s, m.fog);
+    lit->set("uSpecular", Vec2(std::max(m.specular, 0.0f), std::exp2(2.0f + 6.0f * math::clamp01(m.glossiness))));
+    setFog(*lit, cp, s, m.fog);
     glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
 }
 
@@ -222,46 +319,12 @@ void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, i
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, repeatSampler_);
 
-    // Opaque meshes.
-    lit_.use();
-    lit_.set("uViewProjection", viewProjection);
-    lit_.set("uTexture", 0);
-    lit_.set("uAmbient", Vec3(s.ambient.r, s.ambient.g, s.ambient.b));
-    lit_.set("uSunDirection", math::normalized(cp.sunDirection));
-    lit_.set("uSunColor", cp.sunColor);
-    lit_.set("uEye", cp.eye);
-    lit_.set("uFogColor", Vec3(s.fogColor.r, s.fogColor.g, s.fogColor.b));
-    {
-        Vec4 pos[ShaderLibrary::kMaxLights] = {}, col[ShaderLibrary::kMaxLights] = {};
-        Vec4 dir[ShaderLibrary::kMaxLights] = {};
-        Vec2 cone[ShaderLibrary::kMaxLights] = {};
-        int n = std::min<int>(int(cp.lights.size()), ShaderLibrary::kMaxLights);
-        for (int i = 0; i < n; ++i) {
-            const PlannedLight& l = cp.lights[size_t(i)];
-            pos[i] = Vec4(l.position, float(l.type));
-            col[i] = Vec4(l.color, l.range);
-            dir[i] = Vec4(math::normalized(l.direction), l.cosOuter);
-            cone[i] = Vec2(l.cosInner, l.daylightFade);
-        }
-        glUniform4fv(lit_.location("uLightPosition"), ShaderLibrary::kMaxLights, &pos[0].x);
-        glUniform4fv(lit_.location("uLightColor"), ShaderLibrary::kMaxLights, &col[0].x);
-        glUniform4fv(lit_.location("uLightDirection"), ShaderLibrary::kMaxLights, &dir[0].x);
-        glUniform2fv(lit_.location("uLightCone"), ShaderLibrary::kMaxLights, &cone[0].x);
-        lit_.set("uLightCount", n);
-    }
-    lit_.set("uDaylight", cp.daylight);
-    lit_.set("uShadowMap", 1);
+    // Opaque meshes; each lit program gets this camera's lights and sun when first used.
+    ++cameraDraws_;
+    litInUse_ = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);
-    if (cp.shadow.on) {
-        // Bias maps clip space to the map's [0, 1] cube.
-        Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-        lit_.set("uShadowMatrix", bias * cp.shadow.viewProjection);
-        lit_.set("uShadow", Vec4(1, 1.0f / float(cp.shadow.size), cp.shadow.texelWorld * 1.5f, float(cp.shadow.taps)));
-    } else {
-        lit_.set("uShadow", Vec4(0.0f));
-    }
     setBlend(BlendMode::Opaque);
     for (const MeshBatch& b : cp.opaque) drawBatch(b, cp, s, frame);
 
@@ -297,7 +360,7 @@ void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, i
             drawFlat(f, cp, s, frame);
         } else {
             if (!litBound) {
-                lit_.use();
+                litInUse_ = nullptr;  // the flat program took over
                 litBound = true;
             }
             const MeshBatch& b = cp.transparentMeshes[t.index];

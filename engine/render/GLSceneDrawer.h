@@ -1,6 +1,8 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "engine/render/FramePlan.h"
@@ -8,6 +10,7 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLTextureCache.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderLibrary.h"
 
 namespace qf {
 
@@ -39,10 +42,22 @@ private:
     void drawFlat(const FlatBatch& f, const CameraPlan& cp, const RenderSettings& settings, long frame);
     void setBlend(BlendMode mode);
     void setFog(GLProgram& p, const CameraPlan& cp, const RenderSettings& s, bool on);
+    // The lit program a batch needs, in use and set up for this camera; null if it fails to build.
+    GLProgram* useLit(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s);
+    // The lit variant's program, built the first time it is asked for; null if it fails.
+    GLProgram* litProgram(ShaderLibrary::LitVariant v, std::string& error);
+    void setCameraUniforms(GLProgram& p, const CameraPlan& cp, const RenderSettings& s);
+    // The lights of the mask's bits, in order, into the program's light arrays.
+    void setLights(GLProgram& p, uint32_t mask, const CameraPlan& cp);
 
     GLMeshCache& meshes_;
     GLTextureCache& textures_;
-    GLProgram lit_, flat_, shadow_;
+    std::array<std::unique_ptr<GLProgram>, ShaderLibrary::kLitVariants> lit_;
+    std::array<long, ShaderLibrary::kLitVariants> litCamera_{};  // the camera draw each was last set up for
+    std::array<uint32_t, ShaderLibrary::kLitVariants> litMask_{};  // and the lights it was given
+    long cameraDraws_ = 0;
+    GLProgram* litInUse_ = nullptr;
+    GLProgram flat_, shadow_;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
     int shadowSize_ = 0;
     GLuint instanceBuffer_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/ShaderLibrary.h"
 
+#include <algorithm>
+
 namespace qf {
 namespace {
 
@@ -36,11 +38,14 @@ layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProjection;
 uniform vec4 uUvTransform;   // scale xy, offset zw
 uniform float uVertexColors;
+uniform mat4 uShadowMatrix;  // world to the sun's depth map's [0, 1] cube
+uniform vec4 uShadow;        // on, texel in uv, normal offset in metres, unused
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out vec3 vShadowCoord;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -53,114 +58,120 @@ void main() {
     vUv = vec2(uv.x, 1.0 - uv.y);  // images keep their top row first
     vColor = iColor * mix(vec4(1.0), aColor, uVertexColors);
     vEmission = iEmission.rgb;
+    // The map's projection is orthographic, so its coordinates interpolate exactly.
+    // Pushed off the surface along the normal against acne on slopes.
+    vShadowCoord = (uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uShadow.z, 1.0)).xyz;
     gl_Position = uViewProjection * world;
 }
 )";
 
+// Software rasterisers run every branch of a shader for every pixel, so what a draw
+// needs (lighting, the sun's shadow, highlights, how many lamps) is chosen when the
+// program is built: see ShaderLibrary::LitVariant.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in vec3 vShadowCoord;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
-uniform float uUnlit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;   // the way the light travels
 uniform vec3 uSunColor;
-uniform int uLightCount;
-uniform vec4 uLightPosition[4];   // xyz, w = 0 directional, 1 point, 2 spot
-uniform vec4 uLightColor[4];      // rgb, w = range
-uniform vec4 uLightDirection[4];  // xyz, w = cos of the outer half angle
-uniform vec2 uLightCone[4];       // cos of the inner half angle, share hidden by daylight
+#if LIGHTS > 0
+uniform vec4 uLightPosition[LIGHTS];   // xyz, w = 0 directional, 1 point, 2 spot
+uniform vec4 uLightColor[LIGHTS];      // rgb, w = range
+uniform vec4 uLightDirection[LIGHTS];  // xyz, w = cos of the outer half angle
+uniform vec2 uLightCone[LIGHTS];       // cos of the inner half angle, share hidden by daylight
+#endif
 uniform float uDaylight;          // 0 night .. 1 full day
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;       // world to the depth map's [0, 1] cube
-uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, taps (1 or 4)
+uniform vec4 uShadow;             // on, texel in uv, normal offset in metres, unused
 uniform vec2 uSpecular;           // strength, exponent
 
+#if SHADOW
 // 1 where the sun reaches the point, 0 in its shadow; fades out at the map's edge.
 // Four filtered lookups a texel and a half round, at offsets that fall on different
-// spots within a texel, turned from pixel to pixel: the map's texel steps average out
-// along an edge into a fine grain instead of showing as stairs. (Software GL runs
-// every branch, so a cheap early answer for points far from an edge would save nothing.)
+// spots within a texel, turned from pixel to pixel in a 2 by 2 pattern: the map's
+// texel steps average out along an edge into a fine grain instead of stairs.
 float shadowTap(vec3 q, vec2 offset) { return texture(uShadowMap, vec3(q.xy + offset, q.z)); }
-float sunVisibility(vec3 n) {
-    if (uShadow.x < 0.5) return 1.0;
-    vec4 p = uShadowMatrix * vec4(vWorld + n * uShadow.z, 1.0);
-    vec3 q = p.xyz / p.w;
+float sunVisibility() {
+    vec3 q = vShadowCoord;
     vec2 edge = abs(q.xy * 2.0 - 1.0);
     float border = smoothstep(0.85, 1.0, max(edge.x, edge.y));
-    if (border >= 1.0 || q.z >= 1.0) return 1.0;
-    float lit;
-    if (uShadow.w > 1.5) {
-        float a = 6.2832 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-        mat2 r = mat2(cos(a), sin(a), -sin(a), cos(a)) * (uShadow.y * 1.5);
-        lit = 0.25 * (shadowTap(q, r * vec2(-0.375, -1.125)) + shadowTap(q, r * vec2(1.125, -0.375)) +
-                      shadowTap(q, r * vec2(0.375, 1.125)) + shadowTap(q, r * vec2(-1.125, 0.375)));
-    } else {
-        lit = texture(uShadowMap, q);
-    }
-    return mix(lit, 1.0, border);
+    vec2 cell = mod(floor(gl_FragCoord.xy), 2.0);
+    // Four turns a quarter apart (cos, sin of 0.4, 2.0, 3.5 and 5.1 radians).
+    vec2 cs = mix(mix(vec2(0.921, 0.389), vec2(-0.416, 0.909), cell.x),
+                  mix(vec2(-0.936, -0.351), vec2(0.378, -0.926), cell.x), cell.y);
+    mat2 r = mat2(cs.x, cs.y, -cs.y, cs.x) * (uShadow.y * 1.5);
+    float lit = 0.25 * (shadowTap(q, r * vec2(-0.375, -1.125)) + shadowTap(q, r * vec2(1.125, -0.375)) +
+                        shadowTap(q, r * vec2(0.375, 1.125)) + shadowTap(q, r * vec2(-1.125, 0.375)));
+    return q.z >= 1.0 ? 1.0 : mix(lit, 1.0, border);
 }
+#endif
 
 void main() {
     vec4 albedo = texture(uTexture, vUv) * vColor;
     vec3 color = albedo.rgb;
     float alpha = albedo.a;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float sunFacing = max(dot(n, -uSunDirection), 0.0);
-        // A face turned from the sun is in its own shadow: no need to ask the map.
-        float sun = uShadow.x > 0.5 && sunFacing <= 0.0 ? 0.0 : sunVisibility(n);
-        vec3 light = uAmbient + uSunColor * (sunFacing * sun);
-        // Highlights: the sun's and each lamp's, and at grazing angles a sheen of the sky.
-        bool shiny = uSpecular.x > 0.0;
-        vec3 v = vec3(0.0);
-        vec3 shine = vec3(0.0);
-        if (shiny) {
-            v = normalize(uEye - vWorld);
-            vec3 h = normalize(v - uSunDirection);
-            shine = uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.y) * min(sunFacing * 4.0, 1.0) * sun);
-            shine += uAmbient * (0.5 * pow(1.0 - max(dot(n, v), 0.0), 4.0));
-        }
-        // Lights that daylight drowns (headlights) show where the sun does not reach.
-        float day = uDaylight * sun;
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLightCount) break;
-            vec4 lp = uLightPosition[i];
-            float shown = 1.0 - uLightCone[i].y * day;
-            vec3 l;
-            float k;
-            if (lp.w < 0.5) {
-                l = -uLightDirection[i].xyz;
-                k = shown;
-            } else {
-                vec3 toLight = lp.xyz - vWorld;
-                float d = length(toLight);
-                float range = uLightColor[i].w;
-                if (d >= range) continue;
-                l = toLight / max(d, 1e-4);
-                float fall = 1.0 - d / range;
-                k = fall * fall * shown;
-                if (lp.w > 1.5) {
-                    float c = dot(-l, uLightDirection[i].xyz);
-                    float outer = uLightDirection[i].w;
-                    k *= clamp((c - outer) / max(uLightCone[i].x - outer, 1e-4), 0.0, 1.0);
-                }
+#if !UNLIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float sunFacing = max(dot(n, -uSunDirection), 0.0);
+#if SHADOW
+    // A face turned from the sun is in its own shadow whatever the map says.
+    float sun = sunFacing > 0.0 ? sunVisibility() : 0.0;
+#else
+    float sun = 1.0;
+#endif
+    vec3 light = uAmbient + uSunColor * (sunFacing * sun);
+#if SPECULAR
+    // Highlights: the sun's and each lamp's, and at grazing angles a sheen of the sky.
+    vec3 v = normalize(uEye - vWorld);
+    vec3 h = normalize(v - uSunDirection);
+    vec3 shine = uSunColor * (pow(max(dot(n, h), 0.0), uSpecular.y) * min(sunFacing * 4.0, 1.0) * sun);
+    shine += uAmbient * (0.5 * pow(1.0 - max(dot(n, v), 0.0), 4.0));
+#endif
+#if LIGHTS > 0
+    // Lights that daylight drowns (headlights) show where the sun does not reach.
+    float day = uDaylight * sun;
+    for (int i = 0; i < LIGHTS; ++i) {
+        vec4 lp = uLightPosition[i];
+        float shown = 1.0 - uLightCone[i].y * day;
+        vec3 l;
+        float k;
+        if (lp.w < 0.5) {
+            l = -uLightDirection[i].xyz;
+            k = shown;
+        } else {
+            vec3 toLight = lp.xyz - vWorld;
+            float d = length(toLight);
+            l = toLight / max(d, 1e-4);
+            float fall = max(1.0 - d / uLightColor[i].w, 0.0);
+            k = fall * fall * shown;
+            if (lp.w > 1.5) {
+                float c = dot(-l, uLightDirection[i].xyz);
+                float outer = uLightDirection[i].w;
+                k *= clamp((c - outer) / max(uLightCone[i].x - outer, 1e-4), 0.0, 1.0);
             }
-            float facing = max(dot(n, l), 0.0);
-            light += uLightColor[i].rgb * (facing * k);
-            if (shiny)
-                shine += uLightColor[i].rgb * (pow(max(dot(n, normalize(v + l)), 0.0), uSpecular.y) *
-                                               min(facing * 4.0, 1.0) * k);
         }
-        color = color * light + shine * uSpecular.x;
-        // Glass shows its highlights however clear it is.
-        alpha = clamp(alpha + dot(shine, vec3(0.333)) * uSpecular.x, 0.0, 1.0);
+        float facing = max(dot(n, l), 0.0);
+        light += uLightColor[i].rgb * (facing * k);
+#if SPECULAR
+        shine += uLightColor[i].rgb * (pow(max(dot(n, normalize(v + l)), 0.0), uSpecular.y) *
+                                       min(facing * 4.0, 1.0) * k);
+#endif
     }
+#endif
+    color *= light;
+#if SPECULAR
+    color += shine * uSpecular.x;
+    // Glass shows its highlights however clear it is.
+    alpha = clamp(alpha + dot(shine, vec3(0.333)) * uSpecular.x, 0.0, 1.0);
+#endif
+#endif
     color += vEmission;
     fragColor = vec4(applyFog(color, vWorld), alpha);
 }
@@ -357,9 +368,32 @@ std::string ShaderLibrary::vertex(ShaderKind kind, ShaderDialect d) {
     }
 }
 
-std::string ShaderLibrary::fragment(ShaderKind kind, ShaderDialect d) {
+int LitVariant::index() const {
+    if (unlit) return 0;
+    return 1 + (std::clamp(lights, 0, ShaderLibrary::kMaxLights) * 2 + (specular ? 1 : 0)) * 2 + (shadow ? 1 : 0);
+}
+
+LitVariant LitVariant::of(int index) {
+    LitVariant v;
+    if (index <= 0) {
+        v.unlit = true;
+        return v;
+    }
+    --index;
+    v.shadow = index % 2 == 1;
+    v.specular = (index / 2) % 2 == 1;
+    v.lights = index / 4;
+    return v;
+}
+
+std::string ShaderLibrary::fragment(ShaderKind kind, ShaderDialect d, LitVariant lit) {
     switch (kind) {
-        case ShaderKind::Lit: return prefix(d) + kFogFunction + kLitFragment;
+        case ShaderKind::Lit:
+            return prefix(d) + "#define UNLIT " + (lit.unlit ? "1" : "0") + "\n#define SHADOW " +
+                   (lit.shadow && !lit.unlit ? "1" : "0") + "\n#define SPECULAR " +
+                   (lit.specular && !lit.unlit ? "1" : "0") + "\n#define LIGHTS " +
+                   std::to_string(lit.unlit ? 0 : std::clamp(lit.lights, 0, ShaderLibrary::kMaxLights)) + "\n" + kFogFunction +
+                   kLitFragment;
         case ShaderKind::Flat: return prefix(d) + kFogFunction + kFlatFragment;
         case ShaderKind::Overlay: return prefix(d) + kOverlayFragment;
         case ShaderKind::BrightPass: return prefix(d) + kBrightFragment;

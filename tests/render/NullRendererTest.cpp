@@ -91,6 +91,34 @@ TEST(NullRenderer, AFarMeshStandsInForTheFullOneBeyondItsDistanceAndCastsTheShad
     EXPECT_EQ(batchMesh(cp->shadow.casters), plain.get());
 }
 
+TEST(NullRenderer, EachBatchNamesOnlyTheLightsWhoseRangeReachesIt) {
+    Headless h;
+    h.camera();
+    Light& lamp = createObject("Lamp").addComponent<Light>();
+    lamp.type = LightType::Point;
+    lamp.range = 3;
+    lamp.object().transform().setPosition({0, 0, 5});
+    Light& sky = createObject("Fill").addComponent<Light>();  // a directional light reaches everything
+    sky.type = LightType::Directional;
+    sky.intensity = 0.2f;
+    MeshRenderer& nearBox = box({0, 0, 6});
+    MeshRenderer& farBall = box({0, 0, 30});
+    farBall.mesh = Mesh::shared(Mesh::Shape::Sphere);
+    Light& sun = createObject("Sun").addComponent<Light>();
+    sun.type = LightType::Directional;
+    h.engine.advanceFrame(0.016f);
+    const CameraPlan& cp = h.renderer->lastFramePlan().cameras[0];
+    ASSERT_EQ(cp.lights.size(), 2u);
+    const uint32_t lampBit = cp.lights[0].type == 1 ? 1u : 2u, skyBit = 3u - lampBit;
+    ASSERT_EQ(cp.opaque.size(), 2u);
+    for (const MeshBatch& b : cp.opaque) {
+        const bool isNear = b.mesh == nearBox.mesh;
+        SCOPED_TRACE(isNear ? "near box" : "far ball");
+        EXPECT_EQ(b.lightMask & lampBit, isNear ? lampBit : 0u);
+        EXPECT_EQ(b.lightMask & skyBit, skyBit);
+    }
+}
+
 TEST(NullRenderer, TransparentSurfacesSortBySortingOrderThenBackToFront) {
     Headless h;
     h.camera();

@@ -51,18 +51,28 @@ TEST(ShaderLibrary, EveryShaderCompilesAndLinksAsGlslEs300) {
         EXPECT_TRUE(ok) << log;
         return s;
     };
-    for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Flat, ShaderKind::Overlay, ShaderKind::BrightPass,
-                            ShaderKind::Blur, ShaderKind::Composite, ShaderKind::Fxaa, ShaderKind::ShadowDepth}) {
-        SCOPED_TRACE(ShaderLibrary::name(kind));
+    auto link = [&](const std::string& vertex, const std::string& fragment) {
         GLuint p = createProgram();
-        attachShader(p, compile(GL_VERTEX_SHADER, ShaderLibrary::vertex(kind, ShaderDialect::Es)));
-        attachShader(p, compile(GL_FRAGMENT_SHADER, ShaderLibrary::fragment(kind, ShaderDialect::Es)));
+        attachShader(p, compile(GL_VERTEX_SHADER, vertex));
+        attachShader(p, compile(GL_FRAGMENT_SHADER, fragment));
         linkProgram(p);
         GLint ok = 0;
         getProgramiv(p, GL_LINK_STATUS, &ok);
         char log[2048] = {};
         getProgramInfoLog(p, sizeof log, nullptr, log);
         EXPECT_TRUE(ok) << log;
+    };
+    for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Flat, ShaderKind::Overlay, ShaderKind::BrightPass,
+                            ShaderKind::Blur, ShaderKind::Composite, ShaderKind::Fxaa, ShaderKind::ShadowDepth}) {
+        SCOPED_TRACE(ShaderLibrary::name(kind));
+        link(ShaderLibrary::vertex(kind, ShaderDialect::Es), ShaderLibrary::fragment(kind, ShaderDialect::Es));
+    }
+    for (int i = 0; i < ShaderLibrary::kLitVariants; ++i) {
+        SCOPED_TRACE("lit variant " + std::to_string(i));
+        const ShaderLibrary::LitVariant v = ShaderLibrary::LitVariant::of(i);
+        EXPECT_EQ(v.index(), i);
+        link(ShaderLibrary::vertex(ShaderKind::Lit, ShaderDialect::Es),
+             ShaderLibrary::fragment(ShaderKind::Lit, ShaderDialect::Es, v));
     }
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(w);
