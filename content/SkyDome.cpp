@@ -192,8 +192,9 @@ SkyDome& SkyDome::build(SceneObject& parent, const SkyLook& s) {
     const bool pictures = drawsPictures();
 
     SceneObject& dome = createObject("SkyGradient", &root);
-    dome.addComponent<MeshRenderer>(domeMesh(s), backdrop(BlendMode::Opaque));
-    if (s.ridges > 0) createObject("Horizon", &root).addComponent<MeshRenderer>(ridgeMesh(s), backdrop(BlendMode::Opaque));
+    dome.addComponent<MeshRenderer>(domeMesh(s), backdrop(BlendMode::Opaque)).backdrop = true;
+    if (s.ridges > 0)
+        createObject("Horizon", &root).addComponent<MeshRenderer>(ridgeMesh(s), backdrop(BlendMode::Opaque)).backdrop = true;
     if (s.sunSize > 0) {
         Material m = backdrop(BlendMode::Additive);
         if (pictures) m.texture = WorldTextures::get(Tex::Glow);
@@ -224,6 +225,7 @@ SkyDome& SkyDome::build(SceneObject& parent, const SkyLook& s) {
         auto& r = createObject("Floor", &root).addComponent<MeshRenderer>(
             discMesh("Floor", -kFloorDepth, kFloorRadius, repeats, s.floorColor, rim), m);
         r.sortingOrder = -98;
+        r.backdrop = !cloudFloor;
         sky.floor = r;
     }
     return sky;

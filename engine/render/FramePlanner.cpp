@@ -281,7 +281,7 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
         ++cp.opaque[it->second].instanceCount;
         pending_.push_back({it->second, inst});
         float& nearest = batchNear_[it->second];
-        nearest = std::min(nearest, std::max(0.0f, glm::length(centre - cp.eye) - radius));
+        if (!r->backdrop) nearest = std::min(nearest, std::max(0.0f, glm::length(centre - cp.eye) - radius));
     }
     for (size_t i = 0; i < cp.opaque.size(); ++i) cp.opaque[i].lightMask = lightsReaching(cp, batchLo_[i], batchHi_[i]);
     // Nearest batches first: what they hide is then never shaded.

@@ -18,6 +18,9 @@ public:
     Material material;
     // Among transparent surfaces, higher orders draw later (on top).
     int sortingOrder = 0;
+    // Opaque scenery round the camera (sky, horizon): drawn after the rest of the
+    // opaque world, so only the pixels nothing else covers are shaded.
+    bool backdrop = false;
     // A plainer mesh drawn, and casting the shadow, in place of `mesh` once the
     // bounds' centre is farther than `farDistance` from the camera. Without one
     // the full mesh shows at any distance.

@@ -119,6 +119,24 @@ TEST(NullRenderer, EachBatchNamesOnlyTheLightsWhoseRangeReachesIt) {
     }
 }
 
+TEST(NullRenderer, OpaqueBatchesDrawNearestFirstAndBackdropsLast) {
+    Headless h;
+    h.camera();
+    MeshRenderer& sky = box({0, 0, -10});  // round the camera
+    sky.mesh = Mesh::sphere(1, 8, 6);
+    sky.transform().setLocalScale(Vec3(500));
+    sky.backdrop = true;
+    MeshRenderer& farBox = box({0, 0, 40});
+    MeshRenderer& nearBall = box({0, 0, 0});
+    nearBall.mesh = Mesh::shared(Mesh::Shape::Sphere);
+    h.engine.advanceFrame(0.016f);
+    const CameraPlan& cp = h.renderer->lastFramePlan().cameras[0];
+    ASSERT_EQ(cp.opaque.size(), 3u);
+    EXPECT_EQ(cp.opaque[0].mesh, nearBall.mesh);
+    EXPECT_EQ(cp.opaque[1].mesh, farBox.mesh);
+    EXPECT_EQ(cp.opaque[2].mesh, sky.mesh);
+}
+
 TEST(NullRenderer, TransparentSurfacesSortBySortingOrderThenBackToFront) {
     Headless h;
     h.camera();
