@@ -11,7 +11,7 @@ QualityTier QualityTier::forLevel(int level) {
     switch (level) {
         case 0:
             q.msaaSamples = 0, q.antiAliasing = false, q.postProcessing = false, q.bloom = false;
-            q.maxBlobShadows = 0, q.maxLights = 1, q.particleFraction = 0.25f;
+            q.maxBlobShadows = 4, q.maxLights = 1, q.particleFraction = 0.25f;
             break;
         case 1:
             q.msaaSamples = 0, q.postProcessing = true, q.bloom = false;

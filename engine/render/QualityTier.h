@@ -11,7 +11,7 @@ struct QualityTier {
     int shadowMapSize = 1024;      // texels along each side of the sun's depth map
     bool postProcessing = true;    // cameras that ask for it get vignette and grading
     bool bloom = true;
-    int maxBlobShadows = 32;       // 0: none
+    int maxBlobShadows = 32;       // nearest first; 0: none
     int maxLights = 4;             // point and spot lights per camera besides the sun
     float particleFraction = 1;    // share of each system's particles drawn
 

@@ -46,7 +46,7 @@ Image carOnTheStreet(int tier, bool grounded) {
     return img;
 }
 
-TEST(TrafficLook, ACarStandsOnItsShadowFromTier1) {
+TEST(TrafficLook, ACarStandsOnItsShadowAtEveryTier) {
     for (int tier = 0; tier <= 3; ++tier) {
         SCOPED_TRACE(tier);
         const Image with = carOnTheStreet(tier, true), without = carOnTheStreet(tier, false);
@@ -59,10 +59,7 @@ TEST(TrafficLook, ACarStandsOnItsShadowFromTier1) {
                 lighter += d > 0.02f ? 1 : 0;
             }
         EXPECT_LE(lighter, 12) << "a shadow only darkens (but for the smoothing of the car's outline)";
-        if (tier == 0)
-            EXPECT_EQ(darker, 0) << "the plainest tier draws no shadows";
-        else
-            EXPECT_GT(darker, 200) << "the street darkens round the car";
+        EXPECT_GT(darker, 200) << "the street darkens round the car";
     }
 }
 

@@ -309,7 +309,7 @@ TEST(GLRenderer, TransparentSurfacesBlendOverWhatIsBehind) {
     EXPECT_NEAR(c.b, 0.5f, 0.02f);
 }
 
-TEST(GLRenderer, BlobShadowDarkensTheGroundUnderItsObjectFromTier1) {
+TEST(GLRenderer, BlobShadowDarkensTheGroundUnderItsObjectAtEveryTier) {
     for (int tier : {0, 1}) {
         SCOPED_TRACE(tier);
         GLScene s(160, 90, tier);
@@ -328,10 +328,7 @@ TEST(GLRenderer, BlobShadowDarkensTheGroundUnderItsObjectFromTier1) {
         Image img = s.frame();
         float centre = brightness(pixelFromBottom(img, 80, 45)), edge = brightness(pixelFromBottom(img, 5, 45));
         EXPECT_GT(edge, 0.99f);
-        if (tier == 0)
-            EXPECT_GT(centre, 0.99f);  // the lowest tier has no shadows
-        else
-            EXPECT_LT(centre, 0.3f);
+        EXPECT_LT(centre, 0.3f);  // the plainest tier too: the bike's own patch is all the shadow it has
     }
 }
 

@@ -160,7 +160,7 @@ TEST(NullRenderer, QualityTierSetsShadowLightAndParticleBudgets) {
         int tier;
         int shadows, lights, particles;
     };
-    for (Case c : {Case{0, 0, 1, 10}, Case{1, 8, 2, 20}, Case{3, 12, 4, 40}}) {
+    for (Case c : {Case{0, 4, 1, 10}, Case{1, 8, 2, 20}, Case{3, 12, 4, 40}}) {
         SCOPED_TRACE(c.tier);
         Headless h(c.tier);
         h.camera();
