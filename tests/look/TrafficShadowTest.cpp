@@ -1,4 +1,4 @@
-// A traffic car stands on a shadow of its own at every tier that draws shadows: the
+// A traffic car stands on a shadow of its own at every tier: the
 // sun's where the tier has its depth map, a dark patch beneath it otherwise.
 #include <gtest/gtest.h>
 
