@@ -254,7 +254,9 @@ void FramePlanner::addMeshes(FramePlan& plan, CameraPlan& cp, const Vec4 planes[
             sphereVisible(shadowPlanes, centre, radius) && standsUp(mesh, model)) {
             auto [it, fresh] = casterOf.try_emplace(mesh.id(), uint32_t(cp.shadow.casters.size()));
             if (fresh) cp.shadow.casters.push_back({*chosen, Material{}, 0, 0});
-            ++cp.shadow.casters[it->second].instanceCount;
+            MeshBatch& caster = cp.shadow.casters[it->second];
+            ++caster.instanceCount;
+            caster.material.doubleSided = caster.material.doubleSided || m.doubleSided;
             casters_.push_back({it->second, DrawInstance{model, m.color, m.emission}});
         }
         if (!sphereVisible(planes, centre, radius)) continue;

@@ -123,13 +123,20 @@ void GLSceneDrawer::drawShadowMap(const ShadowPlan& sp, long frame) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Both faces, pushed back by their slope: thin pieces cast, lit faces do not shadow themselves.
-    glDisable(GL_CULL_FACE);
+    // The faces towards the sun, as the camera culls (both for double-sided pieces),
+    // pushed back by their slope so lit faces do not shadow themselves. A closed mesh
+    // casts the same outline from its near faces alone, at half the fill.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 2.0f);
     shadow_.use();
     shadow_.set("uViewProjection", sp.viewProjection);
     for (const MeshBatch& b : sp.casters) {
+        if (b.material.doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         const GLMeshCache::Entry& e = meshes_.bind(*b.mesh, frame);
         bindInstances(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, e.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instanceCount));
