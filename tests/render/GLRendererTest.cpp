@@ -605,6 +605,7 @@ namespace {
 struct WallShadowScene {
     GLScene s;
     Camera* cam = nullptr;
+    MeshRenderer* wall = nullptr;
     explicit WallShadowScene(int tier) : s(320, 180, tier) {
         if (!s.ok()) return;
         cam = &s.camera({0, 3, 0});
@@ -616,7 +617,7 @@ struct WallShadowScene {
         wall.transform().setPosition({0, 1, 1.5f});
         wall.transform().setEulerAngles({0, 17, 0});
         wall.transform().setLocalScale({12, 2, 0.2f});
-        wall.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), Material::colored(Color::white()));
+        this->wall = &wall.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), Material::colored(Color::white()));
         SceneObject& sun = createObject("Sun");
         sun.transform().setEulerAngles({60, 180, 0});
         Light& l = sun.addComponent<Light>();
@@ -687,6 +688,26 @@ TEST(GLRenderer, SunShadowEdgesAreSoftAndStraightFromTier2) {
         ASSERT_EQ(e.height.size(), size_t(img.width - 40)) << "the edge crosses the picture";
         EXPECT_GT(e.width, 6.0) << "a soft edge, not a hard line";
         EXPECT_LT(crookedness(e.height), 0.45) << "a straight edge, not stairs";
+    }
+}
+
+TEST(GLRenderer, ADoubleSidedSheetCastsTheSunsShadowWhicheverWayItFaces) {
+    for (float turn : {90.0f, -90.0f}) {
+        SCOPED_TRACE(turn);
+        WallShadowScene w(2);
+        ASSERT_TRUE(w.s.ok());
+        // A sheet where the wall stood, stood up from the ground plane towards or away from the sun.
+        Material sheet = Material::colored(Color::white());
+        sheet.doubleSided = true;
+        w.wall->mesh = Mesh::plane(1, 1);
+        w.wall->material = sheet;
+        w.wall->transform().setEulerAngles({turn, 17, 0});
+        w.wall->transform().setLocalScale({12, 1, 2});
+        Image img = w.s.frame();
+        const Vec3 litPx = w.cam->worldToScreenPoint({0, 0, -1}), shadePx = w.cam->worldToScreenPoint({0, 0, 0.9f});
+        const float lit = brightness(pixelFromBottom(img, int(litPx.x), int(litPx.y)));
+        const float shade = brightness(pixelFromBottom(img, int(shadePx.x), int(shadePx.y)));
+        EXPECT_LT(shade, lit - 0.3f);
     }
 }
 
