@@ -102,6 +102,24 @@ struct Surfaces {
     CityMesh& operator[](Surface s) { return mesh[size_t(s)]; }
 };
 
+// Street furniture and trees as seen close by, and as seen from across the block: the
+// far mesh keeps what reads from there (crowns, poles, lamp heads) in fewer triangles.
+struct Scenery {
+    CityMesh near, far;
+    void add(const Mesh& shape, const Mat4& placement, Color color) {
+        near.add(shape, placement, color);
+        far.add(shape, placement, color);
+    }
+    void addBox(const Vec3& centre, const Vec3& size, Color color, float yaw = 0) {
+        near.addBox(centre, size, color, yaw);
+        far.addBox(centre, size, color, yaw);
+    }
+};
+
+// A tile's furniture draws its far mesh once the tile's middle is this far away: with
+// tiles some 130 m across, everything of it then stands about 60 m off or more.
+constexpr float kSceneryFarDistance = 150;
+
 // Pictures are painted only where something will show them.
 bool drawsPictures() {
     auto* r = Engine::current().module<Renderer>();
@@ -190,15 +208,15 @@ private:
     void buildTiles();
     void streetSurface(Surfaces& look, Vec3 a, Vec3 b);
     void junctionSurface(Surfaces& look, Vec3 c);
-    void junctionFurniture(CityMesh& scenery, Vec3 c, int ix, int iz);
-    void block(int ix, int iz, Surfaces& look, CityMesh& scenery, Boxes& solids, Boxes& sceneryBoxes, SceneObject& tile);
+    void junctionFurniture(Scenery& scenery, Vec3 c, int ix, int iz);
+    void block(int ix, int iz, Surfaces& look, Scenery& scenery, Boxes& solids, Boxes& sceneryBoxes, SceneObject& tile);
     void building(Vec3 lo, Vec3 hi, float height, Surfaces& look, Boxes& solids);
-    void tree(CityMesh& scenery, Boxes& boxes, Vec3 base, float scale);
-    void lamp(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw);
-    void bench(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw);
-    void bin(CityMesh& scenery, Vec3 base);
-    void addScenery(SceneObject& parent, const CityMesh& mesh, const Boxes& boxes);
-    void buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, Boxes& boxes);
+    void tree(Scenery& scenery, Boxes& boxes, Vec3 base, float scale);
+    void lamp(Scenery& scenery, Boxes& boxes, Vec3 base, float yaw);
+    void bench(Scenery& scenery, Boxes& boxes, Vec3 base, float yaw);
+    void bin(Scenery& scenery, Vec3 base);
+    void addScenery(SceneObject& parent, const Scenery& scenery, const Boxes& boxes, bool far);
+    void buildPark(int ix, int iz, SceneObject& tile, Scenery& scenery, Boxes& boxes);
     void buildStuntLot(int ix, int iz, SceneObject& tile);
     void stuntProp(const char* name, const MeshPtr& mesh, Color colour, Vec3 position, float yaw);
     void buildWaterfront();
@@ -305,7 +323,7 @@ void Plan::junctionSurface(Surfaces& look, Vec3 c) {
                                   kCrossing, 0, uvOf(Surface::Asphalt));
 }
 
-void Plan::junctionFurniture(CityMesh& scenery, Vec3 c, int ix, int iz) {
+void Plan::junctionFurniture(Scenery& scenery, Vec3 c, int ix, int iz) {
     // Traffic lights on two corners and a street sign, on the pavement corners only,
     // set back from the kerb so that nothing stands where a wheel rolls.
     const Color pole{0.18f, 0.20f, 0.22f}, housing{0.12f, 0.12f, 0.13f};
@@ -317,7 +335,7 @@ void Plan::junctionFurniture(CityMesh& scenery, Vec3 c, int ix, int iz) {
         scenery.addBox(base + face + Vec3(0, 3.3f, 0), {0.34f, 0.95f, 0.28f}, housing, yaw);
         const Color lamps[3] = {{0.9f, 0.12f, 0.08f}, {0.35f, 0.28f, 0.05f}, {0.06f, 0.30f, 0.10f}};
         for (int i = 0; i < 3; ++i)
-            scenery.addBox(base + face * 1.75f + Vec3(0, 3.62f - 0.3f * float(i), 0), {0.18f, 0.18f, 0.04f}, lamps[i], yaw);
+            scenery.near.addBox(base + face * 1.75f + Vec3(0, 3.62f - 0.3f * float(i), 0), {0.18f, 0.18f, 0.04f}, lamps[i], yaw);
     };
     if (hasNE) signal(c + Vec3(k, y, k), 180);
     if (hasSW) signal(c + Vec3(-k, y, -k), 0);
@@ -369,29 +387,34 @@ void Plan::building(Vec3 lo, Vec3 hi, float height, Surfaces& look, Boxes& solid
     solids.push_back(span({lo.x, base, lo.z}, {hi.x, base + height, hi.z}));
 }
 
-void Plan::tree(CityMesh& scenery, Boxes& boxes, Vec3 base, float scale) {
+void Plan::tree(Scenery& scenery, Boxes& boxes, Vec3 base, float scale) {
     static const MeshPtr trunk = Mesh::cylinder(0.5f, 2, 6);
     static const MeshPtr crown = Mesh::sphere(0.5f, 8, 5);
+    static const MeshPtr farCrown = Mesh::sphere(0.5f, 6, 4);
     const float h = 2.6f * scale;
-    scenery.add(*trunk, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h * 0.5f, 0)), {0.36f, h * 0.5f, 0.36f}),
-                {0.36f, 0.25f, 0.16f});
+    scenery.near.add(*trunk, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h * 0.5f, 0)), {0.36f, h * 0.5f, 0.36f}),
+                     {0.36f, 0.25f, 0.16f});
+    scenery.far.addBox(base + Vec3(0, h * 0.5f, 0), {0.32f, h, 0.32f}, {0.36f, 0.25f, 0.16f});
     const float leaf = dice_.range(0.85f, 1.15f);
     const Color green{0.20f * leaf, 0.45f * leaf, 0.18f * leaf};
     const float r = 3.6f * scale;
     // A main crown and two smaller clumps, lighter on top, so it reads as foliage.
     const float turn = (base.x * 0.73f + base.z * 1.31f);
-    scenery.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h + r * 0.35f, 0)), {r, r * 0.85f, r}), green);
+    scenery.near.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h + r * 0.35f, 0)), {r, r * 0.85f, r}), green);
     for (int i = 0; i < 2; ++i) {
         const float a = turn + float(i) * 2.4f;
         const Vec3 off(std::sin(a) * r * 0.32f, h + r * (0.55f + 0.2f * float(i)), std::cos(a) * r * 0.32f);
-        scenery.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + off), Vec3(r * 0.62f)), shade(green, 1.18f + 0.1f * float(i)));
+        scenery.near.add(*crown, glm::scale(glm::translate(Mat4(1.0f), base + off), Vec3(r * 0.62f)), shade(green, 1.18f + 0.1f * float(i)));
     }
+    // From afar one crown as tall as the three.
+    scenery.far.add(*farCrown, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, h + r * 0.49f, 0)), {r, r * 1.14f, r}),
+                    shade(green, 1.1f));
     boxes.push_back(span(base + Vec3(-0.2f, 0, -0.2f), base + Vec3(0.2f, h, 0.2f)));
 }
 
-void Plan::lamp(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw) {
+void Plan::lamp(Scenery& scenery, Boxes& boxes, Vec3 base, float yaw) {
     const Color metal{0.22f, 0.24f, 0.26f};
-    scenery.addBox(base + Vec3(0, 0.3f, 0), {0.3f, 0.6f, 0.3f}, metal);  // foot
+    scenery.near.addBox(base + Vec3(0, 0.3f, 0), {0.3f, 0.6f, 0.3f}, metal);  // foot
     scenery.addBox(base + Vec3(0, 3.2f, 0), {0.16f, 6.4f, 0.16f}, metal);
     const Vec3 arm = math::euler(0, yaw, 0) * Vec3(0, 0, 0.9f);
     scenery.addBox(base + arm + Vec3(0, 6.3f, 0), {0.12f, 0.12f, 1.8f}, metal, yaw);
@@ -400,40 +423,47 @@ void Plan::lamp(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw) {
     boxes.push_back(span(base + Vec3(-0.1f, 0, -0.1f), base + Vec3(0.1f, 6.4f, 0.1f)));
 }
 
-void Plan::bench(CityMesh& scenery, Boxes& boxes, Vec3 base, float yaw) {
+void Plan::bench(Scenery& scenery, Boxes& boxes, Vec3 base, float yaw) {
     const Quat q = math::euler(0, yaw, 0);
     for (int i = 0; i < 3; ++i)  // seat slats
-        scenery.addBox(base + q * Vec3(0, 0.45f, -0.15f + 0.15f * float(i)), {1.8f, 0.06f, 0.12f},
-                       shade(kPlanks, 1.0f + 0.08f * float(i)), yaw);
+        scenery.near.addBox(base + q * Vec3(0, 0.45f, -0.15f + 0.15f * float(i)), {1.8f, 0.06f, 0.12f},
+                            shade(kPlanks, 1.0f + 0.08f * float(i)), yaw);
     const Vec3 back = q * Vec3(0, 0, -0.22f);
-    scenery.addBox(base + back + Vec3(0, 0.72f, 0), {1.8f, 0.14f, 0.05f}, kPlanks, yaw);
-    scenery.addBox(base + back + Vec3(0, 0.92f, 0), {1.8f, 0.14f, 0.05f}, shade(kPlanks, 1.1f), yaw);
+    scenery.near.addBox(base + back + Vec3(0, 0.72f, 0), {1.8f, 0.14f, 0.05f}, kPlanks, yaw);
+    scenery.near.addBox(base + back + Vec3(0, 0.92f, 0), {1.8f, 0.14f, 0.05f}, shade(kPlanks, 1.1f), yaw);
     for (float side : {-0.75f, 0.75f})  // cast legs
-        scenery.addBox(base + q * Vec3(side, 0.4f, -0.05f), {0.07f, 0.8f, 0.5f}, {0.16f, 0.17f, 0.18f}, yaw);
+        scenery.near.addBox(base + q * Vec3(side, 0.4f, -0.05f), {0.07f, 0.8f, 0.5f}, {0.16f, 0.17f, 0.18f}, yaw);
+    // From afar a seat and a back.
+    scenery.far.addBox(base + q * Vec3(0, 0.24f, -0.02f), {1.8f, 0.48f, 0.44f}, shade(kPlanks, 0.8f), yaw);
+    scenery.far.addBox(base + back + Vec3(0, 0.62f, 0), {1.8f, 0.6f, 0.05f}, kPlanks, yaw);
     boxes.push_back(span(base + Vec3(-0.8f, 0, -0.8f), base + Vec3(0.8f, 1.0f, 0.8f)));
 }
 
-void Plan::bin(CityMesh& scenery, Vec3 base) {
+void Plan::bin(Scenery& scenery, Vec3 base) {
     static const MeshPtr can = Mesh::cylinder(0.5f, 2, 8);
-    scenery.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.45f, 0)), {0.5f, 0.45f, 0.5f}),
+    scenery.near.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.45f, 0)), {0.5f, 0.45f, 0.5f}),
                 {0.16f, 0.34f, 0.24f});
-    scenery.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.93f, 0)), {0.56f, 0.03f, 0.56f}),
+    scenery.near.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.93f, 0)), {0.56f, 0.03f, 0.56f}),
                 {0.12f, 0.12f, 0.13f});
 }
 
-void Plan::addScenery(SceneObject& parent, const CityMesh& mesh, const Boxes& boxes) {
+void Plan::addScenery(SceneObject& parent, const Scenery& scenery, const Boxes& boxes, bool far) {
     // Optional scenery is switched with its collider; furniture with no post of its own
     // (the edge tiles' signals) stays away rather than standing alone.
-    if (mesh.empty() || boxes.empty()) return;
+    if (scenery.near.empty() || boxes.empty()) return;
     SceneObject& o = child("Scenery", parent);
-    o.addComponent<MeshRenderer>(mesh.build("Scenery"), vertexColoured());
+    auto& r = o.addComponent<MeshRenderer>(scenery.near.build("Scenery"), vertexColoured());
+    if (far) {
+        r.farMesh = scenery.far.build("SceneryFar");
+        r.farDistance = kSceneryFarDistance;
+    }
     // Trunks and posts as one collider per tile, switched with the renderer.
     addSolidBoxes(o, boxes);
     o.addComponent<IsHighEnd>().wireOwnParts();
     parts_.smallObjects.push_back(&o);
 }
 
-void Plan::block(int ix, int iz, Surfaces& look, CityMesh& scenery, Boxes& solids, Boxes& sceneryBoxes,
+void Plan::block(int ix, int iz, Surfaces& look, Scenery& scenery, Boxes& solids, Boxes& sceneryBoxes,
                  SceneObject& tile) {
     const Vec2 lo = blockLo(ix, iz), hi = blockHi(ix, iz);
     const float top = CityBuilder::kPavementTop;
@@ -510,7 +540,7 @@ void Plan::block(int ix, int iz, Surfaces& look, CityMesh& scenery, Boxes& solid
         }
 }
 
-void Plan::buildPark(int ix, int iz, SceneObject& tile, CityMesh& scenery, Boxes& boxes) {
+void Plan::buildPark(int ix, int iz, SceneObject& tile, Scenery& scenery, Boxes& boxes) {
     const Vec2 in0 = blockLo(ix, iz) + Vec2(kPavement), in1 = blockHi(ix, iz) - Vec2(kPavement);
     const Vec2 mid = (in0 + in1) * 0.5f;
     SceneObject& lawn = child("Park", tile, "grass");
@@ -601,7 +631,7 @@ void Plan::buildTiles() {
         for (int ix = 0; ix < nx(); ++ix) {
             SceneObject& tile = child("CityTile", tiles, "street");
             Surfaces& look = districts[size_t((iz / 2) * districtsX + ix / 2)];
-            CityMesh scenery;
+            Scenery scenery;
             Boxes solids, sceneryBoxes;
             const float y = CityBuilder::kRoadTop;
             const Vec3 j(xs()[size_t(ix)], y, zs()[size_t(iz)]);
@@ -620,7 +650,7 @@ void Plan::buildTiles() {
             }
             if (ix + 1 < nx() && iz + 1 < nz()) block(ix, iz, look, scenery, solids, sceneryBoxes, tile);
             addSolidBoxes(tile, solids);
-            addScenery(tile, scenery, sceneryBoxes);
+            addScenery(tile, scenery, sceneryBoxes, true);
         }
     for (size_t i = 0; i < districts.size(); ++i) addSurfaceRenderers(child("District", tiles), districts[i], "District");
 }
@@ -630,7 +660,7 @@ void Plan::buildWaterfront() {
     const float x0 = xs().back() + kRoadHalf, x1 = CityBuilder::kQuayX, top = CityBuilder::kPavementTop;
     SceneObject& quay = child("Promenade", front, "street");
     Surfaces look;
-    CityMesh scenery;
+    Scenery scenery;
     Boxes sceneryBoxes;
     look[Surface::Paving].addBox({(x0 + x1) * 0.5f, top * 0.5f, (kSouth + kNorth) * 0.5f}, {x1 - x0, top, kNorth - kSouth},
                                  kPavementGrey, 0, uvOf(Surface::Paving));
@@ -651,7 +681,8 @@ void Plan::buildWaterfront() {
         if (std::abs(z + 24) > 20) bench(scenery, sceneryBoxes, {x1 - 6, top, z + 15}, -90);
         tree(scenery, sceneryBoxes, {x0 + 5, top, z + 8}, 1.0f);
     }
-    addScenery(front, scenery, sceneryBoxes);
+    // The promenade runs the whole shore: its middle is far from the rider anywhere on it.
+    addScenery(front, scenery, sceneryBoxes, false);
 
     // Long jumps along the promenade.
     stuntProp("PromenadeRamp", Mesh::wedge({5, 1.8f, 9}), {0.85f, 0.45f, 0.12f}, {(x0 + x1) * 0.5f, top, 140}, 180);

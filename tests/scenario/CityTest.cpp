@@ -233,6 +233,26 @@ TEST_F(CityTest, HillsStandInPiecesTheViewCanDropAndCastNoShadow) {
     EXPECT_LT(triangles, 20000u);
 }
 
+TEST_F(CityTest, TileSceneryHasAPlainerFarMeshForTheBlocksAcross) {
+    int tiles = 0;
+    engine.forEachObject(false, [&](SceneObject& o) {
+        if (o.name != "Scenery" || !o.transform().parent() || o.transform().parent()->object().name != "CityTile") return true;
+        const MeshRenderer* r = o.component<MeshRenderer>();
+        ++tiles;
+        EXPECT_TRUE(r->farMesh);
+        if (!r->farMesh) return true;
+        EXPECT_LT(r->farMesh->triangles().size() * 2, r->mesh->triangles().size());
+        // The same things in the same places: the far mesh fills the near one's bounds.
+        const Bounds nb = r->mesh->bounds(), fb = r->farMesh->bounds();
+        EXPECT_LT(glm::length(nb.min - fb.min) + glm::length(nb.max - fb.max), 1.0f);
+        // Nothing of the tile is near the camera when the far mesh shows: a tile is
+        // about 130 m across, so its middle must be well over half a diagonal away.
+        EXPECT_GT(r->farDistance, 92 + 50.0f);
+        return true;
+    });
+    EXPECT_GT(tiles, 20);
+}
+
 TEST(CityDetailTest, SceneryStartsSwitchedOffWithoutDetail) {
     Engine engine;
     content::CityOptions options;
