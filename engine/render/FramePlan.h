@@ -60,7 +60,6 @@ struct PlannedLight {
 struct ShadowPlan {
     bool on = false;
     int size = 1024;              // texels along each side
-    int taps = 1;                 // 1 filtered lookup, or 4 for edges softened over a few texels
     Mat4 viewProjection{1.0f};    // world to the map's clip space
     float texelWorld = 0.1f;      // metres one texel covers
     std::vector<MeshBatch> casters;

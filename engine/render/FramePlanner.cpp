@@ -221,7 +221,6 @@ void FramePlanner::planShadow(CameraPlan& cp, const Camera& camera, const Qualit
     f.y = std::floor(f.y / sp.texelWorld) * sp.texelWorld;
     Mat4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -f.z - depth, -f.z + depth);
     sp.viewProjection = proj * view;
-    sp.taps = 4;
     sp.on = true;
 }
 
