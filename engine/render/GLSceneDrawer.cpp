@@ -333,7 +333,16 @@ void GLSceneDrawer::draw(const CameraPlan& cp, const RenderSettings& s, int x, i
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);
     setBlend(BlendMode::Opaque);
-    for (const MeshBatch& b : cp.opaque) drawBatch(b, cp, s, frame);
+    size_t sinceHandOver = 0;
+    for (const MeshBatch& b : cp.opaque) {
+        drawBatch(b, cp, s, frame);
+        if (handOverTriangles_ == 0) continue;
+        sinceHandOver += b.mesh->triangles().size() / 3 * b.instanceCount;
+        if (sinceHandOver >= size_t(handOverTriangles_)) {
+            glFlush();
+            sinceHandOver = 0;
+        }
+    }
 
     // Shadows lie on the ground just drawn.
     glDepthMask(GL_FALSE);

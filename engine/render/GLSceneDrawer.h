@@ -1,6 +1,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ public:
               Color clearColor, long frame);
 
     GLuint repeatSampler() const { return repeatSampler_; }
+    // A software rasteriser starts on a scene only when it is handed over, and its
+    // bins for one whole frame outgrow the caches; handing the opaque meshes over
+    // every this many triangles lets its threads shade while the rest is binned.
+    // 0 keeps the frame in one piece, as GPUs want it.
+    void setHandOverTriangles(int triangles) { handOverTriangles_ = std::max(0, triangles); }
 
 private:
     void bindTexture(const Material& m, long frame);
@@ -56,6 +62,7 @@ private:
     std::array<long, ShaderLibrary::kLitVariants> litCamera_{};  // the camera draw each was last set up for
     std::array<uint32_t, ShaderLibrary::kLitVariants> litMask_{};  // and the lights it was given
     long cameraDraws_ = 0;
+    int handOverTriangles_ = 0;
     GLProgram* litInUse_ = nullptr;
     GLProgram flat_, shadow_;
     GLuint shadowFbo_ = 0, shadowDepth_ = 0;
