@@ -61,25 +61,34 @@ Body bodyOf(int body) {
     return b;
 }
 
+const Color kGlass(0.13f, 0.18f, 0.25f), kTrim(0.07f, 0.07f, 0.08f);
+
+// The painted body, the glasshouse with its roof, the sill and the bumpers, lofted
+// round with the given number of segments (the far model takes fewer).
+void addShell(CityMesh& m, const Body& b, Color paint, int bodySegments, int glassSegments) {
+    const float hl = TrafficCar::kLength * 0.5f;
+    const Mat4 I(1.0f);
+    m.add(*ShapeKit::loft("CarBody", kZ, b.lower, bodySegments), I, paint);
+    m.add(*ShapeKit::loft("CarGlass", kZ, b.glass, glassSegments), I, kGlass);
+    // The roof: a panel of paint laid over the top of the glass, pillars left as glass.
+    std::vector<S> roof(b.glass.begin() + long(b.roofFrom), b.glass.begin() + long(b.roofTo) + 1);
+    roof = ShapeKit::grown(roof, 1.02f);
+    for (S& s : roof) s.centre.y += 0.005f;
+    m.add(*ShapeKit::loft("CarRoof", kZ, roof, glassSegments, 0.42f), I, shade(paint, 0.92f));
+    // A dark sill between the wheels, bumpers at both ends.
+    m.addBox({0, 0.4f, 0}, {1.76f, 0.12f, b.wheelBase - 0.75f}, kTrim);
+    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.47f, end * (hl - 0.09f)}, {1.72f, 0.17f, 0.16f}, kTrim);
+}
+
 Mat4 at(Vec3 p, Vec3 size) { return glm::scale(glm::translate(Mat4(1.0f), p), size); }
 
 MeshPtr build(Color paint, int body) {
     const Body b = bodyOf(body);
     const float hl = TrafficCar::kLength * 0.5f;
-    const Color glass(0.13f, 0.18f, 0.25f), trim(0.07f, 0.07f, 0.08f), rubber(0.06f, 0.06f, 0.065f);
+    const Color trim = kTrim, rubber(0.06f, 0.06f, 0.065f);
     const Color silver(0.72f, 0.74f, 0.76f), lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
     CityMesh m;
-    const Mat4 I(1.0f);
-    m.add(*ShapeKit::loft("CarBody", kZ, b.lower, 16), I, paint);
-    m.add(*ShapeKit::loft("CarGlass", kZ, b.glass, 16), I, glass);
-    // The roof: a panel of paint laid over the top of the glass, pillars left as glass.
-    std::vector<S> roof(b.glass.begin() + long(b.roofFrom), b.glass.begin() + long(b.roofTo) + 1);
-    roof = ShapeKit::grown(roof, 1.02f);
-    for (S& s : roof) s.centre.y += 0.005f;
-    m.add(*ShapeKit::loft("CarRoof", kZ, roof, 16, 0.42f), I, shade(paint, 0.92f));
-    // A dark sill between the wheels, bumpers at both ends.
-    m.addBox({0, 0.4f, 0}, {1.76f, 0.12f, b.wheelBase - 0.75f}, trim);
-    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.47f, end * (hl - 0.09f)}, {1.72f, 0.17f, 0.16f}, trim);
+    addShell(m, b, paint, 16, 16);
     // Lamps: headlights and indicators in front, tail lights behind, a plate each end.
     for (float x : {-1.0f, 1.0f}) {
         m.add(*ShapeKit::bead(), at({x * 0.62f, 0.72f, hl - 0.06f}, {0.34f, 0.15f, 0.1f}), lamp);
@@ -116,18 +125,10 @@ MeshPtr build(Color paint, int body) {
 MeshPtr buildFar(Color paint, int body) {
     const Body b = bodyOf(body);
     const float hl = TrafficCar::kLength * 0.5f;
-    const Color glass(0.13f, 0.18f, 0.25f), trim(0.07f, 0.07f, 0.08f), rubber(0.06f, 0.06f, 0.065f);
+    const Color trim = kTrim, rubber(0.06f, 0.06f, 0.065f);
     const Color lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
     CityMesh m;
-    const Mat4 I(1.0f);
-    m.add(*ShapeKit::loft("CarBody", kZ, b.lower, 12), I, paint);
-    m.add(*ShapeKit::loft("CarGlass", kZ, b.glass, 8), I, glass);
-    std::vector<S> roof(b.glass.begin() + long(b.roofFrom), b.glass.begin() + long(b.roofTo) + 1);
-    roof = ShapeKit::grown(roof, 1.02f);
-    for (S& s : roof) s.centre.y += 0.005f;
-    m.add(*ShapeKit::loft("CarRoof", kZ, roof, 8, 0.42f), I, shade(paint, 0.92f));
-    m.addBox({0, 0.4f, 0}, {1.76f, 0.12f, b.wheelBase - 0.75f}, trim);
-    for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.47f, end * (hl - 0.09f)}, {1.72f, 0.17f, 0.16f}, trim);
+    addShell(m, b, paint, 12, 8);
     for (float x : {-1.0f, 1.0f}) {
         m.addBox({x * 0.62f, 0.72f, hl - 0.06f}, {0.34f, 0.15f, 0.1f}, lamp);
         m.addBox({x * 0.66f, body == 2 ? 0.9f : 0.8f, -hl + 0.02f}, {0.32f, 0.14f, 0.06f}, tail);
