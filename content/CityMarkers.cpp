@@ -1,11 +1,13 @@
 #include "content/CityMarkers.h"
 
 #include <array>
+#include <cmath>
 
 #include "content/CityBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Layers.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "gameplay/CollisionInfo.h"
 
@@ -29,6 +31,30 @@ SceneObject& volume(const char* name, SceneObject& parent, Vec3 at, Vec3 size) {
     box.setTrigger(true);
     return o;
 }
+
+// A marker's see-through column fades out as the camera comes near: from close by,
+// its walls would tint the whole view while the bike waits in it for the offer.
+class FadingBeacon : public Component {
+public:
+    FadingBeacon(float radius, float alpha) : radius_(radius), alpha_(alpha) {}
+    void onLateFrame() override {
+        auto* renderer = object().component<MeshRenderer>();
+        Camera* cam = Camera::main();
+        if (!renderer || !cam) return;
+        const Vec3 d = cam->object().transform().position() - transform().position();
+        const float across = std::sqrt(d.x * d.x + d.z * d.z);
+        const float shown = math::clamp01((across - radius_ - kClear) / kFade);
+        Color c = renderer->color();
+        c.a = alpha_ * shown;
+        renderer->setColor(c);
+        renderer->setEnabled(shown > 0.0f);
+    }
+
+private:
+    static constexpr float kClear = 2.0f;  // metres outside its wall where it is not drawn
+    static constexpr float kFade = 6.0f;   // and beyond those, over which it comes back
+    float radius_, alpha_;
+};
 
 }  // namespace
 
@@ -78,6 +104,7 @@ CityMarkers buildCityMarkers(SceneObject& cityRoot, SceneObject& careerModeMissi
         SceneObject& column = createObject("Beacon", &o);
         column.transform().setLocalScale(Vec3(5, 2, 5));
         column.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Cylinder), glow);
+        column.addComponent<FadingBeacon>(2.5f, glow.color.a);
         out.markers.push_back(o);
     }
     return out;

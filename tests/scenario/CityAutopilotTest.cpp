@@ -11,6 +11,8 @@
 #include "content/GameplayScene.h"
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
@@ -117,6 +119,29 @@ TEST(CityPilots, TheMarkerBotStandsInAMissionMarkerWithItsOfferShowing) {
     EXPECT_TRUE(test::CitySession::shown(hud.MissionStartPanel)) << "it stays in the marker";
     EXPECT_LT(city.bike().speed, 1.0f);
     EXPECT_FALSE(test::CitySession::text(hud.MissionTitle).empty());
+
+    // The column of the marker the bike waits in is not drawn over the view; the
+    // others, far off, still show see-through.
+    SceneObject* first = city.engine.find("MissionMarker");
+    ASSERT_NE(first, nullptr);
+    const Vec3 eye = Camera::main()->object().transform().position();
+    int inside = 0, shown = 0;
+    for (Transform* t : first->transform().parent()->children()) {
+        SceneObject* beacon = t->object().findChild("Beacon");
+        if (!beacon) continue;
+        const MeshRenderer& r = *beacon->component<MeshRenderer>();
+        const Vec3 d = eye - beacon->transform().position();
+        if (std::hypot(d.x, d.z) < 4.5f) {
+            ++inside;
+            EXPECT_FALSE(r.enabled() && r.color().a > 0.01f) << "alpha " << r.color().a;
+        } else if (std::hypot(d.x, d.z) > 11.0f) {
+            ++shown;
+            EXPECT_TRUE(r.enabled());
+            EXPECT_NEAR(r.color().a, 0.35f, 0.01f);
+        }
+    }
+    EXPECT_EQ(inside, 1);
+    EXPECT_GE(shown, 4);
 }
 
 }  // namespace
