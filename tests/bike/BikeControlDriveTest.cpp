@@ -137,7 +137,7 @@ TEST(BikeControlDrive, DriveStopsAtTheSpeedLimits) {
         else
             ASSERT_GE(bike.speed, std::fabs(c.speed));
         ASSERT_NEAR(bike.speed, std::fabs(c.speed), 1e-4f);
-        if (c.speed == -60 && !c.below) ASSERT_EQ(bike.speed, 60.0f);
+        if (c.speed == -60 && !c.below) { ASSERT_EQ(bike.speed, 60.0f); }
         if (c.drives) {
             EXPECT_NE(rig.rear().motorTorque, 0.0f);
             EXPECT_EQ(rig.rear().motorTorque > 0, c.gear > 0) << "reverse torque turns the wheel backwards";

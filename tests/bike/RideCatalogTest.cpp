@@ -68,16 +68,17 @@ TEST(RideCatalog, BikesDifferInPriceOrderAndTheGarageBarsFollowTheirFigures) {
         EXPECT_GT(f[i].backPedalStop, 20) << "the back pedal stops every bike";
         EXPECT_LT(f[i].backPedalStop, 60);
         // The crash speed is within reach of the faster half on a long straight.
-        if (i >= n / 2) EXPECT_GT(f[i].toOneEighty, 0);
+        if (i >= n / 2) { EXPECT_GT(f[i].toOneEighty, 0); }
     }
     // A shorter stop shows a fuller brake bar; as the tank burns by the second, a bike
     // that covers more ground in the same time shows a fuller fuel bar.
     for (size_t i = 0; i < n; ++i)
         for (size_t j = 0; j < n; ++j) {
             SCOPED_TRACE(cat.bike(i).name + " against " + cat.bike(j).name);
-            if (f[i].handBrakeStop < f[j].handBrakeStop - 1)
+            if (f[i].handBrakeStop < f[j].handBrakeStop - 1) {
                 EXPECT_GT(cat.bike(i).garage.brake, cat.bike(j).garage.brake);
-            if (f[i].distance20 > f[j].distance20 + 10) EXPECT_GT(cat.bike(i).garage.fuel, cat.bike(j).garage.fuel);
+            }
+            if (f[i].distance20 > f[j].distance20 + 10) { EXPECT_GT(cat.bike(i).garage.fuel, cat.bike(j).garage.fuel); }
         }
 }
 

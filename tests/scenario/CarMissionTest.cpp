@@ -282,8 +282,8 @@ TEST(SurviveTheAttack, TheEleventhHitFailsAtOnceAndTheTenthDoesNot) {
         EXPECT_EQ(CitySession::shown(city.hud().missionFailedPanel), failed) << hits;
         EXPECT_EQ(city.gm().timer->isTimeStart, !failed) << "the countdown stops with the failure";
         EXPECT_EQ(city.gm().allMissions[kSurvive].mission->activeSelf(), !failed);
-        if (!failed) EXPECT_EQ(CitySession::text(player->playerHealthText), "0");
-        if (!failed) EXPECT_FLOAT_EQ(player->playerHealthImage->fillAmount(), 0);
+        if (!failed) { EXPECT_EQ(CitySession::text(player->playerHealthText), "0"); }
+        if (!failed) { EXPECT_FLOAT_EQ(player->playerHealthImage->fillAmount(), 0); }
     }
 }
 

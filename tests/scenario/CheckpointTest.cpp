@@ -267,13 +267,13 @@ TEST(CheckpointCourses, EveryCourseLiesOnTheRoadsWithItsCheckpointsAndTraps) {
                     anyTrap = true;
                 }
                 // Neighbours a street apart: no gate hides behind another.
-                if (i > 0) EXPECT_GT(glm::length(cps[i].position - cps[i - 1].position), 60) << course.mission << " " << i;
+                if (i > 0) { EXPECT_GT(glm::length(cps[i].position - cps[i - 1].position), 60) << course.mission << " " << i; }
             }
         }
         const bool respawns = course.mission >= 8 && course.mission <= 13 && course.mission != 12;
         EXPECT_EQ(anyTrap, respawns) << course.mission;
         EXPECT_EQ(anyReset, respawns) << course.mission;
-        if (respawns) EXPECT_TRUE(course.layouts.front().checkpoints.front().reset) << course.mission;
+        if (respawns) { EXPECT_TRUE(course.layouts.front().checkpoints.front().reset) << course.mission; }
     }
     EXPECT_EQ(missions, (std::vector<int>{0, 8, 9, 10, 11, 12, 13, 14, 15}));
 }

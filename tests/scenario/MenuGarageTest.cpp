@@ -169,11 +169,11 @@ TEST(MenuGarage, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         EXPECT_EQ(GarageUI::isBikeOwned(bike), c.buys) << c.coins;
         EXPECT_EQ(run.coins(), c.buys ? c.coins - price : c.coins);
         EXPECT_EQ(run.shown("Menu Canvas/Warning Panel"), !c.buys);
-        if (!c.buys) EXPECT_EQ(run.text("Menu Canvas/Warning Panel/Label"), "Not Enough Coins.");
+        if (!c.buys) { EXPECT_EQ(run.text("Menu Canvas/Warning Panel/Label"), "Not Enough Coins."); }
         EXPECT_EQ(MenuRun::shown(run.ui().PlayButton), c.buys);
         EXPECT_EQ(MenuRun::shown(run.ui().purchaseButton), !c.buys);
         EXPECT_EQ(run.text("Menu Canvas/Score/Score Text"), format::money(run.coins()));
-        if (c.coins == price) EXPECT_EQ(run.text("Menu Canvas/Score/Score Text"), "");
+        if (c.coins == price) { EXPECT_EQ(run.text("Menu Canvas/Score/Score Text"), ""); }
         EXPECT_EQ(MenuRun::shown(run.ui().BikeUpgradeParticle), c.buys) << "quality 2 shows the upgrade";
     }
 }
@@ -245,7 +245,7 @@ TEST(MenuGarage, RewardedVideosGoThroughTheAdOrchestratorAndPayIntoTheMenu) {
     for (int i = 0; i < videos; ++i) {
         EXPECT_FALSE(GarageUI::isBikeOwned(bike));
         ads.GiveReward();
-        if (i + 1 < videos) EXPECT_EQ(run.ui().watchVideoButtonText->text, std::to_string(i + 1) + "/" + std::to_string(videos));
+        if (i + 1 < videos) { EXPECT_EQ(run.ui().watchVideoButtonText->text, std::to_string(i + 1) + "/" + std::to_string(videos)); }
     }
     EXPECT_TRUE(GarageUI::isBikeOwned(bike));
     EXPECT_FALSE(MenuRun::shown(run.ui().garageBottomBar));

@@ -112,7 +112,7 @@ TEST_P(RestartAtLayout, PutsTheBikeAtThatLayoutsEntry) {
     EXPECT_TRUE(r.part(kBag, "MoneyBag")->activeInHierarchy());
     EXPECT_FALSE(r.part(kBag, "DeliveryPoint")->activeInHierarchy());
     for (size_t other = 0; other < picker.randomLocation.size(); ++other)
-        if (int(other) != k) EXPECT_FALSE(picker.randomLocation[other]->activeInHierarchy()) << other;
+        if (int(other) != k) { EXPECT_FALSE(picker.randomLocation[other]->activeInHierarchy()) << other; }
 }
 
 INSTANTIATE_TEST_SUITE_P(MoneyBag, RestartAtLayout, testing::Values(0, 1));
@@ -287,7 +287,7 @@ TEST_P(Defuse, HoldingTheButton) {
     EXPECT_EQ(r.mission(kBomb).isMissionComplete, c.defused);
     r.city.frames(3);
     EXPECT_EQ(CitySession::shown(hud.missionCompletePanel), c.defused);
-    if (c.defused) EXPECT_FALSE(panel->activeInHierarchy()) << "the panel goes with the mission";
+    if (c.defused) { EXPECT_FALSE(panel->activeInHierarchy()) << "the panel goes with the mission"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(

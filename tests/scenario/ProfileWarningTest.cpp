@@ -39,7 +39,7 @@ TEST(ProfileWarning, TheMenusWarningLineSaysWhatBecameOfTheProfile) {
         run.engine.setStore(c.store());
         run.pastLoading();
         EXPECT_EQ(run.shown("Menu Canvas/Warning Panel"), *c.warning != '\0') << c.name;
-        if (*c.warning) EXPECT_EQ(run.text("Menu Canvas/Warning Panel/Label"), c.warning) << c.name;
+        if (*c.warning) { EXPECT_EQ(run.text("Menu Canvas/Warning Panel/Label"), c.warning) << c.name; }
     }
     fs::remove_all(dir);
 }
@@ -50,7 +50,7 @@ TEST(ProfileWarning, TheHudsWarningLineSaysProgressCannotBeSaved) {
             if (!canSave) qf::Engine::current().setStore(qf::KeyValueStore::unavailable("the disk is full"));
         });
         EXPECT_EQ(CitySession::shown(city.hud().WarningPanel), !canSave);
-        if (!canSave) EXPECT_EQ(CitySession::text(city.hud().WarningText), "Progress cannot be saved: the disk is full.");
+        if (!canSave) { EXPECT_EQ(CitySession::text(city.hud().WarningText), "Progress cannot be saved: the disk is full."); }
     }
 }
 

@@ -45,7 +45,7 @@ TEST(RatePrompt, FromTheSecondLaunchEveryThirdMenuStartAsksUntilThreeNos) {
     std::vector<bool> asked;
     for (int i = 0; i < 14; ++i) {
         asked.push_back(launch(p, [](MenuRun& run) { run.press("Menu Canvas/Rate Us Panel/Box/Rate Us No Button"); }));
-        if (i == 1) EXPECT_EQ(p.count, 1) << "the second launch's menu start counts";
+        if (i == 1) { EXPECT_EQ(p.count, 1) << "the second launch's menu start counts"; }
     }
     // Launches 1..14: asked on 4, 7 and 10; the third no ends it.
     const std::vector<bool> expected = {false, false, false, true,  false, false, true,

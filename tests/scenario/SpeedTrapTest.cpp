@@ -85,11 +85,11 @@ TEST(SpeedTraps, BelowTheThresholdIsLowSpeedAtItTheCapturePays) {
         EXPECT_EQ(city.gm().speedCaptureRunning(), c.captured) << c.speed;
         SceneObject* note = city.engine.find("GameplayNotification");
         EXPECT_EQ(note != nullptr, !c.captured) << c.speed;
-        if (note) EXPECT_EQ(note->findChild("Description")->component<Text>()->text, "Low Speed");
+        if (note) { EXPECT_EQ(note->findChild("Description")->component<Text>()->text, "Low Speed"); }
         city.seconds(4);
         EXPECT_EQ(coins(city), c.captured ? 4000 : 0) << c.speed;
         EXPECT_EQ(CitySession::shown(city.hud().SpeedCapturePanel), c.captured);
-        if (c.captured) EXPECT_EQ(CitySession::text(city.hud().speedText), "120");
+        if (c.captured) { EXPECT_EQ(CitySession::text(city.hud().speedText), "120"); }
     }
 }
 
