@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
     double median = sorted[sorted.size() / 2];
     if (sorted.size() % 2 == 0) median = (median + sorted[sorted.size() / 2 - 1]) / 2;
     std::printf("render_frame_median_ms %.3f over %zu frames drawn at %dx%d\n", median, sorted.size(), drawnW, drawnH);
+    // The slow frames a player feels as judder, beside the median the budget is met on.
+    std::printf("render_frame_p95_ms %.3f\n", sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)]);
     std::printf("render_frame_ms_ratio %.3f\n", median / kBudgetMs);
     return 0;
 }
