@@ -49,6 +49,8 @@ struct CityParts {
 class CityBuilder {
 public:
     static constexpr float kRoadTop = 0.45f;
+    // The point on the road's surface above or below `p`.
+    static Vec3 onRoad(const Vec3& p) { return {p.x, kRoadTop, p.z}; }
     static constexpr float kPavementTop = 0.6f;
     static constexpr int kLanesPerDirection = 2;
     static constexpr float kLaneWidth = 3.5f;

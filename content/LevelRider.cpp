@@ -13,9 +13,9 @@ namespace {
 
 constexpr float kUnits = 2.7f;  // bike speed units per m/s
 
-float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-
 }  // namespace
+
+float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
 float LevelRider::plannedSpeed(const Vec3& at) const {
     // The fastest speed now from which every coming waypoint's speed can still be met.

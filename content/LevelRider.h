@@ -11,6 +11,9 @@ class BikeCamera;
 
 namespace qf::content {
 
+// Distance seen from above: the bots ride on x and z alone.
+float flatDistance(const Vec3& a, const Vec3& b);
+
 // The level bot: rides a level's hidden route through the chase camera's control
 // operations only, as a player's thumbs would. It aims at the next waypoint,
 // brakes early enough to meet each waypoint's speed, and holds the throttle part

@@ -15,12 +15,6 @@
 #include "gameplay/GameManager.h"
 
 namespace qf::content {
-namespace {
-
-Vec3 ground(const Vec3& p) { return {p.x, CityBuilder::kRoadTop, p.z}; }
-float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-
-}  // namespace
 
 bool MarkerRider::pickMarker(BikeControl& bike) {
     const Vec3 p = bike.transform().position();
@@ -30,7 +24,7 @@ bool MarkerRider::pickMarker(BikeControl& bike) {
         if (c->currentColliderInfo != CurrentColliderInfo::MissionObject) continue;
         SceneObject& o = c->object();
         const float length = RoadRoute::length(
-            RoadRoute::plan(*roads_, p, bike.transform().forward(), ground(o.transform().position()), Vec3(0, 0, 1)));
+            RoadRoute::plan(*roads_, p, bike.transform().forward(), CityBuilder::onRoad(o.transform().position()), Vec3(0, 0, 1)));
         if (length < shortest) shortest = length, best = &o;
     }
     if (!best) return false;
@@ -50,8 +44,8 @@ void MarkerRider::onFrame() {
     if (!rider_) rider_ = MissionRider::addStreetRider(object(), *cam);
     if (!marker_ && !pickMarker(*bike)) return;
     const Vec3 p = bike->transform().position();
-    const Vec3 at = ground(marker_->transform().position());
-    if (flat(p, at) < 2.5f || stopped_) {
+    const Vec3 at = CityBuilder::onRoad(marker_->transform().position());
+    if (flatDistance(p, at) < 2.5f || stopped_) {
         // In the marker (6 m across): stand there.
         stopped_ = true;
         rider_->setEnabled(false);
@@ -68,9 +62,7 @@ void MarkerRider::onFrame() {
         std::vector<LevelRider::Point> route =
             RoadRoute::withStreetPoints(p, RoadRoute::plan(*roads_, p, bike->transform().forward(), at, Vec3(0, 0, 1), o),
                                         20, o.streetSpeed);
-        const Vec3 f = bike->transform().forward();
-        while (route.size() > 1 && flat(route.front().position, p) < 25 && glm::dot(route.front().position - p, f) < 1)
-            route.erase(route.begin());
+        RoadRoute::dropPassed(route, p, bike->transform().forward());
         rider_->setRoute(std::move(route));
         rider_->setEnabled(true);
         planned_ = true;

@@ -36,8 +36,6 @@ namespace {
 
 constexpr float kUnits = 2.7f;  // bike speed units per m/s
 
-Vec3 ground(const Vec3& p) { return {p.x, CityBuilder::kRoadTop, p.z}; }
-float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 Vec3 flatDir(const Vec3& a, const Vec3& b) {
     Vec3 d(b.x - a.x, 0, b.z - a.z);
     const float l = glm::length(d);
@@ -96,7 +94,7 @@ std::optional<MissionRider::Goal> MissionRider::heliGoal(SceneObject& mission, B
         SceneObject* start = escort->activator.get();
         if (!start) return std::nullopt;
         g.what = "to the helicopter's start point";
-        g.via = {ground(start->transform().position())};
+        g.via = {CityBuilder::onRoad(start->transform().position())};
         // Arriving the way the helicopter sets off.
         if (!route->waypoints.empty()) g.towards = {flatDir(start->transform().position(), route->waypoints.front())};
         g.endSpeed = 25;
@@ -109,14 +107,14 @@ std::optional<MissionRider::Goal> MissionRider::heliGoal(SceneObject& mission, B
     Vec3 from = leg == 0 ? heli->transform().position() : w[leg - 1];
     for (size_t k = leg; k < w.size(); ++k) {
         const Vec3 to = w[k];
-        if (flat(from, to) > 30) {
+        if (flatDistance(from, to) > 30) {
             const Vec3 d = flatDir(from, to);
-            g.via.push_back(ground(to) - d * 15.0f);
+            g.via.push_back(CityBuilder::onRoad(to) - d * 15.0f);
             g.towards.push_back(d);
         }
         from = to;
     }
-    g.via.push_back(ground(w.back()));
+    g.via.push_back(CityBuilder::onRoad(w.back()));
     g.towards.push_back(std::nullopt);
     g.stop = true;
     g.endSpeed = 0;
@@ -124,8 +122,8 @@ std::optional<MissionRider::Goal> MissionRider::heliGoal(SceneObject& mission, B
     // Keep under the helicopter: no faster than it while it is not ahead.
     if (!route->arrived() && route->current() + 2 < w.size()) {
         const Vec3 fwd = bike.transform().forward();
-        const float ahead = glm::dot(ground(heli->transform().position()) - ground(bike.transform().position()),
-                                     glm::normalize(Vec3(fwd.x, 0, fwd.z)));
+        const Vec3 gap = CityBuilder::onRoad(heli->transform().position()) - CityBuilder::onRoad(bike.transform().position());
+        const float ahead = glm::dot(gap, glm::normalize(Vec3(fwd.x, 0, fwd.z)));
         g.speedCap = std::max(8.0f, route->speed * kUnits + (ahead - 10) * 1.5f);
     }
     return g;
@@ -138,7 +136,7 @@ std::optional<MissionRider::Goal> MissionRider::objectiveGoal(SceneObject& missi
     if (auto* hint = Engine::current().findObjectOfType<ActivateDelieverPoint>()) hint->OkayButton();
     Goal g;
     auto through = [&](SceneObject& o, const char* what) {
-        g.via = {ground(o.transform().position())};
+        g.via = {CityBuilder::onRoad(o.transform().position())};
         g.towards = {std::nullopt};
         g.endSpeed = 25;
         g.what = what;
@@ -152,7 +150,7 @@ std::optional<MissionRider::Goal> MissionRider::objectiveGoal(SceneObject& missi
             if (auto* defuse = panel->componentInChildren<BombDiffuseScript>()) {
                 if (!defuse->isHold) defuse->HoldDiffuseButton();
                 g.what = "holding the defuse button";
-                g.via = {ground(bike.transform().position())};
+                g.via = {CityBuilder::onRoad(bike.transform().position())};
             }
         }
         return g;
@@ -172,14 +170,14 @@ std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& miss
         const int next = chain->nextCheckpoint;
         if (next < 0 || next >= int(chain->checkPoints.size()) || !chain->checkPoints[size_t(next)]) continue;
         const float cost = float(chain->checkPoints.size() - size_t(next)) * 1000 +
-                           flat(chain->checkPoints[size_t(next)]->transform().position(), bike.transform().position());
+                           flatDistance(chain->checkPoints[size_t(next)]->transform().position(), bike.transform().position());
         if (cost < bestCost) bestCost = cost, best = chain;
     }
     if (!best) return std::nullopt;
     Goal g;
     for (size_t i = size_t(best->nextCheckpoint); i < best->checkPoints.size(); ++i)
         if (SceneObject* c = best->checkPoints[i].get()) {
-            g.via.push_back(ground(c->transform().position()));
+            g.via.push_back(CityBuilder::onRoad(c->transform().position()));
             g.towards.push_back(std::nullopt);
         }
     g.endSpeed = 40;
@@ -189,7 +187,7 @@ std::optional<MissionRider::Goal> MissionRider::checkpointGoal(SceneObject& miss
 
 MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, const char* what) {
     // Its trail, a point every two metres with the speed it had there.
-    const Vec3 c = ground(car.transform().position());
+    const Vec3 c = CityBuilder::onRoad(car.transform().position());
     float carSpeed = 0;
     if (auto* body = car.component<Rigidbody>()) carSpeed = glm::length(body->velocity()) * kUnits;
     if (trailOf_.get() != &car) {
@@ -197,7 +195,7 @@ MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, con
         trail_.clear();
         trailSpeed_.clear();
     }
-    if (trail_.empty() || flat(trail_.back(), c) > 2) {
+    if (trail_.empty() || flatDistance(trail_.back(), c) > 2) {
         trail_.push_back(c);
         trailSpeed_.push_back(carSpeed);
     }
@@ -205,7 +203,7 @@ MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, con
     const Vec3 p = bike.transform().position();
     size_t nearest = 0;
     for (size_t i = 0; i < trail_.size(); ++i)
-        if (flat(trail_[i], p) < flat(trail_[nearest], p)) nearest = i;
+        if (flatDistance(trail_[i], p) < flatDistance(trail_[nearest], p)) nearest = i;
     Goal g;
     for (size_t i = nearest + 1; i < trail_.size(); ++i) {
         g.via.push_back(trail_[i]);
@@ -215,7 +213,7 @@ MissionRider::Goal MissionRider::follow(SceneObject& car, BikeControl& bike, con
         g.via = {c};
         g.speeds = {std::max(12.0f, carSpeed)};
     }
-    const float gap = flat(c, p);
+    const float gap = flatDistance(c, p);
     g.speedCap = std::max(6.0f, carSpeed + (gap - 18) * 2);
     g.what = what;
     if (trace && Engine::current().time().frameCount % 30 == 0)
@@ -234,16 +232,16 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
             // Up behind it, the way it faces, so the chase starts on its tail.
             Goal g;
             const Vec3 f = flatDir(Vec3(0.0f), car.transform().forward());
-            g.via = {ground(car.transform().position() - f * 6.0f)};
+            g.via = {CityBuilder::onRoad(car.transform().position() - f * 6.0f)};
             g.towards = {f};
             g.endSpeed = 12;
             g.what = "to the boss car";
             return g;
         }
         auto* ai = car.component<CarAIDriver>();
-        if (hideout && ((ai && ai->arrived()) || flat(car.transform().position(), hideout->transform().position()) < 20)) {
+        if (hideout && ((ai && ai->arrived()) || flatDistance(car.transform().position(), hideout->transform().position()) < 20)) {
             Goal g;
-            g.via = {ground(hideout->transform().position())};
+            g.via = {CityBuilder::onRoad(hideout->transform().position())};
             g.towards = {std::nullopt};
             g.stop = true;
             g.endSpeed = 0;
@@ -256,7 +254,7 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
         SceneObject* marker = rescue->pickDestination.get();
         if (marker && marker->activeInHierarchy()) {
             Goal g;
-            g.via = {ground(rescue->object().transform().position())};
+            g.via = {CityBuilder::onRoad(rescue->object().transform().position())};
             g.towards = {std::nullopt};
             g.endSpeed = 12;
             g.what = "to the car to rescue";
@@ -265,7 +263,7 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
         auto* safety = mission.componentInChildren<CarReachedToDistination>();
         if (safety && safety->carArrived()) {
             Goal g;
-            g.via = {ground(safety->object().transform().position())};
+            g.via = {CityBuilder::onRoad(safety->object().transform().position())};
             g.towards = {std::nullopt};
             g.stop = true;
             g.endSpeed = 0;
@@ -279,14 +277,14 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
         // Away from the hunters: to the junction farthest from the nearest one, and on again.
         std::vector<Vec3> hunters;
         for (auto* d : mission.componentsInChildren<CarAIDriver>()) hunters.push_back(d->object().transform().position());
-        if (!fleeing_ || flat(p, fleeTo_) < 25) {
+        if (!fleeing_ || flatDistance(p, fleeTo_) < 25) {
             float best = -1;
             for (float x : CityBuilder::streetsX())
                 for (float z : CityBuilder::streetsZ()) {
                     const Vec3 j(x, CityBuilder::kRoadTop, z);
                     float nearest = 1e9f;
-                    for (const Vec3& h : hunters) nearest = std::min(nearest, flat(h, j));
-                    const float d = flat(j, p);
+                    for (const Vec3& h : hunters) nearest = std::min(nearest, flatDistance(h, j));
+                    const float d = flatDistance(j, p);
                     if (d < 120 || d > 450) continue;
                     if (nearest - d * 0.3f > best) best = nearest - d * 0.3f, fleeTo_ = j;
                 }
@@ -321,7 +319,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
         if (trace) std::printf("  %6.1f s  mission bot: %s\n", Engine::current().time().time, doing_.c_str());
     }
     const Vec3 end = goal.via.back();
-    if (goal.stop && flat(p, end) < 4) {
+    if (goal.stop && flatDistance(p, end) < 4) {
         standStill(cam);
         return;
     }
@@ -341,7 +339,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
     // The route in hand serves while the goal is what is left of the one it was planned for.
     bool replan = plannedFor_.size() < goal.via.size();
     const size_t skip = replan ? 0 : plannedFor_.size() - goal.via.size();
-    for (size_t i = 0; !replan && i < goal.via.size(); ++i) replan = flat(plannedFor_[skip + i], goal.via[i]) > 4;
+    for (size_t i = 0; !replan && i < goal.via.size(); ++i) replan = flatDistance(plannedFor_[skip + i], goal.via[i]) > 4;
     if (replan) {
         std::vector<LevelRider::Point> route;
         Vec3 from = p, heading = bike.transform().forward();
@@ -355,11 +353,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
             else if (route.size() >= 2) heading = flatDir(route[route.size() - 2].position, route.back().position);
             from = goal.via[i];
         }
-        // Points just behind the bike (a lane end it has already run past) would turn it round.
-        const Vec3 f = flatDir(Vec3(0.0f), bike.transform().forward());
-        while (route.size() > 1 && flat(route.front().position, p) < 25 &&
-               glm::dot(route.front().position - p, f) < 1)
-            route.erase(route.begin());
+        RoadRoute::dropPassed(route, p, bike.transform().forward());
         if (trace) {
             std::printf("  %6.1f s  mission bot: route of %zu points:", Engine::current().time().time, route.size());
             for (size_t i = 0; i < route.size() && i < 6; ++i)

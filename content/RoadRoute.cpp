@@ -13,8 +13,6 @@ constexpr float kTurnCost = 15;       // metres a turn is worth beyond its lengt
 constexpr float kWrongWay = 1000;     // ending against the asked heading
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-
 // One way along one street: its lanes that run that way.
 struct Way {
     int street = -1, dir = 0;
@@ -136,21 +134,30 @@ std::vector<LevelRider::Point> RoadRoute::withStreetPoints(const Vec3& from, con
                                                            float step, float speed) {
     std::vector<LevelRider::Point> out;
     for (size_t i = 0; i < route.size(); ++i) {
-        {
-            const Vec3 a = i > 0 ? route[i - 1].position : Vec3(from.x, route[i].position.y, from.z);
-            const Vec3 b = route[i].position;
-            const int parts = int(flat(a, b) / step);
-            for (int k = 1; k < parts; ++k)
-                out.push_back({a + (b - a) * (float(k) / float(parts)), std::max(speed, route[i].speed)});
-        }
+        const Vec3 a = i > 0 ? route[i - 1].position : Vec3(from.x, route[i].position.y, from.z);
+        const Vec3 b = route[i].position;
+        const int parts = int(flatDistance(a, b) / step);
+        for (int k = 1; k < parts; ++k)
+            out.push_back({a + (b - a) * (float(k) / float(parts)), std::max(speed, route[i].speed)});
         out.push_back(route[i]);
     }
     return out;
 }
 
+void RoadRoute::dropPassed(std::vector<LevelRider::Point>& route, const Vec3& from, const Vec3& forward) {
+    Vec3 f(forward.x, 0, forward.z);
+    const float l = glm::length(f);
+    f = l > 1e-3f ? f / l : Vec3(0.0f);
+    size_t passed = 0;
+    while (route.size() - passed > 1 && flatDistance(route[passed].position, from) < 25 &&
+           glm::dot(route[passed].position - from, f) < 1)
+        ++passed;
+    route.erase(route.begin(), route.begin() + long(passed));
+}
+
 float RoadRoute::length(const std::vector<LevelRider::Point>& route) {
     float total = 0;
-    for (size_t i = 1; i < route.size(); ++i) total += flat(route[i - 1].position, route[i].position);
+    for (size_t i = 1; i < route.size(); ++i) total += flatDistance(route[i - 1].position, route[i].position);
     return total;
 }
 
@@ -238,7 +245,7 @@ std::vector<LevelRider::Point> RoadRoute::plan(const RoadGraph& g, const Vec3& f
         if (step.turn < 0) {
             const std::vector<Vec3> pts = uTurn(g, ways, step.way);
             const Vec3 exit = g.lane(ways.lanes(step.way).back()).points.back();
-            if (!(out.empty() && flat(exit, from) < 3)) out.push_back({exit, kUTurnSpeed});
+            if (!(out.empty() && flatDistance(exit, from) < 3)) out.push_back({exit, kUTurnSpeed});
             for (const Vec3& q : pts) out.push_back({q, kUTurnSpeed});
             continue;
         }
@@ -246,7 +253,7 @@ std::vector<LevelRider::Point> RoadRoute::plan(const RoadGraph& g, const Vec3& f
         const bool sharp = realTurn(g, step.turn);
         const float speed = sharp ? turn.speedLimit * kUnits * options.turnFactor : street;
         const Vec3 exit = g.lane(turn.from).points.back();
-        if (!(out.empty() && flat(exit, from) < 3)) out.push_back({exit, speed});
+        if (!(out.empty() && flatDistance(exit, from) < 3)) out.push_back({exit, speed});
         for (size_t i = 1; i < turn.points.size(); ++i) out.push_back({turn.points[i], speed});
     }
     out.push_back({to, options.endSpeed});

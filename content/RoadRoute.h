@@ -32,6 +32,9 @@ public:
     // is otherwise ridden at the turn's speed; braking for the turn still comes in time.
     static std::vector<LevelRider::Point> withStreetPoints(const Vec3& from, const std::vector<LevelRider::Point>& route,
                                                            float step, float speed);
+    // Drops the first points that lie just behind a rider at `from` heading `forward`
+    // (a lane end it has already run past): riding to them would turn it round.
+    static void dropPassed(std::vector<LevelRider::Point>& route, const Vec3& from, const Vec3& forward);
     // Length of a polyline seen from above.
     static float length(const std::vector<LevelRider::Point>& route);
 };

@@ -21,9 +21,6 @@ namespace {
 
 constexpr float kFlatOut = 220;  // bike speed units: never held back on the run-up
 
-Vec3 ground(const Vec3& p) { return {p.x, CityBuilder::kRoadTop, p.z}; }
-float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
-
 }  // namespace
 
 TriggerEnterExit* SpeedTrapRider::target() const {
@@ -50,7 +47,7 @@ bool SpeedTrapRider::pickTrap(BikeControl& bike) {
             for (const Vec3 way : {d, -d}) {
                 // On the kerb lane of that way (traffic keeps to the right).
                 const Vec3 lane = Vec3(way.z, 0, -way.x) * (CityBuilder::kLaneWidth * 1.5f);
-                const Vec3 start = ground(t->transform().position() - way * kRunUp) + lane;
+                const Vec3 start = CityBuilder::onRoad(t->transform().position() - way * kRunUp) + lane;
                 if (!inCity(start)) continue;
                 const float length =
                     RoadRoute::length(RoadRoute::plan(*roads_, p, bike.transform().forward(), start, way));
@@ -81,10 +78,7 @@ void SpeedTrapRider::plan(BikeControl& bike) {
     // On from the run-up's start straight along the lane it arrived in.
     const Vec3 lane = route.empty() ? runUp_ : route.back().position;
     for (float s = 25; s <= kRunUp + 40; s += 25) route.push_back({lane + along_ * s, kFlatOut});
-    // Points just behind the bike would turn it round.
-    while (route.size() > 1 && flat(route.front().position, p) < 25 &&
-           glm::dot(route.front().position - p, bike.transform().forward()) < 1)
-        route.erase(route.begin());
+    RoadRoute::dropPassed(route, p, bike.transform().forward());
     rider_->setRoute(std::move(route));
     rider_->setEnabled(true);
     planned_ = true;
@@ -114,7 +108,7 @@ void SpeedTrapRider::onFrame() {
     if (!trap_ && !pickTrap(*bike)) return;
     if (recover(*cam, *bike)) return;
     const Vec3 p = bike->transform().position();
-    const Vec3 trap = ground(trap_->transform().position()) + lane_;
+    const Vec3 trap = CityBuilder::onRoad(trap_->transform().position()) + lane_;
     // Gone through without the photo (too slow, or the answer given): round again.
     if (ranUp_ && glm::dot(p - trap, along_) > 30) planned_ = false;
     if (!planned_) plan(*bike);
