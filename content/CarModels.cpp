@@ -1,6 +1,6 @@
 #include "content/CarModels.h"
 
-#include <cstdio>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/CityMesh.h"
@@ -82,11 +82,27 @@ void addShell(CityMesh& m, const Body& b, Color paint, int bodySegments, int gla
 
 Mat4 at(Vec3 p, Vec3 size) { return glm::scale(glm::translate(Mat4(1.0f), p), size); }
 
+// The four wheels under their dark arches, the tyres just proud of the flanks; the
+// rims only where they are given (the far model leaves them out).
+void addWheels(CityMesh& m, const Body& b, const Mesh& tyre, const Mesh* rim, const Mesh& arch) {
+    const Color rubber(0.06f, 0.06f, 0.065f), silver(0.72f, 0.74f, 0.76f);
+    for (float x : {-1.0f, 1.0f})
+        for (float z : {-1.0f, 1.0f}) {
+            const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
+            // The tyre is lofted along Z: turned a quarter round to lie across the car.
+            const Mat4 across = glm::rotate(glm::translate(Mat4(1.0f), hub), glm::radians(90.0f), Vec3(0, 1, 0));
+            m.add(tyre, glm::scale(across, {0.34f, 0.34f, 0.24f}), rubber);
+            if (rim) m.add(*rim, at(hub + Vec3(x * 0.01f, 0, 0), {0.22f, 0.22f, 0.22f}), silver);
+            m.add(arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), kTrim);
+        }
+}
+
+std::string modelName(int body, const char* suffix) { return "Car" + std::to_string(body) + suffix; }
+
 MeshPtr build(Color paint, int body) {
     const Body b = bodyOf(body);
     const float hl = TrafficCar::kLength * 0.5f;
-    const Color trim = kTrim, rubber(0.06f, 0.06f, 0.065f);
-    const Color silver(0.72f, 0.74f, 0.76f), lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
+    const Color lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
     CityMesh m;
     addShell(m, b, paint, 16, 16);
     // Lamps: headlights and indicators in front, tail lights behind, a plate each end.
@@ -97,9 +113,8 @@ MeshPtr build(Color paint, int body) {
         // Mirrors on the doors by the windscreen.
         m.addBox({x * 0.89f, 1.0f, b.glass.back().at - 0.15f}, {0.12f, 0.1f, 0.16f}, paint);
     }
-    m.addBox({0, 0.62f, hl - 0.01f}, {0.62f, 0.12f, 0.04f}, trim);  // grille
+    m.addBox({0, 0.62f, hl - 0.01f}, {0.62f, 0.12f, 0.04f}, kTrim);  // grille
     for (float end : {-1.0f, 1.0f}) m.addBox({0, 0.5f, end * (hl - 0.005f)}, {0.42f, 0.1f, 0.03f}, {0.9f, 0.9f, 0.86f});
-    // Wheels under dark arches; the tyres just proud of the flanks.
     // A plain tyre: tread blocks would cost more triangles than a car's wheel shows.
     const auto tyre = ShapeKit::cached("car.tyre", [] {
         return ShapeKit::loft("CarTyre", kZ,
@@ -109,23 +124,13 @@ MeshPtr build(Color paint, int body) {
     });
     const auto rim = ShapeKit::cached("car.rim", [] { return ShapeKit::rim(5); });
     const auto arch = ShapeKit::cached("car.arch", [] { return ShapeKit::fender(0.46f, 0.24f, 0.08f, -80, 80, 10); });
-    for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.0f, 1.0f}) {
-            const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
-            // The tyre is lofted along Z: turned a quarter round to lie across the car.
-            m.add(*tyre, glm::scale(glm::rotate(glm::translate(Mat4(1.0f), hub), glm::radians(90.0f), Vec3(0, 1, 0)), {0.34f, 0.34f, 0.24f}), rubber);
-            m.add(*rim, at(hub + Vec3(x * 0.01f, 0, 0), {0.22f, 0.22f, 0.22f}), silver);
-            m.add(*arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), trim);
-        }
-    char name[32];
-    std::snprintf(name, sizeof name, "Car%d", body);
-    return m.build(name);
+    addWheels(m, b, *tyre, rim.get(), *arch);
+    return m.build(modelName(body, ""));
 }
 
 MeshPtr buildFar(Color paint, int body) {
     const Body b = bodyOf(body);
     const float hl = TrafficCar::kLength * 0.5f;
-    const Color trim = kTrim, rubber(0.06f, 0.06f, 0.065f);
     const Color lamp(1.0f, 0.96f, 0.82f), tail(0.8f, 0.06f, 0.05f);
     CityMesh m;
     addShell(m, b, paint, 12, 8);
@@ -138,15 +143,8 @@ MeshPtr buildFar(Color paint, int body) {
     });
     // The dark arches still frame the wheels from afar, in a few steps.
     const auto arch = ShapeKit::cached("car.arch.far", [] { return ShapeKit::fender(0.46f, 0.24f, 0.08f, -80, 80, 4); });
-    for (float x : {-1.0f, 1.0f})
-        for (float z : {-1.0f, 1.0f}) {
-            const Vec3 hub(x * 0.82f, 0.34f, z * b.wheelBase * 0.5f);
-            m.add(*tyre, glm::scale(glm::rotate(glm::translate(Mat4(1.0f), hub), glm::radians(90.0f), Vec3(0, 1, 0)), {0.34f, 0.34f, 0.24f}), rubber);
-            m.add(*arch, at(hub + Vec3(x * 0.01f, 0, 0), {1, 1, 1}), trim);
-        }
-    char name[32];
-    std::snprintf(name, sizeof name, "Car%dFar", body);
-    return m.build(name);
+    addWheels(m, b, *tyre, nullptr, *arch);
+    return m.build(modelName(body, "Far"));
 }
 
 }  // namespace
