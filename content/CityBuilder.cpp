@@ -442,9 +442,9 @@ void Plan::bench(Scenery& scenery, Boxes& boxes, Vec3 base, float yaw) {
 void Plan::bin(Scenery& scenery, Vec3 base) {
     static const MeshPtr can = Mesh::cylinder(0.5f, 2, 8);
     scenery.near.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.45f, 0)), {0.5f, 0.45f, 0.5f}),
-                {0.16f, 0.34f, 0.24f});
+                     {0.16f, 0.34f, 0.24f});
     scenery.near.add(*can, glm::scale(glm::translate(Mat4(1.0f), base + Vec3(0, 0.93f, 0)), {0.56f, 0.03f, 0.56f}),
-                {0.12f, 0.12f, 0.13f});
+                     {0.12f, 0.12f, 0.13f});
 }
 
 void Plan::addScenery(SceneObject& parent, const Scenery& scenery, const Boxes& boxes, bool far) {
