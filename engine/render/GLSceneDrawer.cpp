@@ -184,12 +184,14 @@ void GLSceneDrawer::bindTexture(const Material& m, long frame) {
 }
 
 GLProgram* GLSceneDrawer::litProgram(ShaderLibrary::LitVariant v, std::string& error) {
-    std::unique_ptr<GLProgram>& p = lit_[size_t(v.index())];
-    if (p) return p.get();
+    const size_t i = size_t(v.index());
+    std::unique_ptr<GLProgram>& p = lit_[i];
+    if (p || litFailed_[i]) return p.get();
     auto built = std::make_unique<GLProgram>();
     if (!built->build(ShaderLibrary::vertex(ShaderKind::Lit, ShaderDialect::Desktop),
                       ShaderLibrary::fragment(ShaderKind::Lit, ShaderDialect::Desktop, v), error)) {
         error = std::string(ShaderLibrary::name(ShaderKind::Lit)) + " " + error;
+        litFailed_[i] = true;  // not compiled again for every batch of every frame
         return nullptr;
     }
     p = std::move(built);

@@ -50,7 +50,8 @@ private:
     void setFog(GLProgram& p, const CameraPlan& cp, const RenderSettings& s, bool on);
     // The lit program a batch needs, in use and set up for this camera; null if it fails to build.
     GLProgram* useLit(const MeshBatch& b, const CameraPlan& cp, const RenderSettings& s);
-    // The lit variant's program, built the first time it is asked for; null if it fails.
+    // The lit variant's program, built the first time it is asked for; null if it fails
+    // (then and ever after).
     GLProgram* litProgram(ShaderLibrary::LitVariant v, std::string& error);
     void setCameraUniforms(GLProgram& p, const CameraPlan& cp, const RenderSettings& s);
     // The lights of the mask's bits, in order, into the program's light arrays.
@@ -59,6 +60,7 @@ private:
     GLMeshCache& meshes_;
     GLTextureCache& textures_;
     std::array<std::unique_ptr<GLProgram>, ShaderLibrary::kLitVariants> lit_;
+    std::array<bool, ShaderLibrary::kLitVariants> litFailed_{};
     std::array<long, ShaderLibrary::kLitVariants> litCamera_{};  // the camera draw each was last set up for
     std::array<uint32_t, ShaderLibrary::kLitVariants> litMask_{};  // and the lights it was given
     long cameraDraws_ = 0;
