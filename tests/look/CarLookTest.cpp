@@ -117,12 +117,7 @@ Image atTheSwitch(const MeshPtr& model, const std::string& name) {
     test::GLScene scene(240, 135, 2);
     EXPECT_TRUE(scene.ok());
     if (!scene.ok()) return {};
-    SceneObject& sun = createObject("Sun");
-    sun.transform().setRotation(math::euler(50, -35, 0));
-    Light& light = sun.addComponent<Light>();
-    light.type = LightType::Directional;
-    light.intensity = 1.15f;
-    scene.renderer->settings().sun = &light;
+    scene.citySun();
     SceneObject& car = createObject("Car");
     car.transform().setRotation(math::euler(0, 35, 0));
     Material m = Material{}.withShine(0.35f, 0.7f);

@@ -114,12 +114,7 @@ Image trackStart(int index, int tier = 2) {
     EXPECT_TRUE(scene.ok());
     if (!scene.ok()) return {};
     // The ride's scene has a sun of its own before the track comes, as the city's does.
-    SceneObject& citySun = createObject("Sun");
-    citySun.transform().setRotation(math::euler(50, -35, 0));
-    Light& light = citySun.addComponent<Light>();
-    light.type = LightType::Directional;
-    light.intensity = 1.15f;
-    scene.renderer->settings().sun = &light;
+    scene.citySun();
     Image img = levelStart(scene, 2, index, tier);
     keep(img, "stunt" + std::to_string(index + 1) + "_tier" + std::to_string(tier));
     return img;

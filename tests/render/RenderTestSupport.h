@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/Light.h"
 
 namespace qf::test {
 
@@ -44,6 +45,16 @@ struct GLScene {
         Camera& c = o.addComponent<Camera>();
         c.clearColor = clear;
         return c;
+    }
+    // A sun as the city's, high in the south-west, and the renderer's sun.
+    Light& citySun() {
+        SceneObject& o = createObject("Sun");
+        o.transform().setRotation(math::euler(50, -35, 0));
+        Light& light = o.addComponent<Light>();
+        light.type = LightType::Directional;
+        light.intensity = 1.15f;
+        renderer->settings().sun = &light;
+        return light;
     }
     Image frame() {
         engine.advanceFrame(1.0f / 60.0f);
