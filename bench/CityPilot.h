@@ -6,7 +6,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "content/CityBuilder.h"
+#include "world/CityBuilder.h"
 #include "engine/core/Math.h"
 
 namespace qf::bench {

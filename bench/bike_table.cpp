@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "content/BikeCatalog.h"
-#include "content/RideFigures.h"
+#include "data/BikeCatalog.h"
+#include "validation/RideFigures.h"
 
 using namespace qf::content;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/CityPilot.h"
-#include "content/GameplayScene.h"
+#include "scenes/GameplayScene.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bike/BikeCameraHooks.h"
+#include "bike/BikeGameHooks.h"
 #include "bike/BikeControl.h"
 #include "bike/PoliceLights.h"
 #include "engine/core/Engine.h"
@@ -12,8 +13,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "gameplay/GameManager.h"
-#include "gameplay/ResetCheckPointsParentScript.h"
 
 namespace qf {
 namespace {
@@ -31,11 +30,6 @@ Quat nlerp(const Quat& a, Quat b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
     return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
                                a.z + (b.z - a.z) * t));
-}
-
-// Missions whose reset puts the bike back on the last checkpoint.
-bool checkpointMission(int mission) {
-    return mission == 8 || mission == 9 || mission == 10 || mission == 11 || mission == 13;
 }
 
 }  // namespace
@@ -84,8 +78,7 @@ void BikeCamera::RestBike() {
     if (restTime != 0) return;
     // Back to the last checkpoint only while such a mission runs; after it ended
     // the bike stands up where it is.
-    GameManager* gm = GameManager::instance.get();
-    if (gm && gm->missionInProgress && checkpointMission(gm->randomMission)) {
+    if (BikeGameHooks::checkpointMissionRunning && BikeGameHooks::checkpointMissionRunning()) {
         RestBikePosition();
         return;
     }
@@ -112,10 +105,7 @@ void BikeCamera::RestBikePosition() {
 }
 
 SceneObject* BikeCamera::latestResetCheckPoint() const {
-    GameManager* gm = GameManager::instance.get();
-    SceneObject* mission = gm ? gm->currentMissionObject().get() : nullptr;
-    auto* list = mission ? mission->componentInChildren<ResetCheckPointsParentScript>() : nullptr;
-    return list ? list->GetLatestCheckPointPosition() : nullptr;
+    return BikeGameHooks::missionResetPoint ? BikeGameHooks::missionResetPoint() : nullptr;
 }
 
 void BikeCamera::ResetBikePos() {

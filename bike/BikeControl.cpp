@@ -4,6 +4,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeEffects.h"
+#include "bike/BikeGameHooks.h"
 #include "bike/CameraMovement.h"
 #include "bike/WheelSkidmarks.h"
 #include "engine/audio/AudioSource.h"
@@ -16,7 +17,6 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/UiImage.h"
-#include "gameplay/GameManager.h"
 #include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 
@@ -438,14 +438,8 @@ Routine BikeControl::flipRoutine(float direction) {
 void BikeControl::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("LevelComplete") || once) return;
     const int quality = GarageUI::GameQualityLevel();
-    GameManager* gm = GameManager::instance.get();
-    if ((quality == 2 || quality == 3) && gm && gm->ParkCheckParticle) {
-        Transform& volume = other.transform();
-        SceneObject& made = Engine::current().instantiate(gm->ParkCheckParticle, nullptr, volume.position(), volume.rotation());
-        BikeControl* current = gm->currentBikeControl.get();
-        made.transform().setParent(&(current ? current->object() : object()).transform());
-        if (auto* audio = made.component<AudioSource>()) audio->play();
-    }
+    if ((quality == 2 || quality == 3) && BikeGameHooks::parkedEffect)
+        BikeGameHooks::parkedEffect(other.transform(), object());
     if (CanvasManager* hud = CanvasManager::instance.get()) hud->LevelComplete();
     once = true;
 }

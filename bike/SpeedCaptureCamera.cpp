@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "bike/AnimationHelperScript.h"
+#include "bike/BikeGameHooks.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "gameplay/GameManager.h"
 
 namespace qf {
 
 void SpeedCaptureCamera::OnSpeedCaptureCamAnimationComplete() {
-    if (GameManager* gm = GameManager::instance.get()) gm->OnSpeedCaptureCamAnimationComplete();
+    if (BikeGameHooks::speedCaptureAnimationDone) BikeGameHooks::speedCaptureAnimationDone();
 }
 
 void SpeedCaptureCamera::TurnOnSpeedCaptureCam(const Camera* like) {

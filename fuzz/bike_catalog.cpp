@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/BikeCatalog.h"
+#include "data/BikeCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "content/LevelLayout.h"
+#include "data/LevelLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

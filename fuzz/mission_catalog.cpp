@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/MissionCatalog.h"
+#include "missions/MissionCatalog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

@@ -4,6 +4,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
+#include "bike/BikeGameHooks.h"
 #include "bike/SpeedCaptureCamera.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/anim/Animator.h"
@@ -27,6 +28,7 @@
 #include "gameplay/LevelDescription.h"
 #include "gameplay/MissionHelperScript.h"
 #include "gameplay/ResetCheckPointScript.h"
+#include "gameplay/ResetCheckPointsParentScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 #include "gameplay/TrafficSystem.h"
 #include "platform/AppServices.h"
@@ -46,10 +48,41 @@ CanvasManager* hud() { return CanvasManager::instance.get(); }
 
 bool checkpointCounterShown(int n) { return n == 0 || (n >= 8 && n <= 15); }
 
+// Missions whose reset puts the bike back on the last checkpoint.
+bool checkpointMission(int mission) {
+    return mission == 8 || mission == 9 || mission == 10 || mission == 11 || mission == 13;
+}
+
+// What bike/ asks of the manager; each hook reads the live manager.
+void fillBikeHooks() {
+    BikeGameHooks::checkpointMissionRunning = [] {
+        GameManager* gm = GameManager::instance.get();
+        return gm && gm->missionInProgress && checkpointMission(gm->randomMission);
+    };
+    BikeGameHooks::missionResetPoint = []() -> SceneObject* {
+        GameManager* gm = GameManager::instance.get();
+        SceneObject* mission = gm ? gm->currentMissionObject().get() : nullptr;
+        auto* list = mission ? mission->componentInChildren<ResetCheckPointsParentScript>() : nullptr;
+        return list ? list->GetLatestCheckPointPosition() : nullptr;
+    };
+    BikeGameHooks::parkedEffect = [](const Transform& volume, SceneObject& bike) {
+        GameManager* gm = GameManager::instance.get();
+        if (!gm || !gm->ParkCheckParticle) return;
+        SceneObject& made = Engine::current().instantiate(gm->ParkCheckParticle, nullptr, volume.position(), volume.rotation());
+        BikeControl* current = gm->currentBikeControl.get();
+        made.transform().setParent(&(current ? current->object() : bike).transform());
+        if (auto* audio = made.component<AudioSource>()) audio->play();
+    };
+    BikeGameHooks::speedCaptureAnimationDone = [] {
+        if (GameManager* gm = GameManager::instance.get()) gm->OnSpeedCaptureCamAnimationComplete();
+    };
+}
+
 }  // namespace
 
 void GameManager::onWake() {
     if (!instance) instance = this;
+    fillBikeHooks();
     SmallObjects.clear();
     // Stunt tracks float without the city; with no track to ride the city stays.
     if (SceneObject* c = city.get())

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "monetisation/EasingCurve.h"
+#include "engine/anim/EasingCurve.h"
 
 namespace qf {
 class AudioSource;

@@ -10,9 +10,9 @@
 
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
-#include "content/BikeBodywork.h"
-#include "content/BikeBuilder.h"
-#include "content/BikeCatalog.h"
+#include "models/BikeBodywork.h"
+#include "models/BikeBuilder.h"
+#include "data/BikeCatalog.h"
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"

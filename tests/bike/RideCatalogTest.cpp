@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/BikeCatalog.h"
-#include "content/RideFigures.h"
+#include "data/BikeCatalog.h"
+#include "validation/RideFigures.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "content/RideTestScene.h"
+#include "scenes/RideTestScene.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "RiderTestRig.h"
-#include "content/BikeBuilder.h"
-#include "content/BikeCatalog.h"
+#include "models/BikeBuilder.h"
+#include "data/BikeCatalog.h"
 #include "engine/render/MeshRenderer.h"
 
 using namespace qf;

@@ -8,7 +8,7 @@
 #include "bike/BikeAnimation.h"
 #include "bike/BikeControl.h"
 #include "bike/Ragdoll.h"
-#include "content/RiderBuilder.h"
+#include "models/RiderBuilder.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"

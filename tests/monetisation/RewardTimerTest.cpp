@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "monetisation/EasingCurve.h"
+#include "engine/anim/EasingCurve.h"
 #include "monetisation/RewardTimer.h"
 #include "platform/LocalClock.h"
 

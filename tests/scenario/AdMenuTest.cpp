@@ -6,9 +6,9 @@
 #include <string>
 
 #include "MenuRun.h"
-#include "content/AdRuntime.h"
-#include "content/BikeCatalog.h"
-#include "content/ConsentScene.h"
+#include "screens/AdRuntime.h"
+#include "data/BikeCatalog.h"
+#include "scenes/ConsentScene.h"
 #include "monetisation/AdsManager.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "content/AdRuntime.h"
-#include "content/BikeCatalog.h"
-#include "content/ConsentScene.h"
-#include "content/HouseAds.h"
-#include "content/Scenes.h"
+#include "screens/AdRuntime.h"
+#include "data/BikeCatalog.h"
+#include "scenes/ConsentScene.h"
+#include "screens/HouseAds.h"
+#include "scenes/Scenes.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"

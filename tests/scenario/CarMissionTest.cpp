@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "content/CarMissions.h"
-#include "content/MissionCatalog.h"
+#include "missions/CarMissions.h"
+#include "missions/MissionCatalog.h"
 #include "engine/core/Format.h"
-#include "content/CityBuilder.h"
+#include "world/CityBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/ActivateTheCar.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "bike/BikeCamera.h"
-#include "content/CheckpointCourses.h"
-#include "content/CityBuilder.h"
-#include "content/MissionCatalog.h"
+#include "missions/CheckpointCourses.h"
+#include "world/CityBuilder.h"
+#include "missions/MissionCatalog.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bike/BikeControl.h"
-#include "content/GameplayScene.h"
-#include "content/Scenes.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"

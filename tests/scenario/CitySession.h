@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bike/BikeControl.h"
-#include "content/GameplayScene.h"
-#include "content/Scenes.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/Scenes.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "content/CityBuilder.h"
+#include "world/CityBuilder.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"

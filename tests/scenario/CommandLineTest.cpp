@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/BikeCatalog.h"
+#include "data/BikeCatalog.h"
 #include "engine/core/Format.h"
 #include "engine/store/KeyValueStore.h"
 #include "tests/scenario/GameLaunch.h"

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "content/BikeCatalog.h"
-#include "content/CarMissions.h"
-#include "content/CheckpointCourses.h"
-#include "content/LevelLayout.h"
-#include "content/LevelThemes.h"
-#include "content/MissionCatalog.h"
-#include "content/RewardSettings.h"
+#include "data/BikeCatalog.h"
+#include "missions/CarMissions.h"
+#include "missions/CheckpointCourses.h"
+#include "data/LevelLayout.h"
+#include "world/LevelThemes.h"
+#include "missions/MissionCatalog.h"
+#include "data/RewardSettings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
-#include "content/BikeBuilder.h"
-#include "content/GameplayScene.h"
-#include "content/Scenes.h"
+#include "models/BikeBuilder.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/Scenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

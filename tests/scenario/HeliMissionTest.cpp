@@ -2,7 +2,7 @@
 // off, the distance to the bike is watched, the landing point completes it.
 #include <gtest/gtest.h>
 
-#include "content/HeliMission.h"
+#include "missions/HeliMission.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/HelicopActivator.h"

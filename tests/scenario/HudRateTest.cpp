@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "content/GameplayScene.h"
-#include "content/Scenes.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/Scenes.h"
 #include "engine/core/Engine.h"
 #include "gameplay/GameplayHooks.h"
 #include "platform/AnalyticsSink.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/LevelValidator.h"
+#include "validation/LevelValidator.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "bike/BikeControl.h"
-#include "content/BikeCatalog.h"
+#include "data/BikeCatalog.h"
 #include "engine/core/Format.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"

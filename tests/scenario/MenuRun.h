@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "content/GameplayScene.h"
-#include "content/MenuScene.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/MenuScene.h"
+#include "screens/MenuPanels.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"

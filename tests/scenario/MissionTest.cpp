@@ -2,8 +2,8 @@
 // cancel and restart by index range, and the career start.
 #include <gtest/gtest.h>
 
-#include "content/MissionCatalog.h"
-#include "content/UiIcons.h"
+#include "missions/MissionCatalog.h"
+#include "screens/UiIcons.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 #include "tests/scenario/CitySession.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "bike/BikeCamera.h"
-#include "content/CityBuilder.h"
-#include "content/MissionHud.h"
-#include "content/ObjectiveMissions.h"
+#include "world/CityBuilder.h"
+#include "screens/MissionHud.h"
+#include "missions/ObjectiveMissions.h"
 #include "engine/core/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiInspector.h"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/BikeCatalog.h"
-#include "content/RewardSettings.h"
+#include "data/BikeCatalog.h"
+#include "data/RewardSettings.h"
 
 namespace {
 

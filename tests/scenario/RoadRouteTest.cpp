@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "bike/BikeCamera.h"
-#include "content/CityBuilder.h"
-#include "content/LevelRider.h"
-#include "content/MissionRider.h"
-#include "content/RoadRoute.h"
+#include "world/CityBuilder.h"
+#include "bots/LevelRider.h"
+#include "bots/MissionRider.h"
+#include "bots/RoadRoute.h"
 #include "tests/scenario/CitySession.h"
 
 namespace {

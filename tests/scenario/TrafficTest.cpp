@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "content/CityBuilder.h"
+#include "world/CityBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"

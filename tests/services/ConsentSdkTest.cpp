@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "content/BikeCatalog.h"
-#include "content/ConsentForm.h"
+#include "data/BikeCatalog.h"
+#include "screens/ConsentForm.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "platform/SimulatedConsentSdk.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "content/PromoBanners.h"
+#include "screens/PromoBanners.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/SceneObject.h"

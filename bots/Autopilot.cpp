@@ -1,0 +1,129 @@
+#include "bots/Autopilot.h"
+
+#include "bike/BikeCamera.h"
+#include "bike/BikeControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace qf::content {
+
+std::optional<Autopilot::Kind> Autopilot::parse(std::string_view name) {
+    if (name == "full-throttle") return Kind::FullThrottle;
+    if (name == "brake-test") return Kind::BrakeTest;
+    if (name == "wall-crash") return Kind::WallCrash;
+    return std::nullopt;
+}
+
+const std::vector<std::string>& Autopilot::names() {
+    static const std::vector<std::string> all{"full-throttle", "brake-test", "wall-crash"};
+    return all;
+}
+
+void Autopilot::holdLane() {
+    BikeCamera* cam = camera.get();
+    BikeControl* bike = cam ? cam->bikeScript.get() : nullptr;
+    if (!bike) return;
+    const Transform& t = bike->transform();
+    // Aim back at the lane centre a few metres ahead, then steer onto that heading.
+    float offset = laneX - t.position().x;
+    float wantedYaw = math::clamp(offset * 3.0f, -12.0f, 12.0f);
+    float error = math::deltaAngle(t.eulerAngles().y, wantedYaw);
+    cam->BikeSteer(math::clamp(error * 0.08f, -1.0f, 1.0f));
+}
+
+void Autopilot::finish() {
+    if (BikeCamera* cam = camera.get()) {
+        cam->BikeAccelForward(0);
+        cam->BikeAccelBack(0);
+        cam->BikeSteer(0);
+        cam->BikeShift(false);
+    }
+    done_ = true;
+    if (quitWhenDone) Engine::current().quit();
+}
+
+void Autopilot::onFrame() {
+    BikeCamera* cam = camera.get();
+    BikeControl* bike = cam ? cam->bikeScript.get() : nullptr;
+    if (done_ || !bike) return;
+    const float dt = Time::deltaTime();
+    elapsed_ += dt;
+    phaseTime_ += dt;
+    if (elapsed_ >= timeout) {
+        finish();
+        return;
+    }
+    auto next = [&] {
+        ++phase_;
+        phaseTime_ = 0;
+    };
+
+    switch (kind) {
+    case Kind::FullThrottle:
+        holdLane();
+        cam->BikeAccelForward(1);
+        if (elapsed_ >= runTime) finish();
+        break;
+
+    case Kind::BrakeTest:
+        if (phase_ == 0) {
+            holdLane();
+            cam->BikeAccelForward(1);
+            if (bike->speed >= brakeFromSpeed) {
+                // Off the throttle first, so the engine brakes the front wheel too.
+                cam->BikeAccelForward(0);
+                cam->BikeSteer(0);
+                brakeStart_ = bike->transform().position();
+                next();
+            }
+        } else if (phase_ == 1) {
+            if (phaseTime_ >= 0.1f) {
+                // Into a gentle bend: the locked rear steps out and marks the road.
+                cam->BikeHandBrake(true);
+                cam->BikeSteer(brakeSteer);
+                next();
+            }
+        } else if (phase_ == 2) {
+            if (bike->speed < 0.5f) {
+                brakeDistance_ = glm::length(bike->transform().position() - brakeStart_);
+                next();
+            }
+        } else if (phaseTime_ >= 1) {
+            cam->BikeHandBrake(false);
+            finish();
+        }
+        break;
+
+    case Kind::WallCrash:
+        if (phase_ == 0) {
+            holdLane();
+            cam->BikeAccelForward(1);
+            cam->BikeShift(true);
+            if (!launched_) {
+                if (SceneObject* wall = Engine::current().find("Far Wall")) {
+                    const BoxCollider* box = wall->component<BoxCollider>();
+                    const float face = wall->transform().position().z - (box ? box->size().z * 0.5f : 0.0f);
+                    Rigidbody* body = bike->object().component<Rigidbody>();
+                    if (body && face - bike->transform().position().z < launchRun) {
+                        body->setVelocity(bike->transform().forward() * (launchSpeed / 2.7f));
+                        launched_ = true;
+                    }
+                }
+            }
+            if (bike->crash) {
+                crashed_ = true;
+                cam->BikeAccelForward(0);
+                cam->BikeShift(false);
+                cam->BikeSteer(0);
+                next();
+            }
+        } else if (phaseTime_ >= 4) {
+            finish();
+        }
+        break;
+    }
+}
+
+}  // namespace qf::content

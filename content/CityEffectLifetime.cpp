@@ -1,9 +1,0 @@
-#include "content/CityEffectLifetime.h"
-
-#include "engine/core/Engine.h"
-
-namespace qf::content {
-
-void CityEffectLifetime::onFirstFrame() { destroy(object(), seconds); }
-
-}  // namespace qf::content

@@ -1,0 +1,97 @@
+#include "scenes/Scenes.h"
+
+#include <cstdio>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "scenes/ConsentScene.h"
+#include "bots/Autopilot.h"
+#include "bots/CityAutopilot.h"
+#include "scenes/GalleryScene.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/MenuScene.h"
+#include "scenes/RideTestScene.h"
+#include "scenes/UiTestScene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Engine.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/AssetRoot.h"
+
+namespace qf::content {
+
+void installModules(Engine& engine, bool& headless) {
+    std::string why;
+    RendererOptions options;
+    options.fitDisplay = true;
+    options.iconPath = AssetRoot::file("icons/app_icon_large.png").string();
+    options.remembered = rememberedWindow(engine.store());
+    std::unique_ptr<Renderer> renderer = createRenderer(headless, options, &why);
+    if (!renderer) {
+        std::fprintf(stderr, "quillfarrow: no window (%s); running headless\n", why.c_str());
+        headless = true;
+        renderer = createRenderer(true);
+    }
+    engine.screen().headless = headless;
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    AudioSystem& audio = engine.addModule(AudioSystem::create(headless));
+    if (!headless && !audio.hasDevice()) std::fprintf(stderr, "quillfarrow: no sound device; the game runs silent\n");
+    engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
+    engine.addModule(std::move(renderer));
+}
+
+void installHeadlessModules(Engine& engine) {
+    engine.addModule(std::make_unique<PhysicsWorld>());
+    engine.addModule(AudioSystem::create(true));
+    engine.addModule(std::make_unique<AnimationSystem>());
+    engine.addModule(std::make_unique<UiSystem>());
+    engine.addModule(createRenderer(true));
+}
+
+void registerScenes(Engine& engine) {
+    engine.registerScene(0, "Consent", buildConsentScene);
+    engine.registerScene(1, "Garage 1", buildMenuScene);
+    engine.registerScene(2, "City 1", buildGameplayScene);
+    // A scene with nothing in it: engine smoke runs and benchmarks.
+    engine.registerScene(100, "empty", [](Scene&) { createObject("Empty"); });
+    engine.registerScene(101, "gallery", buildGalleryScene);
+    engine.registerScene(102, "ride-test", buildRideTestScene);
+    engine.registerScene(103, "ui-test", buildUiTestScene);
+}
+
+// A plain launch asks for consent (once), then goes on to the menu.
+std::string defaultScene() { return "Consent"; }
+
+std::string sceneList(const Engine& engine) {
+    std::string out;
+    for (const std::string& s : engine.sceneNames()) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+std::string sceneName(const Engine& engine, const std::string& nameOrIndex) {
+    if (!engine.hasScene(nameOrIndex)) return "";
+    // sceneNames() reads "index name".
+    for (const std::string& s : engine.sceneNames()) {
+        const size_t space = s.find(' ');
+        const std::string index = s.substr(0, space), name = s.substr(space + 1);
+        if (nameOrIndex == name || nameOrIndex == index) return name;
+    }
+    return "";
+}
+
+bool sceneLeadsToRide(const std::string& scene) { return scene == "Consent" || scene == "Garage 1"; }
+
+std::vector<std::string> sceneAutopilots(const std::string& scene) {
+    if (scene == "City 1") return CityAutopilot::names();
+    if (scene == "ride-test") return Autopilot::names();
+    return {};
+}
+
+bool saveScreenshot(Engine& engine, const std::string& path) {
+    Renderer* r = engine.module<Renderer>();
+    return r && savePng(r->lastFrame(), path);
+}
+
+}  // namespace qf::content
