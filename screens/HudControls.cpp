@@ -152,13 +152,21 @@ public:
         };
         if (changed({Key::W, Key::Up})) cam->BikeAccelForward(held({Key::W, Key::Up}) ? 1.0f : 0.0f);
         if (changed({Key::S, Key::Down})) cam->BikeAccelBack(held({Key::S, Key::Down}) ? -1.0f : 0.0f);
-        if (changed({Key::A, Key::Left, Key::D, Key::Right}))
-            cam->BikeSteer((held({Key::D, Key::Right}) ? 1.0f : 0.0f) - (held({Key::A, Key::Left}) ? 1.0f : 0.0f));
+        // Steering follows the ramped axis (keys and stick), written only while it
+        // moves, so the on-screen steering buttons keep the bars when no key is held.
+        const float steer = in.axis("Horizontal");
+        if (steer != sentSteer_) {
+            cam->BikeSteer(steer);
+            sentSteer_ = steer;
+        }
         if (changed({Key::Space})) cam->BikeHandBrake(held({Key::Space}));
         if (changed({Key::LeftShift, Key::RightShift})) cam->BikeShift(held({Key::LeftShift, Key::RightShift}));
         if (in.keyDown(Key::R)) cam->RestBike();
         if (in.keyDown(Key::C)) cam->CameraSwitch();
     }
+
+private:
+    float sentSteer_ = 0;
 };
 
 }  // namespace

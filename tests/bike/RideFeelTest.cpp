@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "bike/BikeAnimation.h"
@@ -12,6 +13,7 @@
 #include "bike/Skidmarkss.h"
 #include "models/BikeBuilder.h"
 #include "scenes/RideTestScene.h"
+#include "screens/HudControls.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -419,6 +421,48 @@ TEST(RideFeel, SixtySecondsOfRandomInputsNeverReportANonFiniteSpeed) {
     }
     EXPECT_EQ(nonFinite, 0);
     EXPECT_GT(top, 20) << "the random rider did ride";
+}
+
+
+// A short tap of a steering key at road speed: the keys ramp the bars in over
+// a third of a second instead of throwing them to full lock, so a 0.6 s hold
+// turns the bike well short of a right angle, and the bars come back after.
+TEST(RideFeel, HeldSteeringKeyRampsTheTurnAtSixty) {
+    Ride ride;
+    content::HudControls::addKeyboardPedals(ride.engine.createObject("Key Pedals"), *ride.cam);
+    ASSERT_TRUE(ride.accelerateTo(60, 20));
+    for (float t = 0; t < 1; t += kStep) {
+        ride.cruise(60);
+        ride.holdHeading(0);
+        ride.step();
+    }
+    ride.cam->BikeSteer(0);
+    ride.step();
+    const float start = ride.bikeObject->transform().eulerAngles().y;
+    Input& in = ride.engine.input();
+    std::vector<float> steerDuringHold;
+    in.setKey(Key::A, true);
+    for (int i = 0; i < 30; ++i) {  // 0.6 s
+        ride.cruise(60);
+        ride.step();
+        steerDuringHold.push_back(ride.bike->steerAmount);
+    }
+    in.setKey(Key::A, false);
+    const float atRelease = math::deltaAngle(start, ride.bikeObject->transform().eulerAngles().y);
+    for (float t = 0; t < 1.5f; t += kStep) {
+        ride.cruise(60);
+        ride.step();
+    }
+    const float turned = math::deltaAngle(start, ride.bikeObject->transform().eulerAngles().y);
+    std::printf("holding A for 0.6 s at 60: heading %.1f degrees at the release, %.1f settled\n", atRelease, turned);
+    // The target ramps: a fifth of the way after 0.1 s, not at full lock yet at 0.3 s.
+    EXPECT_NEAR(steerDuringHold[4], -0.3f, 0.05f);
+    EXPECT_GT(steerDuringHold[13], -1.0f);
+    EXPECT_FLOAT_EQ(steerDuringHold.back(), -1.0f);
+    EXPECT_EQ(ride.bike->steerAmount, 0) << "released keys bring the bars back";
+    EXPECT_LT(turned, 0) << "A turns left";
+    EXPECT_GT(turned, -45) << "a short hold is a lane change, not a right angle";
+    EXPECT_FALSE(ride.bike->crash);
 }
 
 }  // namespace
