@@ -1,6 +1,7 @@
 // Every level ridden to its target by the level bot, and every career mission
-// ridden by the mission bot. Slow, so each runs as its own ctest entry (label
-// "levels") with QF_LEVELS=1 or QF_MISSIONS=1; elsewhere they are skipped.
+// ridden by the mission bot. Slow, so each level and each mission runs as a ctest
+// entry of its own (label "levels") with QF_LEVELS=1 or QF_MISSIONS=1 and the
+// index in QF_LEVEL_ARGS or QF_MISSION_ARGS; elsewhere they are skipped.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,11 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "ui/GarageUI.h"
 #include "validation/LevelValidator.h"
+#include "world/LevelBuilder.h"
 
 namespace {
 
 using qf::content::LevelValidator;
+
+// The build makes one ride entry per index up to these counts: a level or mission
+// added to the game without its entry would never be ridden.
+TEST(RideEntries, CoverEveryLevelAndCareerMission) {
+    EXPECT_EQ(QF_RIDE_ENTRIES_PARKING, qf::content::LevelBuilder::kParkingLevels);
+    EXPECT_EQ(QF_RIDE_ENTRIES_STUNT, qf::content::LevelBuilder::kStuntLevels);
+    EXPECT_EQ(QF_RIDE_ENTRIES_MISSIONS, GarageUI::CareerModeTotalLevels);
+}
 
 TEST(LevelValidation, EveryLevelIsFinishedInTimeWithoutTouchingWaterOrDeath) {
     const char* on = std::getenv("QF_LEVELS");
