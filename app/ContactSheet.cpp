@@ -1,6 +1,9 @@
 // contact_sheet OUT.png IMAGE CAPTION [IMAGE CAPTION...]
 // Puts screenshots side by side, each shrunk to a quarter and captioned, four to
-// a row, into one PNG (tools/screenshots makes its sheet with it).
+// a row, into one PNG (tools/screenshots makes its sheet with it). IMAGE may be
+// --failed=WHY for a view that could not be made: its cell stays in place, empty,
+// and names WHY, so no caption moves under another view's picture. Any such cell
+// (or an image that cannot be read) makes the exit status 1, after the sheet is written.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -42,6 +45,25 @@ void drawOver(Image& sheet, const Image& text, int ox, int oy) {
         }
 }
 
+// A view that could not be made: a dark red cell with a frame, naming why.
+void drawFailedCell(Image& sheet, int ox, int oy, const std::string& why) {
+    const Color fill(0.28f, 0.07f, 0.08f, 1), edge(0.85f, 0.25f, 0.25f, 1);
+    for (int y = 0; y < kTileH; ++y)
+        for (int x = 0; x < kTileW; ++x) {
+            const bool border = x < 2 || y < 2 || x >= kTileW - 2 || y >= kTileH - 2;
+            sheet.setPixel(ox + x, oy + y, border ? edge : fill);
+        }
+    qf::TextRun title{"FAILED", true, Color(1, 0.85f, 0.85f, 1), 18};
+    qf::TextRun reason{"\n" + why, false, Color(0.95f, 0.9f, 0.9f, 1), 13};
+    if (auto text = qf::TextRasterizer::render({title, reason}, float(kTileW - 16), 0)) {
+        // A long reason is cut at the cell's foot rather than spilling into the caption.
+        Image clipped(text->width, std::min(text->height, kTileH - 16), Color(0, 0, 0, 0));
+        for (int y = 0; y < clipped.height; ++y)
+            for (int x = 0; x < clipped.width; ++x) clipped.setPixel(x, y, text->pixel(x, y));
+        drawOver(sheet, clipped, ox + 8, oy + 8);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,14 +74,24 @@ int main(int argc, char** argv) {
     const int count = (argc - 2) / 2;
     const int rows = (count + kColumns - 1) / kColumns, columns = std::min(count, kColumns);
     Image sheet(kGap + columns * (kTileW + kGap), kGap + rows * (kTileH + kCaptionH + kGap), Color(0.1f, 0.11f, 0.13f, 1));
+    int failed = 0;
     for (int i = 0; i < count; ++i) {
         const std::string path = argv[2 + 2 * i], caption = argv[3 + 2 * i];
         const int ox = kGap + (i % kColumns) * (kTileW + kGap), oy = kGap + (i / kColumns) * (kTileH + kCaptionH + kGap);
-        if (auto img = qf::loadImage(path)) {
+        std::string why;
+        const std::string failedFlag = "--failed=";
+        if (path.rfind(failedFlag, 0) == 0) {
+            why = path.substr(failedFlag.size());
+            if (why.empty()) why = "failed";
+        } else if (auto img = qf::loadImage(path)) {
             drawShrunk(sheet, *img, ox, oy);
         } else {
-            std::fprintf(stderr, "contact_sheet: cannot read %s\n", path.c_str());
-            return 1;
+            why = "cannot read " + path;
+            std::fprintf(stderr, "contact_sheet: %s\n", why.c_str());
+        }
+        if (!why.empty()) {
+            ++failed;
+            drawFailedCell(sheet, ox, oy, why);
         }
         qf::TextRun run{caption, true, Color(0.92f, 0.93f, 0.96f, 1), 16};
         if (auto text = qf::TextRasterizer::render({run}, float(kTileW), 0)) drawOver(sheet, *text, ox + 4, oy + kTileH + 5);
@@ -68,5 +100,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[1]);
         return 1;
     }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -235,19 +235,27 @@ int runGame(const Options& o) {
     content::buildPersistentServices();
     engine.loadSceneNow(scene);
 
+    // A fixed step (headless, or windowed with --fixed-step) makes the run a count of
+    // frames: presses, limits and the picture are the same on a fast or a slow machine.
+    const bool fixedStep = headless || o.fixedStep;
     long frames = 0;
     auto last = std::chrono::steady_clock::now();
     while (!shouldStop(engine, o, frames, presses, headless)) {
         float dt = kHeadlessStep;
-        if (!headless) {
+        if (!fixedStep) {
             auto now = std::chrono::steady_clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
         engine.advanceFrame(dt);
         ++frames;
+        if (frames == 1) {
+            // Scripts that stop the game wait for this line instead of guessing how long start-up takes.
+            std::printf("quillfarrow: running; a stop signal ends the run through the quit save\n");
+            std::fflush(stdout);
+        }
         int fps = engine.time().targetFrameRate;
-        if (!headless && fps > 0) {
+        if (!fixedStep && fps > 0) {
             auto next = last + std::chrono::duration<double>(1.0 / fps);
             std::this_thread::sleep_until(next);
         }

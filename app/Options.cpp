@@ -24,6 +24,8 @@ std::string usage() {
            "  --help              show this text\n"
            "  --headless          no window and no audio device; frames advance with a fixed\n"
            "                      step and never sleep\n"
+           "  --fixed-step        windowed: every frame advances the game by 1/60 s however long\n"
+           "                      it takes to draw, unpaced (the same picture on any machine)\n"
            "  --frames N          stop after N frames\n"
            "  --seconds S         stop after S seconds of unscaled time (headless: frames x 1/60 s),\n"
            "                      so a paused game stops too\n"
@@ -77,6 +79,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             long n = 0;

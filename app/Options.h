@@ -15,6 +15,7 @@ struct Options {
     bool help = false;
     bool desktopLaunch = false;     // no options at all (a desktop entry): problems go on screen
     bool headless = false;
+    bool fixedStep = false;         // windowed: every frame is 1/60 s of game time, unpaced
     std::optional<long> frames;     // stop after this many frames
     std::optional<double> seconds;  // stop after this much unscaled time
     std::string scene;              // name or build index; empty: the default scene

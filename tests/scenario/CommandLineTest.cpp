@@ -3,6 +3,7 @@
 // scene (two canvases, a covered button, a late button, a pause button).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -95,6 +96,17 @@ TEST_F(CommandLine, AButtonIsPressedOnlyAfterShowingForHalfASecond) {
     EXPECT_EQ(run("--scene ui-test --seconds 1.9 --press Later").code, 3);
     EXPECT_EQ(run("--scene ui-test --seconds 2 --press Faded").code, 3);
     Outcome r = run("--scene ui-test --seconds 2.1 --press Later");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 0, Covered 0, Later 1");
+}
+
+// Windowed with --fixed-step, a frame is 1/60 s of game time however long it takes
+// to draw: "Later" (shown from 1.5 s, pressable half a second on) is pressed by
+// frame 126 and not by frame 114, on a fast machine or a loaded one.
+TEST_F(CommandLine, AFixedStepWindowedRunCountsFramesNotWallTime) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display for a windowed run";
+    EXPECT_EQ(run("--fixed-step --scene ui-test --frames 114 --press Later", "", false).code, 3);
+    Outcome r = run("--fixed-step --scene ui-test --frames 126 --press Later", "", false);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(textOf(r.ui, "Back Canvas/Clicks"), "Count 0, Covered 0, Later 1");
 }

@@ -7,14 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/scenario/GameLaunch.h"
 
@@ -125,24 +126,70 @@ TEST_F(Reliability, ADataFolderThatCannotHoldAProfileEndsTheRunAtOnce) {
     }
 }
 
+// The game started in the background with its output on a pipe, so a test can
+// wait for what it prints instead of guessing how long its start-up takes.
+struct Background {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+
+    // args[0] is the executable; env is set in the child; stderr goes to err.
+    Background(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env,
+               const fs::path& err) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            std::freopen(err.c_str(), "w", stderr);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fdopen(fds[0], "r");
+    }
+    ~Background() {
+        if (out) std::fclose(out);
+    }
+
+    // Reads the output until a line holding text; false when the game closed it first.
+    bool waitForLine(const std::string& text) {
+        char line[4096];
+        while (out && std::fgets(line, sizeof line, out))
+            if (std::string(line).find(text) != std::string::npos) return true;
+        return false;
+    }
+    // Reads the rest of the output (so the game never writes into a closed pipe) and
+    // returns its wait status.
+    int finish() {
+        char line[4096];
+        while (out && std::fgets(line, sizeof line, out)) {
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+// Printed once the stop handlers are in place and the first frame has run.
+constexpr const char* kRunning = "quillfarrow: running";
+
 // Started without options, as a desktop entry starts it, the game plays on and
 // keeps the reason for the screen's warning line.
 TEST_F(Reliability, ADesktopLaunchWithAnUnusableDataFolderPlaysOn) {
     std::ofstream(dir / "file") << "x";
     const fs::path err = dir / "err";
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("XDG_DATA_HOME", (dir / "file").c_str(), 1);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        execl(QF_GAME_EXE, QF_GAME_EXE, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    Background game({QF_GAME_EXE}, {{"XDG_DATA_HOME", (dir / "file").string()}}, err);
+    ASSERT_GT(game.pid, 0);
+    const bool running = game.waitForLine(kRunning);
+    if (running) ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+    const int status = game.finish();
+    ASSERT_TRUE(running) << "the game ended before its first frame:\n" << slurp(err);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << "the run did not play on";
     const std::string text = slurp(err);
@@ -156,24 +203,17 @@ TEST_F(Reliability, AStopSignalEndsAHeadlessRunThroughTheQuitSave) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const fs::path data = dir / ("data" + std::to_string(sig));
         const fs::path profile = data / "profile.db";
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const std::string dataArg = data.string();
-            std::freopen("/dev/null", "w", stdout);
-            execl(QF_GAME_EXE, QF_GAME_EXE, "--headless", "--frames", "100000000", "--mode", "1", "--level", "99",
-                  "--data-dir", dataArg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // The scene switch saves level 99; the ride starts right after it.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (storedInt(profile, "CurrentLevel") != 99 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(storedInt(profile, "CurrentLevel"), 99);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_EQ(kill(pid, sig), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        Background game({QF_GAME_EXE, "--headless", "--frames", "100000000", "--mode", "1", "--level", "99",
+                         "--data-dir", data.string()},
+                        {}, dir / "err");
+        ASSERT_GT(game.pid, 0);
+        const bool running = game.waitForLine(kRunning);
+        // The scene switch saved level 99; the ride's first frame has clamped it since.
+        const std::optional<int> stored = storedInt(profile, "CurrentLevel");
+        if (running) ASSERT_EQ(kill(game.pid, sig), 0);
+        const int status = game.finish();
+        ASSERT_TRUE(running) << "the game ended before its first frame:\n" << slurp(dir / "err");
+        ASSERT_EQ(stored, 99);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << sig << " without saving";
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
         EXPECT_EQ(storedInt(profile, "CurrentLevel"), 24) << "the quit save did not run";

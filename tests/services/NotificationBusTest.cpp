@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <gio/gio.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,13 +31,16 @@ public:
     std::mutex lock;
     std::vector<Shown> shown;
     std::vector<uint32_t> closed;
-    std::atomic<bool> ready{false};
+    bool ready = false;  // the bus name is ours (or the bus could not be reached)
 
+    // Returns once the server thread has its name on the bus or has given up: on
+    // that event, not after a guessed while.
     FakeNotificationServer() {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
         thread_ = std::thread([this] { run(); });
-        for (int i = 0; i < 500 && !ready; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::unique_lock<std::mutex> g(lock);
+        readyChanged_.wait(g, [this] { return started_; });
     }
     ~FakeNotificationServer() {
         g_main_loop_quit(loop_);
@@ -81,21 +84,31 @@ private:
             GVariant* r = g_dbus_connection_call_sync(
                 bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                 g_variant_new("(su)", "org.freedesktop.Notifications", 4u), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+                G_DBUS_CALL_FLAGS_NONE, G_MAXINT, nullptr, nullptr);
             if (r) g_variant_unref(r);
-            ready = true;
+            signalStarted(r != nullptr);
             g_main_loop_run(loop_);
             g_dbus_node_info_unref(info);
             g_dbus_connection_close_sync(bus, nullptr, nullptr);
             g_object_unref(bus);
         } else {
             if (error) g_error_free(error);
-            ready = true;
+            signalStarted(false);
         }
         g_main_context_pop_thread_default(context_);
     }
+    void signalStarted(bool named) {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            ready = named;
+            started_ = true;
+        }
+        readyChanged_.notify_all();
+    }
     GMainContext* context_;
     GMainLoop* loop_;
+    std::condition_variable readyChanged_;
+    bool started_ = false;
     std::thread thread_;
 };
 
