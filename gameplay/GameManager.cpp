@@ -82,6 +82,7 @@ void fillBikeHooks() {
 
 void GameManager::onWake() {
     if (!instance) instance = this;
+    GarageUI::runFirstRideInitialisation();
     fillBikeHooks();
     SmallObjects.clear();
     // Stunt tracks float without the city; with no track to ride the city stays.

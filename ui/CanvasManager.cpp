@@ -93,16 +93,12 @@ void CanvasManager::onFirstFrame() {
     timer = Engine::current().findObjectOfType<CountDownTimerScript>(true);
     ShowScoreText();
 
-    const int controls = store.getInt("Controls", 0);
-    if (controls == 0) {
-        show(rightControlSelected, true);
-        show(rightControls, true);
-        show(leftControls, false);
-    } else if (controls == 1) {
-        show(leftControlSelected, true);
-        show(leftControls, true);
-        show(rightControls, false);
-    }
+    // Only 1 is the left hand: any other stored value rides right-handed.
+    const bool left = store.getInt("Controls", 0) == 1;
+    show(rightControlSelected, !left);
+    show(leftControlSelected, left);
+    show(rightControls, !left);
+    show(leftControls, left);
 
     showBanner();
     showInterstitial();

@@ -204,7 +204,9 @@ void CanvasManager::MissionComplete() { startRoutine(missionCompleteRoutine()); 
 
 Routine CanvasManager::missionCompleteRoutine() {
     if (once2) co_return;
-    const int run = missionRun_;
+    // Guarded at once: the panel stops time, so a wait before it would let a second
+    // completion of the same frame pay again.
+    once2 = true;
     missionResult_ = resultStarted = true;
     AnalyticsEvents::missionComplete();
     stopTimer();
@@ -224,8 +226,6 @@ Routine CanvasManager::missionCompleteRoutine() {
     AudioListener::setPause(true);
     co_await wait::seconds(1);
     show(selectMissionButton, true);
-    // A mission started while this one's panel wound down may complete in its turn.
-    if (run == missionRun_) once2 = true;
 }
 
 void CanvasManager::MissionFailed() { startRoutine(missionFailedRoutine()); }
@@ -262,14 +262,21 @@ void CanvasManager::Get2xCoins() {
 
 void CanvasManager::NextMissionButtonFn() {
     const int mode = GarageUI::CurrentGameMode();
-    if (GameManager::currentLevelNum == GarageUI::CurrentLevel()) {
+    if (GarageUI::levelCount(mode) > 0) {
+        // The completion may already have stored the next level: Next starts the one
+        // after the level just played, never two on.
+        const int next = LevelRewards::nextLevel(GameManager::currentLevelNum + 1, mode);
+        GameManager::currentLevelNum = next;
+        GarageUI::setCurrentLevel(next);
+    } else if (GameManager::currentLevelNum == GarageUI::CurrentLevel()) {
         GameManager::currentLevelNum += 1;
-        GarageUI::setCurrentLevel(LevelRewards::nextLevel(GarageUI::CurrentLevel() + 1, mode));
+        GarageUI::setCurrentLevel(GarageUI::CurrentLevel() + 1);
     }
     LoadGameplay();
 }
 
 void CanvasManager::ContinueToGamePlay() {
+    AnalyticsEvents::gameplayButtonClick("Continue Button");
     // A level's end hid the HUD and took the bike's controls: free ride starts afresh.
     if (rideIsALevel()) {
         continueInFreeRide();
@@ -277,7 +284,6 @@ void CanvasManager::ContinueToGamePlay() {
     }
     setTimeScale(1);
     AudioListener::setPause(false);
-    AnalyticsEvents::gameplayButtonClick("Continue Button");
     show(scoreInBg, false);
     show(timerBg, false);
     show(missionCompletePanel, false);

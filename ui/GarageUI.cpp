@@ -1,6 +1,7 @@
 #include "ui/GarageUI.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "engine/audio/AudioListener.h"
@@ -25,6 +26,7 @@
 #include "ui/AutoDisable.h"
 #include "ui/BikeHandler.h"
 #include "ui/CanvasManager.h"
+#include "ui/LevelRewards.h"
 #include "ui/MissionButton.h"
 #include "ui/SettingsPanel.h"
 
@@ -162,8 +164,12 @@ int GarageUI::levelCount(int mode) {
 
 int GarageUI::progressPercent(int cleared, int count) {
     if (count <= 0) return 0;
-    cleared = std::clamp(cleared, 0, count - 1);
-    return cleared * 100 / count;
+    return LevelRewards::shownCleared(cleared, count) * 100 / count;
+}
+
+float GarageUI::progressFraction(int cleared, int count) {
+    if (count <= 0) return 0;
+    return float(LevelRewards::shownCleared(cleared, count)) / float(count);
 }
 
 void GarageUI::GotoModeselectionPanel() {
@@ -186,9 +192,10 @@ void GarageUI::GotoModeselectionPanel() {
     for (const Row& r : rows) {
         // Progress follows the stored mode, so each mode is stored in turn to read its own.
         setCurrentGameMode(r.mode);
-        int percent = progressPercent(TotalLevelCleared(), levelCount(r.mode));
+        const int percent = progressPercent(TotalLevelCleared(), levelCount(r.mode));
+        const float fill = progressFraction(TotalLevelCleared(), levelCount(r.mode));
         Ref<UiImage> bar = *r.bar;
-        Engine::current().tweens().value(this, 0, float(percent) / 100.0f, 0.75f).onUpdate([bar](float v) {
+        Engine::current().tweens().value(this, 0, fill, 0.75f).onUpdate([bar](float v) {
             if (UiImage* b = bar.get()) b->setFillAmount(v);
         });
         if (Text* t = r.text->get()) t->text = std::to_string(percent) + " %";
@@ -228,7 +235,7 @@ void GarageUI::GotoLevelSelectionPanel(int mode) {
         AllLevelsButtons.emplace_back(b);
     }
     for (int i = 0; i < 3 && MissionComingSoonButton; ++i) Engine::current().instantiate(MissionComingSoonButton, parent);
-    int cleared = std::clamp(TotalLevelCleared(), 0, count - 1);
+    const int cleared = LevelRewards::shownCleared(TotalLevelCleared(), count);
     for (int i = 0; i < int(AllLevelsButtons.size()); ++i) {
         MissionButton* b = AllLevelsButtons[size_t(i)].get();
         if (!b) continue;
@@ -453,7 +460,8 @@ void GarageUI::PurchaseBike() {
     BikeHandler* h = BikeHandler::instance.get();
     if (!h || h->bikeIndex < 0 || h->bikeIndex >= int(h->allBikes.size())) return;
     int coins = readInt(Constants::TotalScore);
-    int price = h->allBikes[size_t(h->bikeIndex)].bikePrice;
+    // A price below 0 in the catalogue is no gift; the balance never goes below 0 by a purchase.
+    const int price = std::max(h->allBikes[size_t(h->bikeIndex)].bikePrice, 0);
     if (coins < price) {
         ShowWarning("Not Enough Coins.");
         return;
@@ -516,14 +524,23 @@ std::string GarageUI::totalLevelClearedKey(int mode) { return std::to_string(mod
 bool GarageUI::isBikeOwned(int bike) { return bike == 0 || readInt(bikePurchasedKey(bike)) == 1; }
 
 void GarageUI::addCoins(int delta) {
-    // Wraps like the 32-bit arithmetic the balance always had, instead of undefined overflow.
-    auto sum = uint32_t(readInt(Constants::TotalScore)) + uint32_t(delta);
-    writeInt(Constants::TotalScore, int(sum));
+    // A rich player's balance stops at the largest int instead of wrapping to a debt.
+    const int64_t sum = int64_t(readInt(Constants::TotalScore)) + int64_t(delta);
+    writeInt(Constants::TotalScore, int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
 }
 
 void GarageUI::storeFirstVolumesIfAbsent() {
     if (!store().hasKey("musicVolume")) setMusicVolume(kFirstMusicVolume);
     if (!store().hasKey("sfxVolume")) setSfxVolume(kFirstSfxVolume);
+}
+
+void GarageUI::runFirstRideInitialisation() {
+    if (readInt("IsFirstTime") != 0) return;
+    writeInt("IsFirstTime", 1);
+    if (!store().hasKey(Constants::TotalScore)) writeInt(Constants::TotalScore, 100);
+    storeFirstVolumesIfAbsent();
+    for (int mode : {CareerMode, ParkingMode, ImpossibleTracksMode})
+        if (!store().hasKey(totalLevelClearedKey(mode))) writeInt(totalLevelClearedKey(mode), 0);
 }
 
 void GarageUI::runFirstRunInitialisation() {

@@ -139,6 +139,8 @@ public:
     // Progress of a mode for its bar: cleared × 100 / count in whole numbers,
     // with the cleared index clamped to the mode's levels.
     static int progressPercent(int cleared, int count);
+    // How full a mode bar is: cleared ÷ count, the index read as 0..count.
+    static float progressFraction(int cleared, int count);
     // The level count of mode 0, 1 or 2; 0 for any other mode.
     static int levelCount(int mode);
 
@@ -177,7 +179,7 @@ public:
 
     // Bike 0 comes with the game; the others once bought or unlocked.
     static bool isBikeOwned(int bike);
-    // Read-modify-write of the coin balance; no overflow or sign checks.
+    // Read-modify-write of the coin balance, held within the range of an int.
     static void addCoins(int delta);
 
     // Start of the menu scene: the one-time defaults of a fresh install, then
@@ -188,6 +190,11 @@ public:
     // A profile that never opened the menu (a ride started from the command line)
     // has no stored volumes; it gets a first start's, so the sliders show what plays.
     static void storeFirstVolumesIfAbsent();
+    // Start of a ride that came before any menu (a ride from the command line): the
+    // first start is recorded, so the next menu start keeps what the ride earned. The
+    // stored ride and any value already in the profile stay; what is missing gets a
+    // first start's value.
+    static void runFirstRideInitialisation();
 
 private:
     void refreshGarage();

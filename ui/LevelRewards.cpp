@@ -1,5 +1,6 @@
 #include "ui/LevelRewards.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Format.h"
@@ -24,12 +25,15 @@ std::string coinsText(int amount) { return qf::format::money(amount) + " Coins";
 std::string plainCoinsText(int amount) { return std::to_string(amount) + " Coins"; }
 
 Progress advance(Progress p, int count) {
-    if (p.current <= p.cleared) return p;
-    p.cleared += 1;
-    if (p.cleared >= count) p.cleared = count - 1;
-    p.current = p.cleared;
+    if (count <= 0) return p;
+    const int level = std::clamp(p.current, 0, count - 1);
+    if (level < shownCleared(p.cleared, count)) return p;
+    p.cleared = std::min(level + 1, count);
+    p.current = std::min(level + 1, count - 1);
     return p;
 }
+
+int shownCleared(int cleared, int count) { return std::clamp(cleared, 0, std::max(count, 0)); }
 
 int nextLevel(int current, int mode) {
     const int count = GarageUI::levelCount(mode);

@@ -31,9 +31,13 @@ struct Progress {
     int cleared = 0;  // levels below it are done, it is the current one
     int current = 0;  // the stored level to play
 };
-// A level played above the cleared index clears one more, up to the last of the
-// mode's `count` levels, and becomes the level to play.
+// Completing level `current` at or above the cleared index clears every level up to
+// it (the index reaches `count` with the last one) and makes the one after it the
+// level to play; a level below the index changes neither.
 Progress advance(Progress p, int count);
+
+// The cleared index as the level list and the mode bars read it: 0..count.
+int shownCleared(int cleared, int count);
 
 // The stored level after Next, clamped to the mode's last level (free ride: not clamped).
 int nextLevel(int current, int mode);

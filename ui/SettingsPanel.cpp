@@ -222,8 +222,8 @@ void SettingsPanel::showVolumeBlocks() {
 // ---------------------------------------------------------------- hand layout
 
 void SettingsPanel::setControls(int controls) {
-    if (controls != 0 && controls != 1) return;
-    const bool right = controls == 0;
+    // Only 1 is the left hand: any other stored value rides right-handed.
+    const bool right = controls != 1;
     setActive(rightControlSelected, right);
     setActive(leftControlSelected, !right);
     if (inGameplay) {

@@ -69,7 +69,7 @@ public:
 
     // Lights the first currentMusicVolumeBlock / currentSFXVolumeBlock blocks.
     void showVolumeBlocks();
-    // The hand layout marks from the stored "Controls" (0 right, 1 left).
+    // The hand layout marks from the stored "Controls" (1 left, anything else right).
     void showHandLayout();
     // Sliders and volumes from the stored values (menu start, gameplay start).
     void loadVolumes();

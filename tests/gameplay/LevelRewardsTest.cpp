@@ -60,26 +60,38 @@ TEST(LevelRewards, MoneyTextsGroupThousandsAndDoubleTextsDoNot) {
     EXPECT_EQ(LevelRewards::plainCoinsText(15000), "15000 Coins");
 }
 
-TEST(LevelRewards, OnlyALevelAboveTheClearedIndexAdvancesIt) {
+TEST(LevelRewards, CompletingALevelAtOrAboveTheClearedIndexClearsItAndOffersTheNext) {
     struct Case {
         int cleared, current, count;
         int clearedAfter, currentAfter;
     } cases[] = {
-        {3, 3, 25, 3, 3},     // replaying the current level
-        {3, 1, 25, 3, 1},     // a done level
-        {3, 4, 25, 4, 4},     // reached through Next
-        {23, 24, 25, 24, 24}, // the last level reached through Next is recorded
-        {24, 24, 25, 24, 24}, // and completing it again changes nothing
-        {9, 9, 10, 9, 9},
-        {12, 13, 14, 13, 13},
-        {5, 20, 10, 6, 6},    // an index out of range still clears only one
-        {9, 12, 10, 9, 9},    // clamped to the last level
+        {0, 0, 25, 1, 1},     // the first level from a new profile
+        {1, 1, 25, 2, 2},     // the current level, reached from the level list
+        {3, 4, 25, 5, 5},     // a level above the index (Next from a replay)
+        {3, 1, 25, 3, 1},     // a done level changes nothing
+        {23, 23, 25, 24, 24},
+        {24, 24, 25, 25, 24}, // the last level: every level done, it stays the one to play
+        {25, 24, 25, 25, 24}, // and completing it again changes nothing
+        {25, 3, 25, 25, 3},
+        {9, 9, 10, 10, 9},
+        {12, 13, 14, 14, 13},
+        {40, 24, 25, 40, 24}, // a stored index above the count is read as the count and kept
+        {-3, 0, 25, 1, 1},    // one below 0 is read as 0
+        {-3, 2, 25, 3, 3},
+        {5, 30, 10, 10, 9},   // a stored level past the last is the last one
     };
     for (const Case& c : cases) {
         const LevelRewards::Progress p = LevelRewards::advance({c.cleared, c.current}, c.count);
         EXPECT_EQ(p.cleared, c.clearedAfter) << c.cleared << " " << c.current << " " << c.count;
         EXPECT_EQ(p.current, c.currentAfter) << c.cleared << " " << c.current << " " << c.count;
     }
+}
+
+TEST(LevelRewards, TheShownClearedIndexStaysWithinTheMode) {
+    struct Case {
+        int cleared, count, shown;
+    } cases[] = {{-1, 25, 0}, {0, 25, 0}, {24, 25, 24}, {25, 25, 25}, {99, 25, 25}, {11, 10, 10}, {3, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(LevelRewards::shownCleared(c.cleared, c.count), c.shown) << c.cleared;
 }
 
 TEST(LevelRewards, NextIsClampedToTheModesLastLevel) {

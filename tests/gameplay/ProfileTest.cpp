@@ -141,11 +141,13 @@ TEST_F(ProfileTest, AccessorsGoStraightToTheStore) {
     EXPECT_EQ(GarageUI::musicVolume(), 0.75f);
 }
 
-TEST_F(ProfileTest, CoinsAreReadModifyWriteWithoutGuards) {
+TEST_F(ProfileTest, CoinsAreReadModifyWriteAndStopAtTheLargestInt) {
     struct Case {
         int start, delta, end;
     };
-    for (auto [start, delta, end] : {Case{100, 1000, 1100}, Case{50, -80, -30}, Case{INT_MAX, 1, INT_MIN}}) {
+    for (auto [start, delta, end] :
+         {Case{100, 1000, 1100}, Case{50, -80, -30}, Case{INT_MAX, 1, INT_MAX}, Case{2147483000, 4722, INT_MAX},
+          Case{2147483000, 647, INT_MAX}, Case{2147483000, 646, 2147483646}, Case{INT_MIN, -5, INT_MIN}}) {
         store.setInt(Constants::TotalScore, start);
         GarageUI::addCoins(delta);
         EXPECT_EQ(store.getInt("TotalScore"), end) << start << " + " << delta;

@@ -185,7 +185,7 @@ const json* named(const json& ui, const std::string& name) {
 }
 
 TEST_F(CommandLine, ABotRiddenParkingLevelPaysItsBreakdownAndKeepsTheProgress) {
-    // Parking level 2 (index 1) with level 1 cleared: completing it clears one more.
+    // Parking level 2 (index 1) with nothing cleared: completing it clears levels 1 and 2.
     Outcome r = run("--offline --seed 3 --set TotalScore=100 --set 1TotalLevelCleared=0 --mode 1 --level 1 "
                     "--autopilot level --seconds 30");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -193,8 +193,8 @@ TEST_F(CommandLine, ABotRiddenParkingLevelPaysItsBreakdownAndKeepsTheProgress) {
     const int paid = store.getInt("TotalScore", -1) - 100;
     EXPECT_GE(paid, 3);
     EXPECT_LE(paid, 600 + 4999 + 4999) << "parking level 2 rewards up to 600";
-    EXPECT_EQ(store.getInt("1TotalLevelCleared", -1), 1);
-    EXPECT_EQ(store.getInt("CurrentLevel", -1), 1);
+    EXPECT_EQ(store.getInt("1TotalLevelCleared", -1), 2);
+    EXPECT_EQ(store.getInt("CurrentLevel", -1), 2);
     const json* total = named(r.ui, "MissionTotalRewardText");
     ASSERT_NE(total, nullptr) << r.ui.dump(1);
     EXPECT_EQ((*total)["text"], qf::format::money(paid) + " Coins");

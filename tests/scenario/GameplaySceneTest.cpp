@@ -273,14 +273,15 @@ TEST(GameplayScene, ControlsPickTheHandLayoutAndModePicksTheButtons) {
     struct Case {
         int mode, controls;
         bool handBrake;
-    } cases[] = {{FreeMode, 0, false}, {ParkingMode, 1, true}, {CareerMode, 1, false}, {ImpossibleTracksMode, 0, true}};
+    } cases[] = {{FreeMode, 0, false},  {ParkingMode, 1, true}, {CareerMode, 1, false}, {ImpossibleTracksMode, 0, true},
+                 {ParkingMode, 7, true}, {FreeMode, -2, false}};  // any value but 1 is the right hand
     for (const Case& c : cases) {
         CityRun run({c.mode, 0, 2, c.controls});
         SceneObject* right = run.engine.find("rightControls");
         SceneObject* left = run.engine.find("leftControls");
-        EXPECT_EQ(right != nullptr, c.controls == 0) << c.mode;
-        EXPECT_EQ(left != nullptr, c.controls == 1) << c.mode;
-        const char* shown = c.controls == 0 ? "HUD/rightControls" : "HUD/leftControls";
+        EXPECT_EQ(right != nullptr, c.controls != 1) << c.mode << " " << c.controls;
+        EXPECT_EQ(left != nullptr, c.controls == 1) << c.mode << " " << c.controls;
+        const char* shown = c.controls != 1 ? "HUD/rightControls" : "HUD/leftControls";
         EXPECT_EQ(run.engine.find(std::string(shown) + "/Hand Brake") != nullptr, c.handBrake) << c.mode;
         EXPECT_EQ(run.engine.find(std::string(shown) + "/Nitro") != nullptr, !c.handBrake) << c.mode;
     }

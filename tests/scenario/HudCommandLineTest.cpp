@@ -78,7 +78,8 @@ TEST_F(HudCommandLine, ARideStraightOnFromTheSpawnPicksUpTheCoinsAhead) {
         ASSERT_EQ(code, 0) << err;
         const json* coins = named(ui, "totalScore");
         ASSERT_NE(coins, nullptr);
-        EXPECT_EQ((*coins)["text"], "500") << "seed " << seed;
+        // A first start's 100 coins and the 500 of the pick-up.
+        EXPECT_EQ((*coins)["text"], "600") << "seed " << seed;
         EXPECT_NE(named(ui, "Claim5xRewardButton"), nullptr) << "seed " << seed;
     }
 }

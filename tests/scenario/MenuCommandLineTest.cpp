@@ -50,6 +50,33 @@ TEST_F(MenuLaunch, AModeOnTheCommandLineRidesAtOnceAndTheNextPlainStartIsTheMenu
     EXPECT_EQ(ui["scene"], "Garage 1");
 }
 
+TEST_F(MenuLaunch, ARideFromTheCommandLineIsTheFirstStartSoTheMenuKeepsWhatItEarned) {
+    ASSERT_EQ(launch("--mode 1 --level 3 --frames 5"), 0) << err;
+    EXPECT_EQ(stored("IsFirstTime"), 1);
+    EXPECT_EQ(stored("TotalScore"), 100) << "a first start's coins";
+    EXPECT_EQ(stored("1TotalLevelCleared"), 0);
+    EXPECT_EQ(stored("CurrentGameMode"), 1) << "the ride asked for stays";
+    EXPECT_EQ(stored("CurrentLevel"), 3);
+    // What the ride earned (here written in its place) survives the next menu start.
+    ASSERT_EQ(launch("--set TotalScore=4321 --set 1TotalLevelCleared=4 --seconds 3"), 0) << err;
+    EXPECT_EQ(ui["scene"], "Garage 1");
+    EXPECT_EQ(stored("TotalScore"), 4321);
+    EXPECT_EQ(stored("1TotalLevelCleared"), 4);
+    EXPECT_EQ(text("Menu Canvas/Score/Score Text"), "4,321");
+}
+
+// The README's example of a low-memory machine, run as written: it gets the low preset.
+TEST_F(MenuLaunch, TheReadmesLowMemoryExamplePicksTheLowPreset) {
+    const std::string readme = qf::test::slurp(QF_README_PATH);
+    const size_t says = readme.find("so the menu picks the low graphics preset");
+    ASSERT_NE(says, std::string::npos);
+    const size_t option = readme.find("--memory-mb ", says);
+    ASSERT_NE(option, std::string::npos);
+    const int mb = std::stoi(readme.substr(option + 12));
+    ASSERT_EQ(launch("--memory-mb " + std::to_string(mb) + " --seconds 3"), 0) << err;
+    EXPECT_EQ(stored("GameQualityLevel"), 0) << mb << " MB";
+}
+
 TEST_F(MenuLaunch, ThePlayersWayFromTheMenuIntoAParkingLevel) {
     ASSERT_EQ(launch("--seconds 9 --set 1TotalLevelCleared=2 --set IsFirstTime=1 --set TotalScore=50"
                      " --press 'Play Button' --press 'Play Button' --press 'Parking Mode Button' --press 'Level Button'"),

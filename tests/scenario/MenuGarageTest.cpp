@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "bike/BikeControl.h"
 #include "data/BikeCatalog.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/UiImage.h"
 #include "platform/AnalyticsSink.h"
 #include "tests/scenario/MenuRun.h"
+#include "ui/BikeHandler.h"
 
 namespace {
 
@@ -175,6 +177,24 @@ TEST(MenuGarage, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         EXPECT_EQ(run.text("Menu Canvas/Score/Score Text"), format::money(run.coins()));
         if (c.coins == price) { EXPECT_EQ(run.text("Menu Canvas/Score/Score Text"), ""); }
         EXPECT_EQ(MenuRun::shown(run.ui().BikeUpgradeParticle), c.buys) << "quality 2 shows the upgrade";
+    }
+}
+
+TEST(MenuGarage, APurchaseNeverTakesTheCoinsBelowNothingNorPastTheLargestInt) {
+    const int bike = pricedBike();
+    struct Case {
+        int coins, price, after;
+    };
+    // A price below 0 (a damaged catalogue entry) is read as free, never as a gift.
+    for (const Case c : {Case{INT_MAX, -5, INT_MAX}, Case{0, -1000, 0}, Case{300, 300, 0}}) {
+        MenuRun run(returning(c.coins));
+        toGarage(run);
+        BikeHandler::instance->allBikes[size_t(bike)].bikePrice = c.price;
+        run.ui().SelectBike(bike);
+        run.frames(1);
+        run.press(kGarage + "/Purchase Button");
+        EXPECT_TRUE(GarageUI::isBikeOwned(bike)) << c.coins << " " << c.price;
+        EXPECT_EQ(run.coins(), c.after) << c.coins << " " << c.price;
     }
 }
 

@@ -2,6 +2,8 @@
 // panels, mode and level selection, and the way into a ride and back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/ui/ScrollView.h"
@@ -131,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, LevelList,
                          ::testing::Values(ListCase{1, 0, 14, 0},    // a fresh career: 1 current, 2 to 14 locked
                                            ListCase{2, 5, 25, 5},    // parking cleared to 5: 6 is current
                                            ListCase{3, 9, 10, 9},    // the last stunt track
-                                           ListCase{2, 40, 25, 24},  // beyond the list: the last is current
+                                           ListCase{3, 10, 10, 10},  // every track done: none current
+                                           ListCase{2, 40, 25, 25},  // beyond the list: every level done
                                            ListCase{1, -3, 14, 0}));
 
 TEST(MenuScene, TheCurrentLevelScrollsIntoViewAndReopeningBuildsTheListAfresh) {
@@ -173,8 +176,17 @@ TEST(MenuScene, ModeSelectionShowsEachModesProgressAndLeavesCareerStored) {
         int c0, c1, c2;
         const char *p0, *p1, *p2;
     };
-    for (const Case& c : {Case{0, 0, 0, "0 %", "0 %", "0 %"}, Case{13, 24, 9, "92 %", "96 %", "90 %"},
-                          Case{7, 5, 1, "50 %", "20 %", "10 %"}, Case{99, -4, 10, "92 %", "0 %", "90 %"}}) {
+    struct Fill {
+        float f0, f1, f2;
+    };
+    const std::pair<Case, Fill> cases[] = {
+        {Case{0, 0, 0, "0 %", "0 %", "0 %"}, Fill{0, 0, 0}},
+        {Case{13, 24, 9, "92 %", "96 %", "90 %"}, Fill{13 / 14.0f, 24 / 25.0f, 0.9f}},
+        {Case{7, 5, 1, "50 %", "20 %", "10 %"}, Fill{0.5f, 0.2f, 0.1f}},
+        {Case{14, 25, 10, "100 %", "100 %", "100 %"}, Fill{1, 1, 1}},
+        {Case{99, -4, 11, "100 %", "0 %", "100 %"}, Fill{1, 0, 1}},
+        {Case{1, 2, 3, "7 %", "8 %", "30 %"}, Fill{1 / 14.0f, 0.08f, 0.3f}}};
+    for (const auto& [c, fill] : cases) {
         MenuRun run([&](KeyValueStore& s) {
             s.setInt("IsFirstTime", 1);
             s.setInt("0TotalLevelCleared", c.c0);
@@ -191,8 +203,10 @@ TEST(MenuScene, ModeSelectionShowsEachModesProgressAndLeavesCareerStored) {
         EXPECT_EQ(ui.ImpossibleTracksModeProgressPercentText->text, c.p2);
         EXPECT_FLOAT_EQ(ui.ParkingModeFillBar->fillAmount(), 0) << "the bars grow from empty";
         run.seconds(0.8f);
-        EXPECT_NEAR(ui.ParkingModeFillBar->fillAmount(), std::stoi(c.p1) / 100.0f, 1e-4);
-        EXPECT_NEAR(ui.CareerModeFillBar->fillAmount(), std::stoi(c.p0) / 100.0f, 1e-4);
+        // The bars fill to cleared ÷ count, not to the rounded-down percentage.
+        EXPECT_NEAR(ui.CareerModeFillBar->fillAmount(), fill.f0, 1e-4) << c.c0;
+        EXPECT_NEAR(ui.ParkingModeFillBar->fillAmount(), fill.f1, 1e-4) << c.c1;
+        EXPECT_NEAR(ui.ImpossibleTracksModeProgressFillBar->fillAmount(), fill.f2, 1e-4) << c.c2;
     }
 }
 

@@ -3,6 +3,8 @@
 // buttons of both panels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bike/BikeCamera.h"
 #include "engine/core/Format.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,11 +27,11 @@ float maxReward(CitySession& city) { return city.gm().currentLevel->component<Le
 bool shown(const Ref<SceneObject>& o) { return CitySession::shown(o); }
 
 // Cleared index 3 and the level played: what completing it pays and records.
-TEST(ResultScreens, AParkingLevelPaysWithinTheBreakdownAndAdvancesOnlyAboveTheClearedIndex) {
+TEST(ResultScreens, AParkingLevelPaysWithinTheBreakdownAndAdvancesFromTheClearedIndexOn) {
     struct Case {
         int level;
         int clearedAfter, currentAfter;
-    } cases[] = {{3, 3, 3}, {4, 4, 4}, {1, 3, 1}};
+    } cases[] = {{3, 4, 4}, {4, 5, 5}, {1, 3, 1}, {24, 25, 24}};
     for (const Case& c : cases) {
         CitySession city({ParkingMode, c.level, 1, 100});
         city.engine.store().setInt("1TotalLevelCleared", 3);
@@ -104,6 +106,21 @@ TEST(ResultScreens, ACompletionIsPaidOnceAndALaterOneIsIgnored) {
     EXPECT_FALSE(shown(hud.missionCompletePanel));
 }
 
+TEST(ResultScreens, TwoMissionCompletionsInOneFramePayOnce) {
+    CitySession city({CareerMode, 2, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.MissionComplete();
+    hud.MissionComplete();
+    city.frames(3);
+    const int paid = coins(city);
+    ASSERT_GT(paid, 0);
+    EXPECT_EQ(paid, GameManager::levelCompleteReward) << "the second completion paid too";
+    EXPECT_EQ(Time::timeScale(), 0);
+    hud.MissionComplete();
+    city.frames(3);
+    EXPECT_EQ(coins(city), paid);
+}
+
 TEST(ResultScreens, AFreeRideLevelFromAMarkerPaysNothingAndOffersContinue) {
     CitySession city({ParkingMode, 5, 1, 300}, [] { GameManager::isCareerMode = true; });
     ASSERT_EQ(GarageUI::CurrentGameMode(), FreeMode) << "the marker's level stores free ride again";
@@ -121,7 +138,12 @@ TEST(ResultScreens, AFreeRideLevelFromAMarkerPaysNothingAndOffersContinue) {
     // Doubling pays what was paid here: nothing.
     AdsHooks::doubleReward();
     EXPECT_EQ(coins(city), 300);
+    RecordingAnalyticsSink analytics;
+    AnalyticsSink::setCurrent(&analytics);
     city.button("CompletePanel_ContinueButton")->click();
+    AnalyticsSink::setCurrent(nullptr);
+    const RecordingAnalyticsSink::Event pressed{"Continue Button", {{"Button Name", "Continue Button"}}};
+    EXPECT_EQ(std::count(analytics.events.begin(), analytics.events.end(), pressed), 1);
     EXPECT_TRUE(hud.loading()) << "free ride starts afresh";
     EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
 }
@@ -138,6 +160,37 @@ TEST(ResultScreens, DoublingPaysTheTotalAgainOnceAndShowsItPlain) {
     EXPECT_EQ(CitySession::text(hud.MissionTotalRewardText), "15000 Coins");
     EXPECT_EQ(coins(city), before + 7500);
     EXPECT_FALSE(shown(hud.CompletePanel_DoubleRewardButton)) << "one object: doubled once";
+}
+
+// A level completed from the list or through Next, then Next: what is stored for the
+// next ride. Next starts the level after the one played, never two on.
+TEST(ResultScreens, CompletingThenNextStartsTheLevelAfterTheOnePlayed) {
+    struct Case {
+        int mode, cleared, level;
+        int clearedAfter, currentAfter, nextLevel;
+    } cases[] = {
+        {ParkingMode, 0, 0, 1, 1, 1},         // a new profile's first level
+        {ParkingMode, 2, 2, 3, 3, 3},         // the current level from the list
+        {ParkingMode, 5, 1, 5, 1, 2},         // a done level: progress stays, Next plays level 2
+        {ParkingMode, 24, 24, 25, 24, 24},    // the last level: all done, Next stays on it
+        {ImpossibleTracksMode, 9, 9, 10, 9, 9},
+        {ImpossibleTracksMode, 30, 4, 30, 4, 5},  // an earlier build's index above the count is kept
+        {ParkingMode, -2, 0, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        CitySession city({c.mode, c.level, 1, 0});
+        const std::string key = std::to_string(c.mode) + "TotalLevelCleared";
+        city.engine.store().setInt(key, c.cleared);
+        CanvasManager& hud = city.hud();
+        hud.LevelComplete();
+        city.seconds(0.3f);
+        EXPECT_EQ(city.engine.store().getInt(key, -99), c.clearedAfter) << c.mode << " " << c.level;
+        EXPECT_EQ(GarageUI::CurrentLevel(), c.currentAfter) << c.mode << " " << c.level;
+        hud.NextMissionButtonFn();
+        EXPECT_EQ(GarageUI::CurrentLevel(), c.nextLevel) << c.mode << " " << c.level;
+        EXPECT_EQ(GameManager::currentLevelNum, c.nextLevel) << c.mode << " " << c.level;
+        EXPECT_EQ(city.engine.store().getInt(key, -99), c.clearedAfter) << "Next records nothing more";
+    }
 }
 
 TEST(ResultScreens, NextFromTheLastStuntTrackStaysOnIt) {
@@ -228,8 +281,8 @@ TEST(ResultScreens, ACareerMissionAdvancesTheCareerAndPaysBelowItsReward) {
     const int reward = city.gm().allMissions[2].missionReward;
     hud.MissionComplete();
     city.frames(2);
-    EXPECT_EQ(city.engine.store().getInt("0TotalLevelCleared", -1), 2);
-    EXPECT_EQ(GarageUI::CurrentLevel(), 2);
+    EXPECT_EQ(city.engine.store().getInt("0TotalLevelCleared", -1), 3);
+    EXPECT_EQ(GarageUI::CurrentLevel(), 3);
     EXPECT_FALSE(city.gm().allMissions[2].mission->activeSelf());
     ASSERT_TRUE(shown(hud.missionCompletePanel));
     EXPECT_GE(coins(city), 2);

@@ -209,9 +209,15 @@ TEST_F(SettingsPanelTest, HandLayoutStoresTheChoiceAndMarksIt) {
     EXPECT_TRUE(on(panel->rightControlSelected));
     EXPECT_FALSE(on(panel->leftControlSelected));
 
-    engine.store().setInt("Controls", 7);
-    panel->showHandLayout();
-    EXPECT_TRUE(on(panel->rightControlSelected)) << "an unknown layout leaves the marks";
+    // Any value but 1 is the right hand, marked as such.
+    for (int stored : {7, -1, 2}) {
+        panel->LeftHandControlls();
+        engine.store().setInt("Controls", stored);
+        panel->showHandLayout();
+        EXPECT_TRUE(on(panel->rightControlSelected) && on(panel->rightOnImage)) << stored;
+        EXPECT_FALSE(on(panel->leftControlSelected) || on(panel->leftOnImage)) << stored;
+        EXPECT_EQ(panel->rightText->color, Color::black()) << stored;
+    }
 
     panel->inGameplay = true;
     panel->LeftHandControlls();
