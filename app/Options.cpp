@@ -22,6 +22,7 @@ std::string usage() {
     return "Usage: quillfarrow [options]\n"
            "\n"
            "  --help              show this text\n"
+           "  --version           print the version and the folder the assets come from\n"
            "  --headless          no window and no audio device; frames advance with a fixed\n"
            "                      step and never sleep\n"
            "  --fixed-step        windowed: every frame advances the game by 1/60 s however long\n"
@@ -77,6 +78,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--fixed-step") {

@@ -13,6 +13,7 @@ namespace qf::app {
 
 struct Options {
     bool help = false;
+    bool version = false;
     bool desktopLaunch = false;     // no options at all (a desktop entry): problems go on screen
     bool headless = false;
     bool fixedStep = false;         // windowed: every frame is 1/60 s of game time, unpaced

@@ -5,6 +5,8 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "platform/AssetRoot.h"
+#include "platform/BuildInfo.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(qf::app::usage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        // The assets line tells a packager which install the program found.
+        std::printf("quillfarrow %s\nassets: %s\n", qf::BuildInfo::version(), qf::AssetRoot::get().c_str());
         return 0;
     }
     try {

@@ -15,12 +15,15 @@ fs::path AssetRoot::choose(const char* env, const fs::path& executableDir, const
         std::error_code ec;
         return fs::is_regular_file(dir / "bikes.json", ec);
     };
+    // Relative to the program, so an unpacked or moved install finds its own.
+    const fs::path installed = executableDir.empty() ? fs::path("/usr/share/quillfarrow")
+                                                     : executableDir / ".." / "share" / "quillfarrow";
     if (!executableDir.empty()) {
-        for (const fs::path& candidate :
-             {executableDir / "assets", executableDir / ".." / "share" / "quillfarrow" / "assets"})
+        for (const fs::path& candidate : {executableDir / "assets", installed})
             if (holdsAssets(candidate)) return candidate.lexically_normal();
     }
-    return sourceAssets;
+    // A packaged build knows no source tree: its errors then name where the assets belong.
+    return sourceAssets.empty() ? installed.lexically_normal() : sourceAssets;
 }
 
 const fs::path& AssetRoot::get() {

@@ -13,6 +13,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/BuildInfo.h"
+
 namespace qf {
 namespace {
 
@@ -95,7 +97,9 @@ int openReport(timespec& now) {
 }
 
 void writeHeader(int fd, const timespec& now) {
-    put(fd, "Quillfarrow crash report\ntime: ");
+    put(fd, "Quillfarrow crash report\nversion: ");
+    put(fd, BuildInfo::version());
+    put(fd, "\ntime: ");
     putNumber(fd, (unsigned long long)now.tv_sec);
     put(fd, ".");
     putNumber(fd, (unsigned long long)now.tv_nsec, 9);

@@ -17,6 +17,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
+#include "platform/AppServices.h"
 #include "platform/AssetRoot.h"
 
 namespace qf::content {
@@ -26,6 +27,7 @@ void installModules(Engine& engine, bool& headless) {
     RendererOptions options;
     options.fitDisplay = true;
     options.iconPath = AssetRoot::file("icons/app_icon_large.png").string();
+    options.windowClass = AppServices::kApplicationIdentifier;
     options.remembered = rememberedWindow(engine.store());
     std::unique_ptr<Renderer> renderer = createRenderer(headless, options, &why);
     if (!renderer) {

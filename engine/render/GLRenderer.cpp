@@ -35,6 +35,11 @@ std::unique_ptr<GLRenderer> GLRenderer::open(const RendererOptions& options, std
 }
 
 bool GLRenderer::init(std::string& error) {
+    // SDL reads the class when its video starts, from these variables only.
+    if (!options_.windowClass.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 1);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 1);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return false;

@@ -27,6 +27,9 @@ struct RendererOptions {
     int qualityTier = 2;
     std::string title = "Quillfarrow";
     std::string iconPath;  // a PNG for the window's icon; none when empty or unreadable
+    // The window's class (X11 WM_CLASS, Wayland app id), which a launcher matches to
+    // its desktop entry to group the window under it; SDL's own when empty.
+    std::string windowClass;
     // The window sized to the display (see placeWindow) instead of width x height.
     bool fitDisplay = false;
     std::optional<WindowPlacement> remembered;

@@ -44,12 +44,25 @@ TEST_F(AssetRootTest, OneRootByTheRuleNeverTheCurrentDirectory) {
     fs::create_directories(bin / "assets" / "levels");
     EXPECT_EQ(AssetRoot::choose(nullptr, bin, src), src);
 
+    // Installed the way the install rules lay them out: bin/ and share/quillfarrow/.
     assetsAt(dir / "share" / "quillfarrow" / "assets");
-    EXPECT_EQ(AssetRoot::choose(nullptr, bin, src), dir / "share" / "quillfarrow" / "assets");
+    EXPECT_EQ(AssetRoot::choose(nullptr, bin, src), src) << "share/quillfarrow/assets is not the layout";
+    assetsAt(dir / "share" / "quillfarrow");
+    EXPECT_EQ(AssetRoot::choose(nullptr, bin, src), dir / "share" / "quillfarrow");
     assetsAt(bin / "assets");
     EXPECT_EQ(AssetRoot::choose(nullptr, bin, src), bin / "assets");
     // The variable wins, even over installed assets.
     EXPECT_EQ(AssetRoot::choose("/opt/qf/assets", bin, src), fs::path("/opt/qf/assets"));
+}
+
+// A packaged build has no source tree: without installed assets it names the
+// installed place (so its error says where they belong), never a relative path.
+TEST_F(AssetRootTest, APackagedBuildWithoutAssetsPointsAtItsInstalledPlace) {
+    const fs::path bin = dir / "bin";
+    EXPECT_EQ(AssetRoot::choose(nullptr, bin, fs::path()), dir / "share" / "quillfarrow");
+    EXPECT_TRUE(AssetRoot::choose(nullptr, fs::path(), fs::path()).is_absolute());
+    assetsAt(dir / "share" / "quillfarrow");
+    EXPECT_EQ(AssetRoot::choose(nullptr, bin, fs::path()), dir / "share" / "quillfarrow");
 }
 
 TEST_F(AssetRootTest, SafeWritesLeaveAWholeFileOrTheOldOne) {

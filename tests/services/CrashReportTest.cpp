@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "platform/BuildInfo.h"
 #include "platform/CrashReporter.h"
 #include "services/CrashReportingInit.h"
 
@@ -77,6 +78,7 @@ TEST_F(CrashReportTest, AFatalSignalWritesAReportAndStillKillsWithThatSignal) {
         ASSERT_EQ(found.size(), 1u);
         std::string text = read(found[0]);
         EXPECT_NE(text.find("time: "), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("version: ") + qf::BuildInfo::version() + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("signal: ") + std::to_string(c.sig) + " " + c.name), std::string::npos) << text;
         EXPECT_NE(text.find("backtrace:\n"), std::string::npos) << text;
         EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 6) << "a backtrace of a few frames";
