@@ -1,13 +1,20 @@
 #pragma once
 // Where the ad orchestrator reaches scene controllers that are built separately
-// (the HUD's CanvasManager, the daily reward calendar, the reward wheel); the menu's
-// GarageUI and its bike list it reaches through their instances. Each owner fills its hooks when it wakes; a hook must
+// (the menu's GarageUI, the HUD's CanvasManager, the daily reward calendar, the reward
+// wheel) without depending on them; the bike list it reads through its instance. Each
+// owner fills its hooks when it wakes; a hook must
 // do nothing when its owner is no longer live. An empty hook means the owner is
 // absent and that step is skipped, exactly like a missing controller.
 #include <functional>
 #include <string>
 
 struct AdsHooks {
+    // The menu's warning line (GarageUI.ShowWarning).
+    static inline std::function<void(const std::string&)> menuWarning;
+    // Reward id 1: the menu's coin text after the balance grew (GarageUI.ShowScoreText).
+    static inline std::function<void()> menuCoinsChanged;
+    // Reward id 2: the garage after a video counted toward its bike (GarageUI.OnCompleteBikeRewardAd).
+    static inline std::function<void()> menuBikeUnlocked;
     // The live scene's warning line and its self-hiding panel.
     static inline std::function<void(const std::string&)> hudWarning;   // CanvasManager
 
@@ -27,6 +34,9 @@ struct AdsHooks {
     static inline std::function<void()> claim5x;
 
     static void reset() {
+        menuWarning = nullptr;
+        menuCoinsChanged = nullptr;
+        menuBikeUnlocked = nullptr;
         hudWarning = nullptr;
         hudCoinsChanged = nullptr;
         fuelReward = nullptr;

@@ -4,12 +4,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "gameplay/Coins.h"
 #include "gameplay/Constants.h"
 #include "monetisation/AdsHooks.h"
 #include "platform/AdNetworks.h"
 #include "platform/AppServices.h"
 #include "ui/BikeHandler.h"
-#include "ui/GarageUI.h"
 
 using qf::AdNetworks;
 
@@ -306,7 +306,7 @@ void AdsManager::ShowPrimaryRewardedAd() {
 }
 
 void AdsManager::tellNoVideo() {
-    if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowWarning(kNoVideoText);
+    if (AdsHooks::menuWarning) AdsHooks::menuWarning(kNoVideoText);
     if (AdsHooks::hudWarning) AdsHooks::hudWarning(kNoVideoText);
     // The speed-capture screen waits on this video: give the game back, unpaid.
     if (rewardIndex == 6 && AdsHooks::speedCaptureClose) AdsHooks::speedCaptureClose(false);
@@ -358,20 +358,20 @@ void AdsManager::GiveReward() {
 void AdsManager::applyReward(int id) {
     switch (id) {
     case 1:
-        GarageUI::addCoins(Constants::watchVideoFreeCoins);
-        if (GarageUI* menu = GarageUI::Instance.get()) menu->ShowScoreText();
+        Coins::add(Constants::watchVideoFreeCoins);
+        if (AdsHooks::menuCoinsChanged) AdsHooks::menuCoinsChanged();
         if (AdsHooks::hudCoinsChanged) AdsHooks::hudCoinsChanged();
         break;
     case 2: {
         int bike = BikeHandler::shownIndex();
         qf::KeyValueStore& store = qf::Engine::current().store();
-        int views = store.getInt(GarageUI::bikeWatchVideoKey(bike), 0) + 1;
-        store.setInt(GarageUI::bikeWatchVideoKey(bike), views);
+        int views = store.getInt(Constants::bikeWatchVideoKey(bike), 0) + 1;
+        store.setInt(Constants::bikeWatchVideoKey(bike), views);
         BikeHandler* catalogue = BikeHandler::instance.get();
         if (catalogue && bike >= 0 && bike < int(catalogue->allBikes.size()) &&
             views >= catalogue->allBikes[size_t(bike)].videosCount)
-            store.setInt(GarageUI::bikePurchasedKey(bike), 1);
-        if (GarageUI* menu = GarageUI::Instance.get()) menu->OnCompleteBikeRewardAd();
+            store.setInt(Constants::bikePurchasedKey(bike), 1);
+        if (AdsHooks::menuBikeUnlocked) AdsHooks::menuBikeUnlocked();
         break;
     }
     case 3:

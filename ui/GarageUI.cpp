@@ -18,9 +18,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "gameplay/Coins.h"
 #include "gameplay/Constants.h"
 #include "gameplay/GameMode.h"
 #include "ui/AnalyticsEvents.h"
+#include "monetisation/AdsHooks.h"
 #include "monetisation/AdsManager.h"
 #include "platform/AppServices.h"
 #include "ui/AutoDisable.h"
@@ -50,6 +52,22 @@ void setActive(const Ref<SceneObject>& o, bool on) {
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+
+// What the ad orchestrator pays into the menu; each step reaches the live menu, if any.
+void offerRewardsToTheOrchestrator() {
+    auto live = [](auto fn) {
+        return [fn](auto... args) {
+            if (GarageUI* menu = GarageUI::Instance.get()) fn(*menu, args...);
+        };
+    };
+    AdsHooks::menuWarning = live([](GarageUI& g, const std::string& t) { g.ShowWarning(t); });
+    AdsHooks::menuCoinsChanged = live([](GarageUI& g) { g.ShowScoreText(); });
+    AdsHooks::menuBikeUnlocked = live([](GarageUI& g) { g.OnCompleteBikeRewardAd(); });
+}
+
+}  // namespace
+
 void GarageUI::onWake() {
     if (Instance && Instance.get() != this) {
         Engine::current().destroy(object());
@@ -58,6 +76,7 @@ void GarageUI::onWake() {
     Instance = this;
     setActive(garage, true);
     Engine::current().time().vSync = false;
+    offerRewardsToTheOrchestrator();
 }
 
 void GarageUI::onDestroy() {
@@ -517,17 +536,13 @@ void GarageUI::setRateUsNoCount(int count) { writeInt("RateUsNoCount", count); }
 int GarageUI::isAlreadyRateUs() { return readInt("isAlreadyRateUs"); }
 void GarageUI::setIsAlreadyRateUs(int value) { writeInt("isAlreadyRateUs", value); }
 
-std::string GarageUI::bikePurchasedKey(int bike) { return Constants::bikePurchased + std::to_string(bike); }
-std::string GarageUI::bikeWatchVideoKey(int bike) { return Constants::bikeWatchVideo + std::to_string(bike); }
+std::string GarageUI::bikePurchasedKey(int bike) { return Constants::bikePurchasedKey(bike); }
+std::string GarageUI::bikeWatchVideoKey(int bike) { return Constants::bikeWatchVideoKey(bike); }
 std::string GarageUI::totalLevelClearedKey(int mode) { return std::to_string(mode) + "TotalLevelCleared"; }
 
 bool GarageUI::isBikeOwned(int bike) { return bike == 0 || readInt(bikePurchasedKey(bike)) == 1; }
 
-void GarageUI::addCoins(int delta) {
-    // A rich player's balance stops at the largest int instead of wrapping to a debt.
-    const int64_t sum = int64_t(readInt(Constants::TotalScore)) + int64_t(delta);
-    writeInt(Constants::TotalScore, int(std::clamp<int64_t>(sum, INT_MIN, INT_MAX)));
-}
+void GarageUI::addCoins(int delta) { Coins::add(delta); }
 
 void GarageUI::storeFirstVolumesIfAbsent() {
     if (!store().hasKey("musicVolume")) setMusicVolume(kFirstMusicVolume);
