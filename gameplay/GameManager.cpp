@@ -28,12 +28,12 @@
 #include "gameplay/LevelDescription.h"
 #include "gameplay/MissionHelperScript.h"
 #include "gameplay/ResetCheckPointScript.h"
+#include "gameplay/RideHud.h"
 #include "gameplay/ResetCheckPointsParentScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 #include "gameplay/TrafficSystem.h"
 #include "platform/AppServices.h"
 #include "ui/BikeHandler.h"
-#include "ui/CanvasManager.h"
 #include "ui/GarageUI.h"
 #include "ui/IsHighEnd.h"
 
@@ -44,7 +44,7 @@ namespace {
 void showAll(const std::vector<Ref<SceneObject>>& list, bool on) {
     for (auto& o : list) show(o, on);
 }
-CanvasManager* hud() { return CanvasManager::instance.get(); }
+RideHud* hud() { return RideHud::live ? RideHud::live() : nullptr; }
 
 bool checkpointCounterShown(int n) { return n == 0 || (n >= 8 && n <= 15); }
 
@@ -143,10 +143,9 @@ void GameManager::startLevel(const std::vector<Template>& levels, int count, Sce
             startTimer(desc->LevelTime);
         }
     }
-    if (CanvasManager* h = hud()) {
-        show(h->timerBg, true);
-        showAll(h->HandBrakeButton, true);
-        showAll(h->NitroButton, false);
+    if (RideHud* h = hud()) {
+        h->showTimerBox(true);
+        h->showRideButtons(true, false);
     }
     if (SceneObject* m = CareerModeMissions.get()) m->setActive(false);
     showStunts(false);
@@ -166,13 +165,9 @@ void GameManager::startMode() {
                 GarageUI::setCurrentLevel(level);
             }
             currentLevelNum = level;
-            if (CanvasManager* h = hud()) {
-                h->SelectMission(level);
-                if (Missions* m = currentMission())
-                    if (Text* t = h->missionTextGamePlay.get()) t->text = m->missionText;
-                h->AcceptMission();
-                showAll(h->HandBrakeButton, false);
-                showAll(h->NitroButton, true);
+            if (RideHud* h = hud()) {
+                h->startCareerMission(level);
+                h->showRideButtons(false, true);
             }
             if (SceneObject* m = CareerModeMissions.get()) m->setActive(false);
             showStunts(false);
@@ -186,12 +181,11 @@ void GameManager::startMode() {
                        ImpossibleTracksParent.get(), false);
             break;
         case FreeMode: {
-            if (CanvasManager* h = hud()) {
-                show(h->timerBg, false);
-                showAll(h->HandBrakeButton, false);
-                showAll(h->NitroButton, true);
+            if (RideHud* h = hud()) {
+                h->showTimerBox(false);
+                h->showRideButtons(false, true);
                 // Free ride is where the player picks city missions himself.
-                h->EnableDisableSelectMissionButton(true);
+                h->offerMissionList();
             }
             showTraffic(true);
             if (SceneObject* m = CareerModeMissions.get()) m->setActive(true);
@@ -209,7 +203,7 @@ void GameManager::startMode() {
         isCareerMode = false;
     }
     SirenButton();
-    if (CanvasManager* h = hud()) showOwner(h->totalScoreInBg, false);
+    if (RideHud* h = hud()) h->hideCoinTotal();
 }
 
 void GameManager::startTimer(float seconds) {
@@ -325,26 +319,17 @@ Ref<SceneObject> GameManager::currentMissionObject() const {
 
 void GameManager::EnableViaButton() {
     Missions* m = currentMission();
-    CanvasManager* h = hud();
+    RideHud* h = hud();
     if (!h) return;
-    show(h->scoreInBg, false);
-    if (!h->missionPanel.empty()) show(h->missionPanel[0], true);
-    showOwner(h->missionText, true);
-    if (m) {
-        if (Text* t = h->missionText.get()) t->text = m->missionText;
-        if (Text* t = h->missionTextGamePlay.get()) t->text = m->missionText;
-    }
+    h->showMissionOffer(m ? &m->missionText : nullptr);
 }
 
 void GameManager::AcceptMission() {
     Missions* m = currentMission();
     if (!m) return;
-    if (CanvasManager* h = hud()) {
-        SceneObject* strip = h->missionStatusGamePlay.get();
-        if (!strip || !strip->activeInHierarchy()) isEnableViaButton = false;
-        showOwner(h->checkpointsCountText, checkpointCounterShown(randomMission));
-        if (randomPanel >= 0 && randomPanel < int(h->missionPanel.size())) show(h->missionPanel[size_t(randomPanel)], false);
-        showOwner(h->missionText, false);
+    if (RideHud* h = hud()) {
+        if (!h->missionStripShown()) isEnableViaButton = false;
+        h->missionAccepted(checkpointCounterShown(randomMission), randomPanel);
     }
     show(m->mission, true);
     if (CountDownTimerScript* t = timer.get()) {
@@ -365,10 +350,7 @@ void GameManager::CancelMission() {
         // A cancelled mission must not time out later with its box hidden.
         t->isTimeStart = false;
     }
-    if (CanvasManager* h = hud()) {
-        showAll(h->missionPanel, false);
-        showOwner(h->missionText, false);
-    }
+    if (RideHud* h = hud()) h->missionCancelled();
     show(currentMissionObject(), false);
     showTraffic(true);
 }
@@ -379,7 +361,7 @@ void GameManager::RestartMission() {
     const int n = randomMission;
     // A run starts afresh: a goal reached before must not complete, and pay for, this one at once.
     m->isMissionComplete = false;
-    if (CanvasManager* h = hud()) h->ClearMissionCompletionGuard();
+    if (RideHud* h = hud()) h->ClearMissionCompletionGuard();
     // Switched on first: a hidden mission picks its layout now, and the pose
     // follows the layout that is actually shown.
     show(m->mission, true);
@@ -575,11 +557,11 @@ Routine GameManager::speedCapture() {
 }
 
 void GameManager::OnSpeedCaptureCamAnimationComplete() {
-    if (CanvasManager* h = hud()) h->OnEnableSpeedCapturePanel();
+    if (RideHud* h = hud()) h->OnEnableSpeedCapturePanel();
 }
 
 void GameManager::TurnOffSpeedCaptureCam() {
-    if (CanvasManager* h = hud()) h->OnDisableSpeedCapturePanel();
+    if (RideHud* h = hud()) h->OnDisableSpeedCapturePanel();
     if (BikeControl* bike = currentBikeControl.get())
         if (auto* rig = bike->object().component<SpeedCaptureCamera>()) rig->TurnOffSpeedCaptureCam();
     if (BikeCamera* cam = bikeCam.get()) cam->object().setActive(true);

@@ -73,6 +73,7 @@ void CanvasManager::onWake() {
     if (!instance) {
         instance = this;
         offerRewardsToTheOrchestrator();
+        RideHud::live = []() -> RideHud* { return CanvasManager::instance.get(); };
     }
     Engine::current().time().vSync = false;
 }
@@ -480,4 +481,59 @@ void CanvasManager::applyDetailToScenery() {
     for (auto& s : gm->SmallObjects)
         if (SceneObject* o = s.get())
             if (auto* d = o->component<IsHighEnd>()) d->SetQuality(on);
+}
+
+// ---------------------------------------------------------------- what the game manager shows
+
+namespace {
+
+void showAll(const std::vector<Ref<SceneObject>>& list, bool on) {
+    for (auto& o : list) show(o, on);
+}
+
+}  // namespace
+
+void CanvasManager::showTimerBox(bool on) { show(timerBg, on); }
+
+void CanvasManager::showRideButtons(bool handBrake, bool nitro) {
+    showAll(HandBrakeButton, handBrake);
+    showAll(NitroButton, nitro);
+}
+
+void CanvasManager::startCareerMission(int level) {
+    SelectMission(level);
+    if (GameManager* gm = GameManager::instance.get())
+        if (Missions* m = gm->currentMission())
+            if (Text* t = missionTextGamePlay.get()) t->text = m->missionText;
+    AcceptMission();
+}
+
+void CanvasManager::offerMissionList() { EnableDisableSelectMissionButton(true); }
+
+void CanvasManager::hideCoinTotal() { showOwner(totalScoreInBg, false); }
+
+void CanvasManager::showMissionOffer(const std::string* text) {
+    show(scoreInBg, false);
+    if (!missionPanel.empty()) show(missionPanel[0], true);
+    showOwner(missionText, true);
+    if (text) {
+        if (Text* t = missionText.get()) t->text = *text;
+        if (Text* t = missionTextGamePlay.get()) t->text = *text;
+    }
+}
+
+bool CanvasManager::missionStripShown() const {
+    SceneObject* strip = missionStatusGamePlay.get();
+    return strip && strip->activeInHierarchy();
+}
+
+void CanvasManager::missionAccepted(bool checkpointCounter, int panel) {
+    showOwner(checkpointsCountText, checkpointCounter);
+    if (panel >= 0 && panel < int(missionPanel.size())) show(missionPanel[size_t(panel)], false);
+    showOwner(missionText, false);
+}
+
+void CanvasManager::missionCancelled() {
+    showAll(missionPanel, false);
+    showOwner(missionText, false);
 }

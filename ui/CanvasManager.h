@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "gameplay/RideHud.h"
 #include "ui/LevelRewards.h"
 
 namespace qf {
@@ -27,7 +28,7 @@ class CountDownTimerScript;
 // the result screens.
 class SettingsPanel;
 
-class CanvasManager : public qf::Component {
+class CanvasManager : public qf::Component, public RideHud {
 public:
     static inline qf::Ref<CanvasManager> instance;
     // Read by the menu scene: open on the garage rather than the main menu.
@@ -132,6 +133,17 @@ public:
     bool paused() const;
 
     // Mission buttons.
+    // What the game manager shows on the ride (RideHud).
+    void showTimerBox(bool on) override;
+    void showRideButtons(bool handBrake, bool nitro) override;
+    void startCareerMission(int level) override;
+    void offerMissionList() override;
+    void hideCoinTotal() override;
+    void showMissionOffer(const std::string* missionText) override;
+    bool missionStripShown() const override;
+    void missionAccepted(bool checkpointCounter, int panel) override;
+    void missionCancelled() override;
+
     void SelectMission();
     void SelectMission(int missionNum);
     void AcceptMission();
@@ -141,7 +153,7 @@ public:
     void EnableDisableSelectMissionButton(bool on);
     // A mission was accepted or restarted: its completion pays and shows its panel,
     // even after an earlier mission of this ride completed.
-    void ClearMissionCompletionGuard();
+    void ClearMissionCompletionGuard() override;
 
     // Rewarded videos and the rewards they pay.
     void OnClickFreeCoinsOnWatchVideo();
@@ -150,8 +162,8 @@ public:
     void ShowDoubleScore();
     void SpeedCaptureDoubleRewardButtonFn();
     void SpeedCaptureNoThanksButtonFn();
-    void OnEnableSpeedCapturePanel();
-    void OnDisableSpeedCapturePanel();
+    void OnEnableSpeedCapturePanel() override;
+    void OnDisableSpeedCapturePanel() override;
     // The speed-capture reward panel closes and play goes on; `paid` pays the
     // capture reward a second time (the double-reward video was watched).
     void CloseSpeedCapture(bool paid);
