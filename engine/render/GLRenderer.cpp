@@ -154,9 +154,10 @@ void GLRenderer::updateScreen() {
         s.width = drawingW_;
         s.height = drawingH_;
     } else {
-        // A share of the window keeps the window's shape, whatever the display's.
-        s.width = std::max(1, int(std::lround(float(dw) * renderScale_)));
-        s.height = std::max(1, int(std::lround(float(dh) * renderScale_)));
+        // The interface is laid out at the window's own pixels; the render scale
+        // shrinks only the 3D scene beneath it.
+        s.width = std::max(1, dw);
+        s.height = std::max(1, dh);
     }
     s.fullScreen = full;
     s.headless = false;
@@ -311,15 +312,31 @@ void GLRenderer::drawCamera(const CameraPlan& cp, const GLRenderTarget& target) 
 
 void GLRenderer::drawFrame(const FramePlan& plan, const DrawList2D& overlay) {
     ++drawnFrames_;
-    const int w = std::max(1, plan.width), h = std::max(1, plan.height);
+    const int sw = std::max(1, plan.width), sh = std::max(1, plan.height);
+    const int w = frameWidth_ > 0 ? frameWidth_ : sw, h = frameHeight_ > 0 ? frameHeight_ : sh;
     GLRenderTarget& frame = gpu_->frame;
     frame.ensure(w, h, 0);
     gpu_->drawer.upload(plan);
-    frame.bind();
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawCameras(plan, frame);
+    auto clear = [](const GLRenderTarget& t) {
+        t.bind();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (sw == w && sh == h) {
+        clear(frame);
+        drawCameras(plan, frame);
+    } else {
+        // The scene at its share, stretched once into the full-size frame the
+        // interface is drawn into.
+        GLRenderTarget& scene = gpu_->scene;
+        scene.ensure(sw, sh, 0);
+        clear(scene);
+        drawCameras(plan, scene);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame.framebuffer());
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer());
     gpu_->overlay.draw(overlay, w, h, drawnFrames_);
     shown_ = &frame;

@@ -87,7 +87,7 @@ private:
         GLSceneDrawer drawer{meshes, textures};
         GLOverlayDrawer overlay{textures};
         GLPostProcess post;
-        GLRenderTarget frame, capture, cameraSamples, aliased;
+        GLRenderTarget frame, scene, capture, cameraSamples, aliased;
     };
     std::unique_ptr<Gpu> gpu_;
     const GLRenderTarget* shown_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 
@@ -42,11 +43,11 @@ void Renderer::setDrawingSize(int width, int height) {
     s.height = height;
 }
 
-void Renderer::setRenderScale(float scale) {
-    renderScale_ = std::clamp(scale, 0.1f, 1.0f);
-    ScreenState& s = Engine::current().screen();
-    s.width = std::max(1, int(float(options_.width) * renderScale_));
-    s.height = std::max(1, int(float(options_.height) * renderScale_));
+void Renderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
+
+void Renderer::sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const {
+    sceneWidth = std::max(1, int(std::lround(float(width) * renderScale_)));
+    sceneHeight = std::max(1, int(std::lround(float(height) * renderScale_)));
 }
 
 void Renderer::setFullScreen(bool on) { Engine::current().screen().fullScreen = on; }
@@ -63,7 +64,11 @@ void Renderer::captureSize(const Camera& camera, int& width, int& height) const 
 void Renderer::render() {
     Engine& engine = Engine::current();
     const ScreenState& s = engine.screen();
-    planner_.planFrame(plan_, s.width, s.height, settings_, quality_);
+    int sceneW = 0, sceneH = 0;
+    sceneSize(s.width, s.height, sceneW, sceneH);
+    frameWidth_ = std::max(1, s.width);
+    frameHeight_ = std::max(1, s.height);
+    planner_.planFrame(plan_, sceneW, sceneH, settings_, quality_);
     lastCameras_.clear();
     for (const CameraPlan& c : plan_.cameras) lastCameras_.push_back(c.ref);
 

@@ -79,12 +79,14 @@ public:
     // full screen alike; the window itself does not change. 0 x 0 draws at the
     // window's own size again.
     virtual void setDrawingSize(int width, int height);
-    // The frame is drawn at this share (0.1 .. 1) of the window's own size, so it
-    // keeps the window's shape, and follows the window when it is resized; 1 (and
-    // a drawing size of 0 x 0) draws at the window's size. Headless, the screen
-    // itself is scaled once.
+    // The 3D scene is drawn at this share (0.1 .. 1) of the screen's size, so it
+    // keeps the screen's shape, and stretched over it; the overlays (interface and
+    // HUD) are drawn over that at the screen's own size, so text stays sharp at
+    // every share. 1 draws the scene at the screen's size.
     virtual void setRenderScale(float scale);
     float renderScale() const { return renderScale_; }
+    // The size the scene is drawn at for a screen of width x height.
+    void sceneSize(int width, int height, int& sceneWidth, int& sceneHeight) const;
     virtual void setFullScreen(bool on);
     bool fullScreen() const;
     // Keeps the display awake (on by default).
@@ -120,6 +122,9 @@ protected:
     ImagePtr cursor_;
     int cursorHotX_ = 0, cursorHotY_ = 0;
     float renderScale_ = 1;
+    // The size of the last frame: the screen's, which the overlays fill; the
+    // plan's own size is the scene's.
+    int frameWidth_ = 0, frameHeight_ = 0;
 
 private:
     struct OverlayEntry {

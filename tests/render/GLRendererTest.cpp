@@ -442,23 +442,30 @@ TEST(GLRenderer, AntiAliasingSoftensAHardEdgeFromTier1) {
 namespace qf {
 namespace {
 
-TEST(GLRenderer, ARenderScaleKeepsTheWindowsShapeAndFollowsItsSize) {
+TEST(GLRenderer, ARenderScaleShrinksTheSceneOnlyAndFollowsTheWindowsSize) {
     GLScene s(160, 120);  // a 4:3 window on a 16:9 display
     ASSERT_TRUE(s.ok());
     s.camera({0, 0, -5}, Color(0, 0, 1));
     addBox({0, 0, 0}, Color::red());
     s.renderer->setRenderScale(0.5f);
     Image img = s.frame();
-    EXPECT_EQ(img.width, 80);
-    EXPECT_EQ(img.height, 60);
-    EXPECT_TRUE(isRed(pixelFromBottom(img, 40, 30)));
+    EXPECT_EQ(img.width, 160) << "the frame stays at the window's size";
+    EXPECT_EQ(img.height, 120);
+    EXPECT_EQ(s.engine.screen().width, 160) << "the interface lays out at the window's pixels";
+    EXPECT_EQ(s.renderer->lastFramePlan().width, 80) << "the scene is drawn at half";
+    EXPECT_EQ(s.renderer->lastFramePlan().height, 60);
+    EXPECT_TRUE(isRed(pixelFromBottom(img, 80, 60)));
+    EXPECT_FALSE(isRed(pixelFromBottom(img, 4, 4)));
     SDL_SetWindowSize(s.renderer->window(), 240, 100);
     s.frame();
     img = s.frame();
-    EXPECT_EQ(img.width, 120) << "a resized window is followed";
-    EXPECT_EQ(img.height, 50);
+    EXPECT_EQ(img.width, 240) << "a resized window is followed";
+    EXPECT_EQ(img.height, 100);
+    EXPECT_EQ(s.renderer->lastFramePlan().width, 120);
+    EXPECT_EQ(s.renderer->lastFramePlan().height, 50);
     s.renderer->setRenderScale(1);
-    EXPECT_EQ(s.frame().width, 240);
+    s.frame();
+    EXPECT_EQ(s.renderer->lastFramePlan().width, 240);
 }
 
 }  // namespace

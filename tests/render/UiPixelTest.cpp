@@ -1,7 +1,9 @@
 // The interface as the window renderer draws it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "engine/ui/Canvas.h"
@@ -130,6 +132,48 @@ TEST(UiPixels, ARowWithItsOwnCanvasIsCutToTheScrollViewport) {
     EXPECT_TRUE(isWhite(test::pixelFromBottom(frame, 160, 60))) << "inside the viewport";
     EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 160, 30))) << "below the viewport";
     EXPECT_FALSE(isWhite(test::pixelFromBottom(frame, 160, 5)));
+}
+
+// The quality's render scale shrinks the 3D scene only: a panel over it, with
+// small text, comes out pixel for pixel the same at the lowest and the high
+// quality as at full scale.
+TEST(UiPixels, InterfacePixelsAreTheSameAtEveryQuality) {
+    UiPixels ui;
+    ASSERT_TRUE(ui.scene.ok());
+    ui.scene.camera({0, 0, -5}, Color(0.1f, 0.3f, 0.8f));
+    SceneObject& panel = ui.middle("panel");
+    panel.addComponent<UiImage>(Color(0.15f, 0.15f, 0.2f));
+    SceneObject& label = createObject("label", &panel);
+    label.addComponent<UiRect>().stretch();
+    label.addComponent<Text>("Next bonus in 23:59:07", 12, TextAnchor::MiddleCenter);
+    struct Case {
+        int tier;
+        float scale;
+    } cases[] = {{2, 1.0f}, {0, 0.5f}, {2, 0.7f}};
+    std::vector<Image> frames;
+    for (const Case& c : cases) {
+        ui.scene.renderer->setQualityTier(c.tier);
+        ui.scene.renderer->setRenderScale(c.scale);
+        ui.scene.frame();
+        frames.push_back(ui.scene.frame());
+        ASSERT_EQ(frames.back().width, 320) << c.scale;
+        EXPECT_EQ(ui.scene.renderer->lastFramePlan().width, int(std::lround(320 * c.scale)));
+    }
+    // The panel fills x 80..240, y 18..162 from the bottom; its inside only.
+    int differing = 0, lit = 0;
+    for (int y = 20; y < 160; ++y)
+        for (int x = 82; x < 238; ++x) {
+            const Color full = test::pixelFromBottom(frames[0], x, y);
+            lit += isWhite(full) ? 1 : 0;
+            for (size_t i = 1; i < frames.size(); ++i) {
+                const Color c = test::pixelFromBottom(frames[i], x, y);
+                differing += (c.r != full.r || c.g != full.g || c.b != full.b) ? 1 : 0;
+            }
+        }
+    EXPECT_GT(lit, 40) << "the text is drawn";
+    EXPECT_EQ(differing, 0) << "interface pixels changed with the quality";
+    // Beside the panel the scene is there at each scale.
+    for (const Image& f : frames) EXPECT_GT(test::pixelFromBottom(f, 20, 90).b, 0.6f);
 }
 
 }  // namespace
