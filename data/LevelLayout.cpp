@@ -46,7 +46,7 @@ LevelLayout LevelLayout::parse(const std::string& jsonText, int expectedMode) {
 }
 
 LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {
-    Fields f(j, "", {"name", "mode", "origin", "yaw", "levelTime", "maxLevelReward", "start", "target", "pieces",
+    Fields f(j, "", {"name", "mode", "origin", "yaw", "levelTime", "maxLevelReward", "medals", "start", "target", "pieces",
                      "movers", "volumes", "route"});
     LevelLayout L;
     // The name goes on the banner at the level's start: one short line of text.
@@ -64,6 +64,7 @@ LevelLayout LevelLayout::read(const nlohmann::json& j, int expectedMode) {
     L.yaw = f.number("yaw", 0, -360, 360);
     L.levelTime = f.number("levelTime", 0, 1, 3600, true);
     L.maxLevelReward = f.number("maxLevelReward", 0, L.mode == 1 ? 1 : 0, 1e6f, true);
+    L.medals = readMedals(f, "medals", L.levelTime);
     {
         Fields s(f.raw("start"), "start", {"position", "yaw"});
         L.startPosition = s.vec3("position", {}, true);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "data/MedalTimes.h"
 #include "engine/core/Math.h"
 
 namespace qf::content {
@@ -67,6 +68,7 @@ struct LevelLayout {
     float yaw = 0;
     float levelTime = 0;
     float maxLevelReward = 0;
+    MedalTimes medals;
     Vec3 startPosition{0.0f};
     float startYaw = 0;
     Vec3 targetPosition{0.0f};

@@ -30,6 +30,7 @@ void CountDownTimerScript::onFirstFrame() {
 void CountDownTimerScript::onFrame() {
     if (!isTimeStart) return;
     timeCounter -= Time::deltaTime();
+    elapsed += Time::deltaTime();
     if (timeCounter >= 0)
         if (Text* t = timerText.get()) t->text = timeText(timeCounter);
 
@@ -54,4 +55,10 @@ void CountDownTimerScript::onFrame() {
 
 void CountDownTimerScript::ResetTimeText() {
     if (qf::Text* t = timerText.get()) t->text = "Time";
+}
+
+void CountDownTimerScript::arm(float seconds) {
+    timeCounter = seconds;
+    elapsed = 0;
+    isTimeStart = true;
 }

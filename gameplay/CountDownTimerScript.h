@@ -16,12 +16,16 @@ public:
     qf::Ref<qf::Text> timerText;
     bool isTimeStart = false;
     bool callForOnce = true;
+    // Scaled seconds the countdown has run since it was last armed: the ride's time.
+    float elapsed = 0;
 
     static constexpr const char* kTimeOver = "Time is over.";
 
     void onFirstFrame() override;
     void onFrame() override;
     void ResetTimeText();
+    // Starts the countdown afresh from `seconds`.
+    void arm(float seconds);
 
     // "mm:ss" of the time left; hours are dropped.
     static std::string timeText(float seconds);

@@ -208,8 +208,7 @@ void GameManager::startMode() {
 
 void GameManager::startTimer(float seconds) {
     if (CountDownTimerScript* t = timer.get()) {
-        t->timeCounter = seconds;
-        t->isTimeStart = true;
+        t->arm(seconds);
     }
 }
 
@@ -333,9 +332,8 @@ void GameManager::AcceptMission() {
     }
     show(m->mission, true);
     if (CountDownTimerScript* t = timer.get()) {
-        t->isTimeStart = true;
+        t->arm(m->timeTaken);
         t->callForOnce = true;
-        t->timeCounter = m->timeTaken;
     }
     missionInProgress = true;
     showTraffic(false);
@@ -393,9 +391,8 @@ void GameManager::RestartMission() {
         }
     }
     if (CountDownTimerScript* t = timer.get()) {
-        t->isTimeStart = true;
+        t->arm(m->timeTaken);
         t->callForOnce = true;
-        t->timeCounter = m->timeTaken;
     }
     showTraffic(false);
 }

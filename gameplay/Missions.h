@@ -17,4 +17,6 @@ struct Missions {
     std::vector<qf::Vec3> bikeResetRotation;  // Euler angles, degrees
     bool isTimeDependent = true;
     int missionReward = 0;
+    // Medal times in seconds (0 where the mission has none).
+    float medalGold = 0, medalSilver = 0, medalBronze = 0;
 };

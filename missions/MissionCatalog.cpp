@@ -5,6 +5,7 @@
 #include "missions/CarMissions.h"
 #include "missions/HeliMission.h"
 #include "data/JsonFields.h"
+#include "data/MedalTimes.h"
 #include "screens/MissionHud.h"
 #include "missions/ObjectiveMissions.h"
 #include "engine/core/Engine.h"
@@ -29,12 +30,19 @@ std::vector<Missions> MissionCatalog::parse(const std::string& jsonText) {
         if (!top.has("missions")) fail("missions", "missing");
         std::vector<Missions> out;
         top.each("missions", kMissions, [&](const json& mj, const std::string& where) {
-            Fields f(mj, where, {"text", "timeTaken", "missionReward", "isTimeDependent", "resetPoses"});
+            Fields f(mj, where, {"text", "timeTaken", "missionReward", "isTimeDependent", "resetPoses", "medals"});
             Missions m;
             m.missionText = f.nonEmptyText("text");
             m.timeTaken = f.number("timeTaken", 0, 1, 3600, true);
             m.missionReward = f.integer("missionReward", 1, 1000000);
             m.isTimeDependent = f.flag("isTimeDependent", true, true);
+            // The career's missions are timed; the free-ride-only ones need none.
+            if (out.size() < kCareerMissions || f.has("medals")) {
+                const MedalTimes t = readMedals(f, "medals", m.timeTaken);
+                m.medalGold = t.gold;
+                m.medalSilver = t.silver;
+                m.medalBronze = t.bronze;
+            }
             f.each("resetPoses", 8, [&](const json& pj, const std::string& at) {
                 Fields p(pj, at, {"position", "rotation"});
                 m.bikeResetPosition.push_back(p.vec3("position", {}, true));

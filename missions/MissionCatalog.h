@@ -19,6 +19,7 @@ public:
         using std::runtime_error::runtime_error;
     };
     static constexpr size_t kMissions = 16;
+    static constexpr size_t kCareerMissions = 14;  // the first ones; they carry medal times
 
     // Throws Error naming the offending value ("missions[3].timeTaken: ...").
     static std::vector<Missions> parse(const std::string& jsonText);

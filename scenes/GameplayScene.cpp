@@ -1,4 +1,5 @@
 #include "scenes/GameplayScene.h"
+#include "scenes/MedalTable.h"
 
 #include "bike/BikeCamera.h"
 #include "bike/Skidmarks.h"
@@ -83,6 +84,7 @@ void setGameplayAutopilot(const std::string& name) { autopilot() = name; }
 const GameplaySceneOptions& gameplaySceneOptions() { return options(); }
 
 void buildGameplayScene(Scene&) {
+    installMedalTable();
     CityOptions cityOptions;
     cityOptions.traffic = options().traffic;
     cityOptions.detail = SmallObjectsSignUp::detailOn();

@@ -1,4 +1,5 @@
 #include "scenes/MenuScene.h"
+#include "scenes/MedalTable.h"
 
 #include <cmath>
 #include <fstream>
@@ -205,6 +206,7 @@ Showroom buildShowroom() {
 }  // namespace
 
 void buildMenuScene(Scene&) {
+    installMedalTable();
     const BikeCatalog& catalog = BikeCatalog::standard();
     Showroom room = buildShowroom();
 

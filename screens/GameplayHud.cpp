@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screens/LevelBanner.h"
+#include "screens/MedalBadges.h"
 #include "screens/MenuPanels.h"
 #include "screens/MissionPicker.h"
 #include "screens/PromoBanners.h"
@@ -410,10 +411,10 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     SceneObject& complete = sheet(panels, "missionCompletePanel");
     text(complete, "Title", "COMPLETE", style::kTitleSize, {0.5f, 1}, {0, -90}, {600, 60}, TextAnchor::MiddleCenter, kGold)
         .bold = true;
-    box(complete, "RewardCard", {0.5f, 0.5f}, {0, 95}, {600, 250}, style::kCard).component<style::Face>()->raycastTarget =
+    box(complete, "RewardCard", {0.5f, 0.5f}, {0, 101}, {600, 270}, style::kCard).component<style::Face>()->raycastTarget =
         false;
     // The total under a rule, as on a bill.
-    node(complete, "TotalRule", {0.5f, 0.5f}, {0, 48}, {540, 2}).addComponent<UiImage>(Color(1, 1, 1, 0.18f));
+    node(complete, "TotalRule", {0.5f, 0.5f}, {0, 64}, {540, 2}).addComponent<UiImage>(Color(1, 1, 1, 0.18f));
     struct Line {
         const char* label;
         Ref<Text>* field;
@@ -423,7 +424,7 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
                           {"Bonus", &hud.MissionBonusRewardText, "MissionBonusRewardText"},
                           {"Time Bonus", &hud.MissionTimeRewardtext, "MissionTimeRewardtext"},
                           {"Total", &hud.MissionTotalRewardText, "MissionTotalRewardText"}};
-    float ly = 172;
+    float ly = 188;
     for (const Line& l : lines) {
         const bool total = l.field == &hud.MissionTotalRewardText;
         text(complete, std::string(l.name) + "Label", l.label, total ? 28 : 22, {0.5f, 0.5f}, {-150, ly}, {260, 40},
@@ -433,6 +434,15 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         ly -= total ? 0 : 46;
         if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 16;
     }
+    // This ride's time, against the best and the medal times, at the foot of the card.
+    hud.CompleteTimeText = text(complete, "CompleteTimeText", "", 22, {0.5f, 0.5f}, {-150, -8}, {260, 30},
+                                TextAnchor::MiddleLeft);
+    Text& newBest = text(complete, "NewBestText", "New best!", 22, {0.5f, 0.5f}, {40, -8}, {180, 30},
+                         TextAnchor::MiddleCenter, kGold);
+    newBest.bold = true;
+    newBest.object().setActive(false);
+    hud.NewBestText = newBest.object();
+    medalBadges(complete, {0.5f, 0.5f}, {250, -8}, 30, hud.CompleteMedals);
     hud.CompletePanel_NextButton = button(complete, "CompletePanel_NextButton", "NEXT", {0.5f, 0.5f}, {200, -90},
                                           {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo, Icon::Play);
     hud.CompletePanel_ContinueButton = button(complete, "CompletePanel_ContinueButton", "CONTINUE", {0.5f, 0.5f},

@@ -1,4 +1,5 @@
 #include "screens/MenuPanels.h"
+#include "screens/MedalBadges.h"
 
 #include <cmath>
 #include <fstream>
@@ -338,6 +339,11 @@ Template levelButtonTemplate() {
         m.StatusImage = status.addComponent<UiImage>(Color::white());
         m.LockStatus = iconSprite(true);
         m.SelectedStatus = iconSprite(false);
+        Text& best = label(o, "Best Time", "", 22, {0.5f, 0}, {0, 30}, {124, 34});
+        best.color = style::kGold;
+        best.object().setActive(false);
+        m.BestTimeText = best;
+        medalBadges(o, {1, 1}, {-20, -20}, 28, m.Medals);
         return o;
     };
 }

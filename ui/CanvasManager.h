@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ public:
     qf::Ref<qf::Text> MissionRewardText, MissionBonusRewardText, MissionTimeRewardtext, MissionTotalRewardText;
     qf::Ref<qf::SceneObject> CompletePanel_NextButton, CompletePanel_ContinueButton, CompletePanel_DoubleRewardButton;
     qf::Ref<qf::SceneObject> FailedPanel_ContinueButton;  // shown in free ride only
+    // The completion panel's time line: "Time 0:09.0", "New best!" and the medal earned.
+    qf::Ref<qf::Text> CompleteTimeText;
+    qf::Ref<qf::SceneObject> NewBestText;
+    std::array<qf::Ref<qf::SceneObject>, 3> CompleteMedals;  // gold, silver, bronze
     std::vector<qf::AudioClipPtr> WinSound;
 
     // Fuel burnt per second of scaled time, in full gauges. A full tank outlasts
@@ -197,6 +202,8 @@ public:
     void NextMissionButtonFn();
     void ContinueToGamePlay();
     void ContinueFromFailedMenu();
+    // A completed level or career mission: its time against the best (CanvasManagerRecords.cpp).
+    void recordRideTime();
 
     // Scene changes.
     void LoadGameplay();

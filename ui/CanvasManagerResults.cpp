@@ -146,6 +146,7 @@ void CanvasManager::Complete() {
         default:
             break;
     }
+    recordRideTime();
     ShowScoreText();
     once2 = true;
 }
@@ -211,6 +212,7 @@ Routine CanvasManager::missionCompleteRoutine() {
     AnalyticsEvents::missionComplete();
     stopTimer();
     show(missionStatusGamePlay, false);
+    recordRideTime();
     advanceProgress();
     GameManager* gm = GameManager::instance.get();
     if (gm) show(gm->currentMissionObject(), false);

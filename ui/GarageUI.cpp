@@ -1,5 +1,7 @@
 #include "ui/GarageUI.h"
 
+#include "gameplay/RideRecords.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -271,6 +273,11 @@ void GarageUI::GotoLevelSelectionPanel(int mode) {
         } else if (i == cleared) {
             b->showCurrent();
             startRoutine(FocusOnCurrentLevel(Ref<SceneObject>(&b->object())));
+        }
+        // Only a completed level has a best; a locked one never shows it.
+        if (i <= cleared) {
+            const float best = RideRecords::best(CurrentMode, i);
+            b->showBest(best, RideRecords::medalFor(best, RideRecords::medals(CurrentMode, i)));
         }
     }
 }

@@ -51,3 +51,16 @@ bool MissionButton::clickable() const {
     const Button* b = MissionButtonObject.get();
     return b && b->interactable();
 }
+
+void MissionButton::showBest(float seconds, Medal medal) {
+    const bool has = seconds > 0;
+    if (Text* t = BestTimeText.get()) {
+        t->text = has ? RideRecords::clockText(seconds) : "";
+        t->object().setActive(has);
+    }
+    // The time takes the status icon's place.
+    if (has)
+        if (UiImage* s = StatusImage.get()) s->object().setActive(false);
+    const Medal order[3] = {Medal::Gold, Medal::Silver, Medal::Bronze};
+    for (int i = 0; i < 3; ++i) setActive(Medals[size_t(i)], has && medal == order[i]);
+}

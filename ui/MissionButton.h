@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+
+#include "gameplay/RideRecords.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Image.h"
@@ -19,10 +22,14 @@ public:
     qf::Ref<qf::SceneObject> MissionSelectedImage;
     qf::Ref<qf::UiImage> StatusImage;
     qf::Sprite LockStatus, SelectedStatus;
+    qf::Ref<qf::Text> BestTimeText;                       // "m:ss.s" once the level has a best
+    std::array<qf::Ref<qf::SceneObject>, 3> Medals;      // gold, silver, bronze
 
     // Not clickable, white number, the lock on show, no highlight.
     void showLocked(int levelNumber);
     void showDone();
     void showCurrent();
     bool clickable() const;
+    // The level's best time and the medal it earned; 0 shows neither.
+    void showBest(float seconds, Medal medal);
 };

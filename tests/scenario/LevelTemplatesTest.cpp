@@ -209,8 +209,10 @@ TEST(LevelTemplates, BarrelDropperIsWiredToItsZones) {
 
 TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
     const std::string good = R"({"name": "T", "mode": 1, "levelTime": 30, "maxLevelReward": 5,
+        "medals": {"gold": 10, "silver": 20, "bronze": 30},
         "start": {"position": [0, 0, 0]}, "target": {"position": [0, 0, 10]}, "route": [[0, 10, 5]]})";
     EXPECT_NO_THROW(LevelLayout::parse(good));
+    EXPECT_FLOAT_EQ(LevelLayout::parse(good).medals.silver, 20);
     struct Case {
         std::string from, to, where;
     };
@@ -230,6 +232,18 @@ TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
          "pieces[0].size"},
         {R"("target": {"position": [0, 0, 10]})", R"("target": {"position": [0, 10]})", "target.position"},
         {R"("mode": 1)", R"("mode": 1.9)", "mode: must be a whole number"},
+        // Medal times: positive, finite, gold < silver < bronze <= levelTime.
+        {R"("medals": {"gold": 10, "silver": 20, "bronze": 30},)", "", "medals: missing"},
+        {R"("gold": 10)", R"("gold": 0)", "medals.gold: must be a positive"},
+        {R"("gold": 10)", R"("gold": -3)", "medals.gold: must be a positive"},
+        {R"("gold": 10)", R"("gold": "10")", "medals.gold: must be a number"},
+        {R"("gold": 10)", R"("gold": 1e30)", "medals.gold: 1e+30 is outside"},
+        {R"("gold": 10)", R"("gold": 20)", "medals.silver: 20 s must be longer than gold 20 s"},
+        {R"("silver": 20)", R"("silver": 35)", "medals.bronze: 30 s must be longer than silver 35 s"},
+        {R"("bronze": 30)", R"("bronze": 30.5)", "medals.bronze: 30.5 s is longer than the time limit 30 s"},
+        {R"("silver": 20, )", "", "medals.silver: missing"},
+        {R"("bronze": 30})", R"("bronze": 30, "platinum": 5})", "medals.platinum: unknown key"},
+        {R"({"gold": 10, "silver": 20, "bronze": 30})", "[10, 20, 30]", "medals: must be an object"},
         {R"("route": [[0, 10, 5]])", R"("route": [[1e300, 10, 5]])", "route[0][0]: 1e+300 is outside"},
         {R"("route": [[0, 10, 5]])", R"("route": [[0, 10, 5]], "movers": [{"kind": "barrels", "position": [0,0,0], "count": 2.5}])",
          "movers[0].count: must be a whole number"},
@@ -260,7 +274,7 @@ TEST(LevelLayoutParse, RefusesBadLayoutsNamingTheValue) {
 
 TEST(LevelLayoutParse, AFileOfAnotherModeListIsRefused) {
     const std::string parking = R"({"name": "T", "mode": 1, "levelTime": 30, "maxLevelReward": 5,
-        "start": {"position": [0, 0, 0]}, "target": {"position": [0, 0, 10]}, "route": [[0, 10, 5]]})";
+        "medals": {"gold": 10, "silver": 20, "bronze": 30}, "start": {"position": [0, 0, 0]}, "target": {"position": [0, 0, 10]}, "route": [[0, 10, 5]]})";
     EXPECT_NO_THROW(LevelLayout::parse(parking, 1));
     try {
         LevelLayout::parse(parking, 2);

@@ -32,11 +32,16 @@ TEST(Missions, TheCatalogueHasSixteenMissionsWithTheirRanges) {
 
 TEST(Missions, TheCatalogueReaderRefusesBadEntriesNamingThem) {
     std::string one = R"({"text": "Go", "timeTaken": 60, "missionReward": 100, "isTimeDependent": true,
+                          "resetPoses": [{"position": [0, 0, 0]}], "medals": {"gold": 20, "silver": 40, "bronze": 60}})";
+    // The two free-ride-only missions need no medal times.
+    const std::string freeRide = R"({"text": "Go", "timeTaken": 60, "missionReward": 100, "isTimeDependent": true,
                           "resetPoses": [{"position": [0, 0, 0]}]})";
     std::string list;
-    for (int i = 0; i < 16; ++i) list += (i ? "," : "") + one;
+    for (int i = 0; i < 16; ++i) list += (i ? "," : "") + (i < 14 ? one : freeRide);
     const std::string good = R"({"missions": [)" + list + "]}";
     EXPECT_EQ(content::MissionCatalog::parse(good).size(), 16u);
+    EXPECT_FLOAT_EQ(content::MissionCatalog::parse(good)[13].medalBronze, 60);
+    EXPECT_FLOAT_EQ(content::MissionCatalog::parse(good)[14].medalBronze, 0);
     struct Case {
         std::string from, to, where;
     } cases[] = {
@@ -45,6 +50,9 @@ TEST(Missions, TheCatalogueReaderRefusesBadEntriesNamingThem) {
         {R"("text": "Go")", R"("txt": "Go")", "missions[0]"},
         {R"([{"position": [0, 0, 0]}])", "[]", "missions[0].resetPoses"},
         {"[" + one + ",", "[", "missions"},
+        {R"(, "medals": {"gold": 20, "silver": 40, "bronze": 60})", "", "missions[0].medals: missing"},
+        {R"("bronze": 60)", R"("bronze": 61)", "missions[0].medals.bronze: 61 s is longer than the time limit 60 s"},
+        {R"("silver": 40)", R"("silver": 10)", "missions[0].medals.silver: 10 s must be longer than gold 20 s"},
     };
     for (const Case& c : cases) {
         std::string text = good;
