@@ -233,31 +233,58 @@ int runGame(const Options& o) {
 
     content::AdRuntime ads(adSettings);
     content::buildPersistentServices();
-    engine.loadSceneNow(scene);
-
     // A fixed step (headless, or windowed with --fixed-step) makes the run a count of
     // frames: presses, limits and the picture are the same on a fast or a slow machine.
     const bool fixedStep = headless || o.fixedStep;
     long frames = 0;
-    auto last = std::chrono::steady_clock::now();
-    while (!shouldStop(engine, o, frames, presses, headless)) {
-        float dt = kHeadlessStep;
-        if (!fixedStep) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+    auto runFrames = [&] {
+        auto last = std::chrono::steady_clock::now();
+        while (!shouldStop(engine, o, frames, presses, headless)) {
+            float dt = kHeadlessStep;
+            if (!fixedStep) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            engine.advanceFrame(dt);
+            ++frames;
+            if (frames == 1) {
+                // Scripts that stop the game wait for this line instead of guessing how long start-up takes.
+                std::printf("quillfarrow: running; a stop signal ends the run through the quit save\n");
+                std::fflush(stdout);
+            }
+            int fps = engine.time().targetFrameRate;
+            if (!fixedStep && fps > 0) {
+                auto next = last + std::chrono::duration<double>(1.0 / fps);
+                std::this_thread::sleep_until(next);
+            }
         }
-        engine.advanceFrame(dt);
-        ++frames;
-        if (frames == 1) {
-            // Scripts that stop the game wait for this line instead of guessing how long start-up takes.
-            std::printf("quillfarrow: running; a stop signal ends the run through the quit save\n");
-            std::fflush(stdout);
-        }
-        int fps = engine.time().targetFrameRate;
-        if (!fixedStep && fps > 0) {
-            auto next = last + std::chrono::duration<double>(1.0 / fps);
-            std::this_thread::sleep_until(next);
+    };
+    // A bad data file met while building a scene: what the player earned so far is
+    // saved before anything else. A command-line run then stops with the reason;
+    // started from the desktop, the game says so and goes back to the menu once.
+    bool backToMenu = false;
+    for (;;) {
+        try {
+            if (!backToMenu) engine.loadSceneNow(scene);
+            runFrames();
+            break;
+        } catch (const std::exception& e) {
+            const bool saved = engine.store().save();
+            std::fprintf(stderr, "quillfarrow: %s\n", e.what());
+            if (!saved)
+                std::fprintf(stderr, "quillfarrow: the player profile could not be saved: %s\n",
+                             engine.store().saveProblem().c_str());
+            if (!o.desktopLaunch || backToMenu) {
+                services.onResolutionRequest = nullptr;
+                services.onQualityChange = nullptr;
+                services.onVibrate = nullptr;
+                AppServices::setCurrent(nullptr);
+                return 1;
+            }
+            backToMenu = true;
+            engine.store().addNotice(std::string("The ride could not start: ") + e.what());
+            engine.loadSceneNow("Garage 1");
         }
     }
 

@@ -684,6 +684,11 @@ void Engine::advanceFrame(float dt) {
     }
     compactComponents();
     forEachModule([&](EngineModule& mod) { mod.endFrame(); });
+    // Whatever the player earned or spent this frame is on disk before the next
+    // one, so a crash or a power cut on a result panel loses nothing. A profile
+    // that cannot be written is retried at the usual points instead (scene
+    // switch, focus loss, quit), not every frame.
+    if (store_->hasUnsavedChanges() && store_->canSave()) saveStore();
     if (quitRequested_ && !quitSaved_) {
         quitSaved_ = true;
         onQuit.invoke();

@@ -45,7 +45,8 @@ using Template = std::function<SceneObject&()>;
 //  6. animators
 //  7. onLateFrame
 //  8. interface pass, then rendering
-//  9. end-of-frame waits, deferred destruction, a pending synchronous scene load
+//  9. end-of-frame waits, deferred destruction, a pending synchronous scene load,
+//     a save of whatever the store holds unsaved
 class Engine {
 public:
     Engine();
@@ -83,7 +84,8 @@ public:
     // ---- store
     KeyValueStore& store() { return *store_; }
     void setStore(std::unique_ptr<KeyValueStore> store);
-    // Flushes the store (scene switch, quit, focus loss, minimise). False when the
+    // Flushes the store (the end of any frame that changed it, scene switch, quit,
+    // focus loss, minimise). False when the
     // write failed; onSaveFailed hears of it too, whoever asked for the save.
     bool saveStore();
     EventList<> onSaveFailed;

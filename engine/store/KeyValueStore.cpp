@@ -8,7 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <system_error>
 #include <thread>
 
@@ -20,9 +23,12 @@ namespace {
 enum StoredType : int { kInt = 0, kFloat = 1, kString = 2 };
 
 // IF NOT EXISTS: another copy of the game may create it between our check and here.
-constexpr const char* kCreateSchema =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
-    " ival INTEGER, fval REAL, sval TEXT)";
+#define QF_KV_COLUMNS \
+    "kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval REAL, sval TEXT)"
+constexpr const char* kCreateSchema = "CREATE TABLE IF NOT EXISTS " QF_KV_COLUMNS;
+// What sqlite_master holds for it (SQLite drops the IF NOT EXISTS); every build wrote this.
+constexpr const char* kStoredSchema = "CREATE TABLE " QF_KV_COLUMNS;
+#undef QF_KV_COLUMNS
 
 // Saves happen at scene switches; they should not stall long behind another program.
 constexpr int kSaveLockWaitMs = 1000;
@@ -70,54 +76,39 @@ std::string columnText(sqlite3_stmt* s, int col) {
     return p ? std::string(p, size_t(n)) : std::string();
 }
 
-// Only the game's own objects: the kv table and its key index. Anything else
-// (triggers, views, other tables or indexes) makes the file foreign.
-// Returns SQLITE_OK and sets `empty`, SQLITE_CORRUPT for a foreign file, or the error.
+// Only the game's own objects, exactly as SQLite keeps them: the kv table as we
+// create it and its key index. A column, constraint or generated column we did
+// not write (hidden ones too) would change what a save does, so it makes the
+// file foreign, as do triggers, views and other tables or indexes.
 int checkSchema(sqlite3* db, bool& empty) {
-    Statement objects(db, "SELECT type, name FROM sqlite_master");
+    Statement objects(db, "SELECT type, name, tbl_name, sql FROM sqlite_master");
     if (!objects) return objects.rc;
     int n = 0;
-    bool table = false;
+    bool table = false, index = false;
     int step;
     while ((step = sqlite3_step(objects.stmt)) == SQLITE_ROW) {
-        std::string type = columnText(objects.stmt, 0), name = columnText(objects.stmt, 1);
+        const std::string type = columnText(objects.stmt, 0), name = columnText(objects.stmt, 1),
+                          owner = columnText(objects.stmt, 2);
+        const bool noSql = sqlite3_column_type(objects.stmt, 3) == SQLITE_NULL;
         ++n;
-        if (type == "table" && name == "kv") table = true;
-        else if (!(type == "index" && name == "sqlite_autoindex_kv_1")) return SQLITE_CORRUPT;
+        if (type == "table" && name == "kv" && owner == "kv" && !noSql && columnText(objects.stmt, 3) == kStoredSchema)
+            table = true;
+        else if (type == "index" && name == "sqlite_autoindex_kv_1" && owner == "kv" && noSql)
+            index = true;
+        else
+            return SQLITE_CORRUPT;
     }
     if (step != SQLITE_DONE) return step;
     empty = n == 0;
     if (empty) return SQLITE_OK;
-    if (!table) return SQLITE_CORRUPT;
-
-    // The known columns, with the key as the only primary key; columns a newer
-    // build added are kept as long as our inserts can leave them out.
-    Statement info(db, "PRAGMA table_info(kv)");
-    if (!info) return info.rc;
-    static const char* const known[] = {"key", "type", "ival", "fval", "sval"};
-    int found = 0;
-    while ((step = sqlite3_step(info.stmt)) == SQLITE_ROW) {
-        std::string name = columnText(info.stmt, 1);
-        int notNull = sqlite3_column_int(info.stmt, 3);
-        bool hasDefault = sqlite3_column_type(info.stmt, 4) != SQLITE_NULL;
-        int pk = sqlite3_column_int(info.stmt, 5);
-        int index = -1;
-        for (int i = 0; i < 5; ++i)
-            if (name == known[i]) index = i;
-        if (index < 0) {
-            if (pk != 0 || (notNull && !hasDefault)) return SQLITE_CORRUPT;
-            continue;
-        }
-        if ((index == 0) != (pk == 1) || (index != 0 && pk != 0)) return SQLITE_CORRUPT;
-        found |= 1 << index;
-    }
-    if (step != SQLITE_DONE) return step;
-    return found == 0x1f ? SQLITE_OK : SQLITE_CORRUPT;
+    return table && index && n == 2 ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
 // Reads kv rows into out (keys already there are kept). Returns the final step
-// code: SQLITE_DONE when the whole table was read.
-int scanRows(sqlite3* db, const char* sql, std::map<std::string, KeyValueStore::Value>& out) {
+// code: SQLITE_DONE when the whole table was read. A number out of range reads
+// as the nearest one; a row whose value is not a number where one belongs is
+// left out (the key reads as its default) and counted in `reset`.
+int scanRows(sqlite3* db, const char* sql, std::map<std::string, KeyValueStore::Value>& out, std::set<std::string>& reset) {
     Statement rows(db, sql);
     if (!rows) return rows.rc;
     int step;
@@ -125,13 +116,35 @@ int scanRows(sqlite3* db, const char* sql, std::map<std::string, KeyValueStore::
         if (sqlite3_column_type(rows.stmt, 0) == SQLITE_NULL) continue;
         std::string key = columnText(rows.stmt, 0);
         if (out.count(key)) continue;
+        const int valueType = sqlite3_column_type(rows.stmt, 2);
+        const int floatType = sqlite3_column_type(rows.stmt, 3);
         switch (sqlite3_column_int(rows.stmt, 1)) {
-            case kInt: out[key] = int(sqlite3_column_int64(rows.stmt, 2)); break;
-            case kFloat: {
-                double d = sqlite3_column_double(rows.stmt, 3);
-                if (std::isfinite(d) && std::abs(d) <= 3.4e38) out[key] = float(d);
+            case kInt:
+                if (valueType == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(rows.stmt, 2);
+                    out[key] = int(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
+                } else if (valueType == SQLITE_FLOAT && !std::isnan(sqlite3_column_double(rows.stmt, 2))) {
+                    const double d = sqlite3_column_double(rows.stmt, 2);
+                    out[key] = int(std::clamp<double>(std::trunc(d), std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+                } else {
+                    reset.insert(key);
+                }
                 break;
-            }
+            case kFloat:
+                if (floatType == SQLITE_FLOAT || floatType == SQLITE_INTEGER) {
+                    const double d = sqlite3_column_double(rows.stmt, 3);
+                    if (std::isnan(d)) {
+                        reset.insert(key);
+                        break;
+                    }
+                    const double limit = std::numeric_limits<float>::max();
+                    out[key] = float(std::clamp(d, -limit, limit));
+                } else {
+                    reset.insert(key);
+                }
+                break;
             case kString: out[key] = columnText(rows.stmt, 4); break;
             default: break;  // a type from a newer build: leave its row untouched
         }
@@ -140,11 +153,48 @@ int scanRows(sqlite3* db, const char* sql, std::map<std::string, KeyValueStore::
 }
 
 // Every row that can still be read: from the front until a damaged page, then
-// from the back up to it.
-bool readAllRows(sqlite3* db, std::map<std::string, KeyValueStore::Value>& out) {
-    if (scanRows(db, "SELECT key, type, ival, fval, sval FROM kv", out) == SQLITE_DONE) return true;
-    scanRows(db, "SELECT key, type, ival, fval, sval FROM kv ORDER BY rowid DESC", out);
-    return false;
+// from the back up to it. Returns the front read's final code (SQLITE_DONE: all).
+int readAllRows(sqlite3* db, std::map<std::string, KeyValueStore::Value>& out, std::set<std::string>& reset) {
+    int step = scanRows(db, "SELECT key, type, ival, fval, sval FROM kv", out, reset);
+    if (step == SQLITE_DONE) return step;
+    scanRows(db, "SELECT key, type, ival, fval, sval FROM kv ORDER BY rowid DESC", out, reset);
+    return step;
+}
+
+// A file cut short (a full disk, a copy that stopped) claims more pages than it
+// has, and SQLite then refuses all of it. A copy trimmed to whole pages, read
+// with SQLite's writable-schema leniency, still gives the rows before the cut.
+void readTruncatedCopy(const std::filesystem::path& file, std::map<std::string, KeyValueStore::Value>& out,
+                       std::set<std::string>& reset, long long* deadline) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = fs::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (dir / "quillfarrow-salvage-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return;
+    const fs::path copyDir = pattern;
+    const fs::path copy = copyDir / "profile.db";
+    if (fs::copy_file(file, copy, ec) && !ec) {
+        unsigned char header[100] = {};
+        if (FILE* f = std::fopen(copy.c_str(), "rb")) {
+            const size_t got = std::fread(header, 1, sizeof header, f);
+            std::fclose(f);
+            long pageSize = (long(header[16]) << 8) | header[17];
+            if (pageSize == 1) pageSize = 65536;
+            const auto size = fs::file_size(copy, ec);
+            if (got == sizeof header && pageSize >= 512 && !ec) fs::resize_file(copy, size / pageSize * pageSize, ec);
+        }
+        sqlite3* db = nullptr;
+        if (!ec && sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            configure(db, deadline, 0);
+            // Writable schema only works outside defensive mode; this copy is thrown away.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+            readAllRows(db, out, reset);
+        }
+        sqlite3_close_v2(db);
+    }
+    fs::remove_all(copyDir, ec);
 }
 
 // A URI that names exactly this path, whatever characters it holds.
@@ -243,6 +293,11 @@ std::string KeyValueStore::takePlayerMessage() {
     return openNotice_;
 }
 
+void KeyValueStore::addNotice(const std::string& notice) {
+    openNotice_ = noticeTaken_ || openNotice_.empty() ? notice : openNotice_ + " " + notice;
+    noticeTaken_ = false;
+}
+
 KeyValueStore::Open KeyValueStore::tryOpenForWriting(int lockWaitMs) {
     closeDatabase();
     startBudget(lockWaitMs);
@@ -315,44 +370,69 @@ void KeyValueStore::openDatabase() {
     }
     if (r == Open::Ok) {
         saveProblem_.clear();
-        load();
-        return;
+        if (load()) {
+            noteResetValues();
+            return;
+        }
+        // A read that stopped early is not the whole profile: never save over it.
+        values_.clear();
+        resetValues_.clear();
     }
-    if (r == Open::Unreadable) {
+    if (r == Open::Ok || r == Open::Unreadable) {
         salvageAndMoveAside();
+        noteResetValues();
         return;
     }
     // Cannot write: keep the player's values for this session and retry at each save.
     closeDatabase();
     std::string why = saveProblem_;
-    if (openReadOnly()) load();
+    const bool whole = openReadOnly() && load();
     closeDatabase();
     saveProblem_ = why;
+    if (!whole && !values_.empty()) {
+        // Part of a profile we cannot write either: a later save must not replace the rest.
+        memoryOnly_ = true;
+        saveProblem_ = "the profile could not be read in full";
+    }
+    noteResetValues();
 }
 
-void KeyValueStore::load() {
+bool KeyValueStore::load() {
     startBudget();
-    readAllRows(db_, values_);
+    return readAllRows(db_, values_, resetValues_) == SQLITE_DONE;
+}
+
+void KeyValueStore::noteResetValues() {
+    if (resetValues_.empty()) return;
+    const std::string reset = resetValues_.size() == 1 ? "A saved value could not be read and was reset."
+                                                : "Some saved values could not be read and were reset.";
+    openNotice_ = openNotice_.empty() ? reset : openNotice_ + " " + reset;
 }
 
 void KeyValueStore::salvageAndMoveAside() {
     // What can still be read, first as a normal reader (it sees a journal's
-    // committed rows), then ignoring journals and locks.
+    // committed rows), then from a copy trimmed to whole pages, then ignoring
+    // journals and locks.
     std::map<std::string, Value> rows;
     closeDatabase();
     {
         std::error_code ec;
         std::filesystem::path file = std::filesystem::absolute(path_, ec);
         const char* vfs = options_.vfs.empty() ? nullptr : options_.vfs.c_str();
+        int step = SQLITE_CORRUPT;
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, vfs) == SQLITE_OK) {
             configure(db_, &deadlineNs_, 0);
             startBudget();
-            readAllRows(db_, rows);
+            step = readAllRows(db_, rows, resetValues_);
         }
         closeDatabase();
+        if ((step & 0xff) == SQLITE_CORRUPT || (step & 0xff) == SQLITE_NOTADB) {
+            startBudget();
+            readTruncatedCopy(file, rows, resetValues_, &deadlineNs_);
+        }
         if (rows.empty() && openReadOnly()) {
             startBudget();
-            readAllRows(db_, rows);
+            readAllRows(db_, rows, resetValues_);
         }
         closeDatabase();
     }

@@ -78,6 +78,8 @@ public:
     // playerMessage() for a screen that opens again and again: a save problem
     // every time, the open notice only the first time.
     std::string takePlayerMessage();
+    // A notice for the next screen that shows the warning line (once, as the open notice).
+    void addNotice(const std::string& notice);
 
 private:
     enum class Open { Ok, Unreadable, Failed };
@@ -85,7 +87,8 @@ private:
     Open tryOpenForWriting(int lockWaitMs);
     bool openReadOnly();
     void salvageAndMoveAside();
-    void load();
+    bool load();  // false: the read stopped before the last row
+    void noteResetValues();
     void closeDatabase();
     void noteFailure(int rc);
     void startBudget(int extraMs = 0);
@@ -100,6 +103,7 @@ private:
     int failedRc_ = 0;      // of the last failed open or write
     int failedErrno_ = 0;
     size_t salvaged_ = 0;
+    std::set<std::string> resetValues_;  // keys whose value was not a number where one belongs
     std::string saveProblem_;
     std::string openNotice_;
     long long deadlineNs_ = 0;  // steady clock; the progress handler stops statements past it

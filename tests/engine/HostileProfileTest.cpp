@@ -59,6 +59,16 @@ constexpr const char* kEndlessTrigger =
     " SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c);"
     " END;";
 
+// Rebuilds kv with the game's columns plus `extra` (a column or a constraint),
+// `options` after the closing parenthesis, and `ival` declared as given.
+std::string withTable(const std::string& extra, const std::string& options = "",
+                      const std::string& ival = "ival INTEGER") {
+    return "CREATE TABLE old AS SELECT * FROM kv; DROP TABLE kv;"
+           " CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, " +
+           ival + ", fval REAL, sval TEXT" + (extra.empty() ? "" : ", " + extra) + ")" + options +
+           "; INSERT INTO kv(key, type, ival, fval, sval) SELECT key, type, ival, fval, sval FROM old; DROP TABLE old;";
+}
+
 struct HostileCase {
     const char* name;
     std::string sql;             // applied to a good profile
@@ -133,6 +143,8 @@ TEST_P(HostileProfileTest, KeepsThePlayersValuesAndSaysWhy) {
     s.setInt("TotalScore", 1300);
     EXPECT_TRUE(s.save());
     EXPECT_TRUE(s.canSave());
+    std::error_code ec;
+    EXPECT_LT(fs::file_size(file) + fs::file_size(file.string() + "-wal", ec), 1u << 20) << "a save blew up the file";
     KeyValueStore again(file);
     EXPECT_TRUE(again.movedAsidePath().empty());
     EXPECT_EQ(again.getInt("TotalScore"), 1300);
@@ -148,8 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"View", "CREATE VIEW scores AS SELECT key FROM kv", DiskFault::None, false, true, "repaired"},
         HostileCase{"ExtraTable", "CREATE TABLE extra(x); INSERT INTO extra VALUES(1)", DiskFault::None, false,
                     true, "repaired"},
+        // Only the game's own schema, as SQLite keeps it, is written to: anything else
+        // (a column, a constraint, a generated column table_info does not list) is
+        // salvaged into a fresh profile.
         HostileCase{"ExtraColumn", "ALTER TABLE kv ADD COLUMN note TEXT; UPDATE kv SET note = 'newer'",
-                    DiskFault::None, false, false, ""},
+                    DiskFault::None, false, true, "repaired"},
+        HostileCase{"HiddenGeneratedColumn",
+                    withTable("g BLOB GENERATED ALWAYS AS (zeroblob(coalesce(ival, 0) * 1000)) STORED"),
+                    DiskFault::None, false, true, "repaired"},
+        HostileCase{"VirtualGeneratedColumn", withTable("g INTEGER GENERATED ALWAYS AS (ival * 2) VIRTUAL"),
+                    DiskFault::None, false, true, "repaired"},
+        HostileCase{"CheckConstraint", withTable("CHECK(coalesce(ival, 0) < 1250)"), DiskFault::None, false, true,
+                    "repaired"},
+        HostileCase{"StrictTable", withTable("", " STRICT"), DiskFault::None, false, true, "repaired"},
+        HostileCase{"ColumnDefault", withTable("", "", "ival INTEGER DEFAULT 99"), DiskFault::None, false, true,
+                    "repaired"},
         HostileCase{"ReadOnlyFolder", "", DiskFault::ReadOnlyFolder, false, false,
                     "Progress cannot be saved: the data folder is not writable (Permission denied)."},
         HostileCase{"ReadOnlyFile", "", DiskFault::ReadOnlyFile, false, false,
@@ -249,6 +274,136 @@ TEST_F(ProfileFileTest, AStoreWithoutAProfileCannotSave) {
     EXPECT_FALSE(s->canSave());
     EXPECT_EQ(s->getInt("TotalScore"), 5);
     EXPECT_EQ(s->playerMessage(), "Progress cannot be saved: the data folder is a file.");
+}
+
+struct StoredNumber {
+    const char* name;
+    const char* row;  // the values after the key: type, ival, fval, sval
+    bool isInt;
+    double expected;  // what it reads as
+    bool reset;       // read as the default, and the player is told
+};
+
+void PrintTo(const StoredNumber& c, std::ostream* os) { *os << c.name; }
+
+class StoredNumberTest : public ProfileFileTest, public ::testing::WithParamInterface<StoredNumber> {};
+
+TEST_P(StoredNumberTest, ReadsAsTheNearestNumberOrTheDefault) {
+    const StoredNumber& c = GetParam();
+    const fs::path file = dir / "profile.db";
+    makeProfile(file, std::string("INSERT INTO kv VALUES('probe', ") + c.row + ")");
+    KeyValueStore s(file);
+    EXPECT_TRUE(s.movedAsidePath().empty());
+    if (c.isInt) {
+        EXPECT_EQ(s.getInt("probe", -7), c.reset ? -7 : int(c.expected));
+    } else {
+        EXPECT_EQ(s.getFloat("probe", -7.0f), c.reset ? -7.0f : float(c.expected));
+    }
+    EXPECT_EQ(s.hasKey("probe"), !c.reset);
+    expectPlayerValues(s);
+    if (c.reset) {
+        EXPECT_NE(s.playerMessage().find("could not be read and was reset"), std::string::npos) << s.playerMessage();
+    } else {
+        EXPECT_EQ(s.playerMessage(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredNumberTest,
+    ::testing::Values(StoredNumber{"IntAboveRange", "0, 3000000000, NULL, NULL", true, 2147483647.0, false},
+                      StoredNumber{"IntBelowRange", "0, -3000000000, NULL, NULL", true, -2147483648.0, false},
+                      StoredNumber{"IntAtTheTop", "0, 2147483647, NULL, NULL", true, 2147483647.0, false},
+                      StoredNumber{"HugeRealAsInt", "0, 1e308, NULL, NULL", true, 2147483647.0, false},
+                      StoredNumber{"HugeNegativeRealAsInt", "0, -1e308, NULL, NULL", true, -2147483648.0, false},
+                      StoredNumber{"FractionAsInt", "0, 41.75, NULL, NULL", true, 41.0, false},
+                      StoredNumber{"TextAsInt", "0, 'lots', NULL, NULL", true, 0, true},
+                      StoredNumber{"BlobAsInt", "0, x'0102', NULL, NULL", true, 0, true},
+                      StoredNumber{"NullInt", "0, NULL, NULL, NULL", true, 0, true},
+                      StoredNumber{"HugeFloat", "1, NULL, 1e300, NULL", false, 3.4028234663852886e38, false},
+                      StoredNumber{"IntAsFloat", "1, NULL, 3, NULL", false, 3.0, false},
+                      StoredNumber{"TextAsFloat", "1, NULL, 'loud', NULL", false, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A profile cut short keeps every row that lay before the cut.
+TEST_F(ProfileFileTest, ATruncatedProfileGivesBackTheRowsBeforeTheCut) {
+    const fs::path good = dir / "good.db";
+    constexpr int kRows = 3010;
+    {
+        KeyValueStore s(good);
+        s.setInt("TotalScore", 12345);
+        ASSERT_TRUE(s.save());  // the first row, at the front of the file
+        for (int i = 0; i < kRows; ++i) s.setString("row" + std::to_string(i), std::string(100, 'x') + std::to_string(i));
+        ASSERT_TRUE(s.save());
+    }
+    const std::string bytes = readAll(good);
+    for (double fraction : {0.2, 0.5, 0.5 + 1.0 / 3000, 0.8}) {
+        SCOPED_TRACE(fraction);
+        const size_t cut = size_t(double(bytes.size()) * fraction);
+        // Rows on the table's pages that end before the cut.
+        long before = 0;
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(good.c_str(), &db), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db,
+                                         "SELECT coalesce(sum(ncell), 0) FROM dbstat WHERE name = 'kv'"
+                                         " AND pagetype = 'leaf' AND pageno * pgsize <= ?1",
+                                         -1, &st, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_int64(st, 1, (sqlite3_int64)cut);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            before = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+        ASSERT_GT(before, 0);
+        const fs::path file = dir / ("cut-" + std::to_string(cut)) / "profile.db";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes.substr(0, cut);
+
+        KeyValueStore s(file);
+        ASSERT_FALSE(s.movedAsidePath().empty());
+        EXPECT_EQ(readAll(s.movedAsidePath()), bytes.substr(0, cut)) << "the original changed";
+        EXPECT_NE(s.playerMessage().find("repaired"), std::string::npos) << s.playerMessage();
+        EXPECT_EQ(s.getInt("TotalScore"), 12345);
+        EXPECT_GE(long(s.salvagedCount()), before);
+        EXPECT_LE(s.salvagedCount(), size_t(kRows + 1));
+        for (int i = 0; i < kRows; ++i) {
+            const std::string key = "row" + std::to_string(i);
+            if (s.hasKey(key)) {
+                ASSERT_EQ(s.getString(key), std::string(100, 'x') + std::to_string(i)) << key;
+            }
+        }
+        KeyValueStore again(file);
+        EXPECT_TRUE(again.movedAsidePath().empty());
+        EXPECT_EQ(again.getInt("TotalScore"), 12345);
+    }
+}
+
+// A read that runs out of time is not the whole profile: it is kept aside,
+// never written over.
+TEST_F(ProfileFileTest, AReadCutShortIsNeverSavedOver) {
+    const fs::path file = dir / "profile.db";
+    {
+        KeyValueStore s(file);
+        for (int i = 0; i < 200000; ++i) s.setInt("filler" + std::to_string(i), i);
+        ASSERT_TRUE(s.save());
+        s.setInt("TotalScore", 12345);  // the last row: a read cut short misses it
+        ASSERT_TRUE(s.save());
+    }
+    const std::string original = readAll(file);
+    KeyValueStore::OpenOptions hurried;
+    hurried.statementBudgetMs = 1;
+    {
+        KeyValueStore s(file, hurried);
+        ASSERT_FALSE(s.movedAsidePath().empty()) << "a partial read was taken as the whole profile";
+        EXPECT_TRUE(readAll(s.movedAsidePath()) == original) << "the original changed";
+        EXPECT_NE(s.playerMessage(), "");
+        s.setInt("TotalScore", s.getInt("TotalScore") + 10);
+        s.save();
+        KeyValueStore kept(s.movedAsidePath());
+        EXPECT_EQ(kept.getInt("TotalScore"), 12345);
+    }
 }
 
 }  // namespace

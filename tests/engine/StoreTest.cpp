@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "FaultyVfs.h"
 #include "engine/core/Engine.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -175,27 +176,36 @@ TEST_F(StoreTest, FailedSaveKeepsChangesPendingUntilItSucceeds) {
 }
 
 TEST_F(StoreTest, AWriteFailingInsideTheTransactionFailsTheWholeSave) {
-    // A table that refuses one key: the change saved before it in the same round must go too.
-    makeDatabase(file,
-                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, ival INTEGER, fval REAL,"
-                 " sval TEXT, CHECK (key <> 'b'));"
-                 "INSERT INTO kv(key, type, ival) VALUES('a', 0, 1)");
-    KeyValueStore s(file);
+    // The disk fills while a round of changes is written: the change saved before
+    // the failing write in the same round must go too. (A schema that refuses a
+    // key is not the game's own and never opens for writing.)
+    KeyValueStore::OpenOptions options;
+    options.vfs = qf::test::faultyVfs();
+    {
+        KeyValueStore first(file);
+        first.setInt("a", 1);
+        ASSERT_TRUE(first.save());
+    }
+    KeyValueStore s(file, options);
     ASSERT_EQ(s.getInt("a"), 1);
     s.setInt("a", 2);
-    s.setInt("b", 3);
+    for (int i = 0; i < 2000; ++i) s.setString("b" + std::to_string(i), std::string(100, 'b'));
+    qf::test::setDiskFault(qf::test::DiskFault::Full);
     EXPECT_FALSE(s.save());
+    qf::test::setDiskFault(qf::test::DiskFault::None);
     EXPECT_TRUE(s.hasUnsavedChanges());
     {
         KeyValueStore reader(file);
         EXPECT_EQ(reader.getInt("a"), 1);
-        EXPECT_FALSE(reader.hasKey("b"));
+        EXPECT_FALSE(reader.hasKey("b0"));
+        EXPECT_FALSE(reader.hasKey("b1999"));
     }
-    s.deleteKey("b");
+    for (int i = 1; i < 2000; ++i) s.deleteKey("b" + std::to_string(i));
     EXPECT_TRUE(s.save());
     KeyValueStore again(file);
     EXPECT_EQ(again.getInt("a"), 2);
-    EXPECT_FALSE(again.hasKey("b"));
+    EXPECT_EQ(again.getString("b0"), std::string(100, 'b'));
+    EXPECT_FALSE(again.hasKey("b1"));
 }
 
 TEST_F(StoreTest, NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue) {

@@ -14,9 +14,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/Game.h"
+#include "app/Options.h"
 #include "tests/scenario/GameLaunch.h"
 
 namespace {
@@ -197,8 +200,8 @@ TEST_F(Reliability, ADesktopLaunchWithAnUnusableDataFolderPlaysOn) {
     EXPECT_NE(text.find("Progress cannot be saved"), std::string::npos) << text;
 }
 
-// The gameplay start clamps the stored level on its first frame; only the quit
-// save writes that. Each stop signal must reach it.
+// The gameplay start clamps the stored level on its first frame, and that frame
+// saves it. Each stop signal must end the run through the frame loop's stop.
 TEST_F(Reliability, AStopSignalEndsAHeadlessRunThroughTheQuitSave) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         const fs::path data = dir / ("data" + std::to_string(sig));
@@ -208,16 +211,102 @@ TEST_F(Reliability, AStopSignalEndsAHeadlessRunThroughTheQuitSave) {
                         {}, dir / "err");
         ASSERT_GT(game.pid, 0);
         const bool running = game.waitForLine(kRunning);
-        // The scene switch saved level 99; the ride's first frame has clamped it since.
+        // The ride's first frame clamped the level and saved it at once.
         const std::optional<int> stored = storedInt(profile, "CurrentLevel");
         if (running) ASSERT_EQ(kill(game.pid, sig), 0);
         const int status = game.finish();
         ASSERT_TRUE(running) << "the game ended before its first frame:\n" << slurp(dir / "err");
-        ASSERT_EQ(stored, 99);
+        ASSERT_EQ(stored, 24);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << sig << " without saving";
         EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
-        EXPECT_EQ(storedInt(profile, "CurrentLevel"), 24) << "the quit save did not run";
+        EXPECT_EQ(storedInt(profile, "CurrentLevel"), 24);
     }
+}
+
+// The assets with one file replaced by `content`, through QF_ASSETS_DIR.
+fs::path assetsWith(const fs::path& where, const std::string& file, const std::string& content) {
+    const fs::path assets = where / "assets";
+    fs::create_directories(assets);
+    for (const auto& e : fs::directory_iterator(fs::path(QF_SOURCE_DIR) / "assets"))
+        if (e.path().filename() != file) fs::create_symlink(e.path(), assets / e.path().filename());
+    std::ofstream(assets / file) << content;
+    return assets;
+}
+
+// The coins of the session are on disk before the bad file's error ends the run.
+TEST_F(Reliability, ABadFileMetWhileBuildingARideSavesTheProfileFirst) {
+    const fs::path assets = assetsWith(dir, "level_themes.json", "");
+    const fs::path data = dir / "data";
+    std::string err;
+    const int code = runGame("--headless --seconds 5 --data-dir '" + data.string() +
+                                 "' --set TotalScore=1100 --mode 2 --level 0",
+                             "QF_ASSETS_DIR='" + assets.string() + "'")
+                         .code;
+    const std::string text = slurp(dir / "err");
+    EXPECT_EQ(code, 1) << text;
+    EXPECT_NE(text.find("level themes"), std::string::npos) << text;
+    EXPECT_NE(text.find("level_themes.json"), std::string::npos) << text;
+    EXPECT_EQ(storedInt(data / "profile.db", "TotalScore"), 1100) << "the session's coins were lost";
+}
+
+// Started from the desktop, the game keeps what was earned, says why the ride did
+// not start and goes back to the menu.
+TEST_F(Reliability, ADesktopLaunchMeetingABadFileGoesBackToTheMenu) {
+    const fs::path assets = assetsWith(dir, "level_themes.json", "");
+    const fs::path data = dir / "data", dump = dir / "ui.json";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("QF_ASSETS_DIR", assets.c_str(), 1);
+        std::freopen((dir / "err").c_str(), "w", stderr);
+        std::freopen((dir / "out").c_str(), "w", stdout);
+        qf::app::Options o;
+        o.desktopLaunch = true;
+        o.headless = true;
+        o.dataDir = data.string();
+        o.mode = 2;
+        o.level = 0;
+        o.sets = {{"TotalScore", "1100"}, {"IsFirstTime", "1"}};
+        o.seconds = 3.5;
+        o.uiDump = dump.string();
+        const int code = qf::app::runGame(o);
+        std::fflush(stdout);
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "err");
+    EXPECT_EQ(storedInt(data / "profile.db", "TotalScore"), 1100) << slurp(dir / "err");
+    const auto ui = nlohmann::json::parse(slurp(dump));
+    EXPECT_EQ(ui["scene"], "Garage 1");
+    const std::string warning = qf::test::textOf(ui, "Menu Canvas/Warning Panel/Label");
+    EXPECT_NE(warning.find("The ride could not start: level themes"), std::string::npos)
+        << warning << slurp(dir / "out");
+}
+
+// A kill -9 (or a power cut) while the result panel is up keeps the reward just paid.
+TEST_F(Reliability, AKillOnTheResultPanelKeepsTheReward) {
+    const fs::path data = dir / "data";
+    Background game({QF_GAME_EXE, "--headless", "--offline", "--seconds", "600", "--mode", "1", "--level", "0",
+                     "--autopilot", "level", "--set", "TotalScore=100", "--data-dir", data.string()},
+                    {}, dir / "err");
+    ASSERT_GT(game.pid, 0);
+    // The bot says how the level ended once the result panel is up: kill it right then.
+    std::string said;
+    char line[4096];
+    while (game.out && std::fgets(line, sizeof line, game.out)) {
+        said = line;
+        if (said.find("coins 100 before") != std::string::npos) break;
+    }
+    kill(game.pid, SIGKILL);
+    const int status = game.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the panel:\n" << said << slurp(dir / "err");
+    ASSERT_NE(said.find("completed after"), std::string::npos) << said;
+    const std::string before = "coins 100 before, ";
+    const int paid = std::stoi(said.substr(said.find(before) + before.size()));
+    EXPECT_GT(paid, 100);
+    EXPECT_EQ(storedInt(data / "profile.db", "TotalScore"), paid) << "the reward lived only in memory";
 }
 
 }  // namespace
