@@ -80,7 +80,8 @@ void RenderFrame(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    drawnW = engine.screen().width, drawnH = engine.screen().height;
+    // The scene's share; the interface is drawn over it at the window's size.
+    drawnW = renderer.lastFramePlan().width, drawnH = renderer.lastFramePlan().height;
     state.counters["tier"] = renderer.qualityTier();
     state.counters["software_gl"] = renderer.softwareGL() ? 1 : 0;
     state.counters["shadow_casters"] = renderer.lastFrameStats().shadowCasters;
