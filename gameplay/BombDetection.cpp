@@ -4,17 +4,16 @@
 
 void BombDetection::onFirstFrame() { mission::show(bombDiffuseObject, false); }
 
+void BombDetection::onEnable() { objective::arm(arrival_); }
+
 void BombDetection::onTriggerEnter(qf::Collider& other) {
-    if (!mission::isBike(other)) return;
-    if (bikeCollidersInside_++ > 0) return;
+    // The bike has several colliders: the first one in is the arrival.
+    if (!mission::isBike(other) || !objective::arrived(arrival_)) return;
     mission::playPickupSound();
     mission::show(bombDiffuseObject, true);
 }
 
 void BombDetection::onTriggerExit(qf::Collider& other) {
-    if (!mission::isBike(other) || bikeCollidersInside_ == 0) return;
-    if (--bikeCollidersInside_ == 0) mission::show(bombDiffuseObject, false);
+    // It has left only when the last one has.
+    if (mission::isBike(other) && arrival_.exit()) mission::show(bombDiffuseObject, false);
 }
-
-// A hidden zone gets no exits: whatever was inside counts as gone.
-void BombDetection::onDisable() { bikeCollidersInside_ = 0; }

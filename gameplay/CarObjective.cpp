@@ -21,6 +21,13 @@ void reportSuccess() {
     gm->missionInProgress = false;
 }
 
+void arm(ArrivalGate& gate) {
+    const TimeState& t = Engine::current().time();
+    gate.armed(t.fixedTime, t.fixedDeltaTime);
+}
+
+bool arrived(ArrivalGate& gate) { return gate.enter(Engine::current().time().fixedTime); }
+
 bool isBike(const SceneObject& o) { return o.tag == "Bike"; }
 bool isBike(const Collider& c) { return isBike(c.object()); }
 

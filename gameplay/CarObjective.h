@@ -57,4 +57,39 @@ private:
     double last_ = -1e9;
 };
 
+// An objective's trigger that counts the bike riding in. One switched on round a
+// bike that already stands in it (a layout drawn again under a parked bike) counts
+// only after the bike has left it once. Colliders of the bike entering in the first
+// physics step after the switch-on were there already.
+class ArrivalGate {
+public:
+    // From the owner's enable reaction.
+    void armed(double fixedTime, float fixedStep) {
+        inside_ = 0;
+        wasThere_ = false;
+        firstStepEnd_ = fixedTime + 1.5 * double(fixedStep);
+    }
+    // A bike collider entered: true when this is the bike arriving.
+    bool enter(double fixedTime) {
+        if (fixedTime <= firstStepEnd_) wasThere_ = true;
+        return ++inside_ == 1 && !wasThere_;
+    }
+    // A bike collider left: true when it was the last one inside.
+    bool exit() {
+        if (inside_ == 0 || --inside_ > 0) return false;
+        wasThere_ = false;
+        return true;
+    }
+
+private:
+    int inside_ = 0;
+    bool wasThere_ = false;
+    double firstStepEnd_ = -1e9;
+};
+
+// The gate armed now, by the engine's physics clock.
+void arm(ArrivalGate& gate);
+// A bike collider entered now.
+bool arrived(ArrivalGate& gate);
+
 }  // namespace objective

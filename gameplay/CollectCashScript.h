@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "gameplay/CarObjective.h"
 
 // A cash pick-up of a mission: riding into it reaches the mission's goal, and the
 // pick-up and its container go away.
@@ -9,5 +10,10 @@ class CollectCashScript : public qf::Component {
 public:
     qf::Ref<qf::SceneObject> parentObj;  // the pick-up's container
 
+    void onEnable() override;
     void onTriggerEnter(qf::Collider& other) override;
+    void onTriggerExit(qf::Collider& other) override;
+
+private:
+    objective::ArrivalGate arrival_;
 };

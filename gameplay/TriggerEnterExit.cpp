@@ -15,9 +15,10 @@ using namespace qf;
 void TriggerEnterExit::onTriggerEnter(Collider& other) {
     SceneObject& hit = other.object();
     if (hit.tag != ActivatorTag) return;
+    // Several colliders of one bike enter together: the first one is the pass.
+    if (bikeCollidersInside_++ > 0) return;
     GameManager* gm = GameManager::instance.get();
     CanvasManager* hud = CanvasManager::instance.get();
-    // Several colliders of one bike enter together: the first one is the pass.
     if (gm && gm->speedCaptureRunning()) return;
 
     const int quality = GarageUI::GameQualityLevel();
@@ -39,3 +40,10 @@ void TriggerEnterExit::onTriggerEnter(Collider& other) {
         hud->ShowNotification(kLowSpeed);
     }
 }
+
+void TriggerEnterExit::onTriggerExit(Collider& other) {
+    if (other.object().tag == ActivatorTag && bikeCollidersInside_ > 0) --bikeCollidersInside_;
+}
+
+// A hidden trap gets no exits: it counts afresh when shown again.
+void TriggerEnterExit::onDisable() { bikeCollidersInside_ = 0; }

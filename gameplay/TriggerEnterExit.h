@@ -15,4 +15,10 @@ public:
     static constexpr const char* kLowSpeed = "Low Speed";
 
     void onTriggerEnter(qf::Collider& other) override;
+    void onTriggerExit(qf::Collider& other) override;
+    void onDisable() override;
+
+private:
+    // The bike's colliders enter one after another: the first one in is the pass.
+    int bikeCollidersInside_ = 0;
 };

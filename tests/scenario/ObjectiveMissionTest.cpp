@@ -230,6 +230,75 @@ TEST(ObjectiveMissions, AMissionAcceptedRightAfterContinuePaysToo) {
     EXPECT_GT(r.coins(), before);
 }
 
+// The picker draws the layout again while the bike stands parked on its goal: the
+// goal that appears round the bike counts only once the bike has left it and come back.
+struct ParkedCase {
+    const char* name;
+    int mission;
+    const char* goal;
+    bool bagFirst;  // the delivery point: the bag is picked up, then the bike parks on the drop
+};
+
+class ParkedOnTheGoal : public testing::TestWithParam<ParkedCase> {};
+
+TEST_P(ParkedOnTheGoal, CountsOnlyAfterTheBikeHasLeftIt) {
+    const ParkedCase c = GetParam();
+    Ride r;
+    r.accept(c.mission);
+    const int wanted = r.picker(c.mission).random;
+    ASSERT_NE(r.part(c.mission, c.goal), nullptr);
+    const Vec3 spot = r.part(c.mission, c.goal)->transform().position();
+    // Given up, the bike parked where the goal was, the mission picked until that layout comes again.
+    r.hud().CancelMission();
+    r.place(spot);
+    for (int tries = 0; tries < 40; ++tries) {
+        r.accept(c.mission);
+        if (r.picker(c.mission).random == wanted) break;
+        r.hud().CancelMission();
+        r.city.frames(1);
+    }
+    ASSERT_EQ(r.picker(c.mission).random, wanted);
+    SceneObject* goal = r.part(c.mission, c.goal);
+    if (c.bagFirst) {
+        r.city.frames(2);  // a physics step with the bike out of the bag's reach
+        r.rideInto(r.part(c.mission, "MoneyBag"));
+        ASSERT_FALSE(r.part(c.mission, "MoneyBag")->activeInHierarchy()) << "the bag is taken";
+        ASSERT_NE(r.city.button("OkayButton"), nullptr);
+        r.city.button("OkayButton")->click();
+        // The drop appears round the parked bike: the bag was taken from the drop's own spot.
+        goal->setActive(false);
+        r.place(spot);
+        goal->setActive(true);
+    }
+    ASSERT_TRUE(goal->activeInHierarchy());
+    const int before = r.coins();
+    r.city.frames(10);
+    EXPECT_FALSE(r.mission(c.mission).isMissionComplete) << "completed under the parked bike";
+    EXPECT_FALSE(CitySession::shown(r.hud().missionCompletePanel));
+    EXPECT_EQ(r.coins(), before);
+    if (c.mission == kBomb) { EXPECT_FALSE(panelOf(goal)->activeInHierarchy()) << "no defuse panel yet"; }
+    if (c.mission == kBag && !c.bagFirst) { EXPECT_TRUE(goal->activeInHierarchy()) << "the bag stays"; }
+
+    r.rideAway();
+    r.rideInto(goal);
+    if (c.mission == kBomb) {
+        EXPECT_TRUE(panelOf(goal)->activeInHierarchy()) << "riding in again reaches the bomb";
+    } else if (c.mission == kBag && !c.bagFirst) {
+        EXPECT_FALSE(goal->activeInHierarchy()) << "riding in again picks the bag up";
+    } else {
+        r.city.frames(3);
+        EXPECT_TRUE(CitySession::shown(r.hud().missionCompletePanel)) << "riding in again counts";
+        EXPECT_GT(r.coins(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Objectives, ParkedOnTheGoal,
+                         testing::Values(ParkedCase{"Cash", kCash, "CashBag/Cash", false},
+                                         ParkedCase{"Bomb", kBomb, "Bomb", false},
+                                         ParkedCase{"Bag", kBag, "MoneyBag", false},
+                                         ParkedCase{"Delivery", kBag, "DeliveryPoint", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- bomb
 
 struct DefuseCase {

@@ -16,6 +16,7 @@
 #include "gameplay/TriggerEnterExit.h"
 #include "platform/AppServices.h"
 #include "tests/scenario/CitySession.h"
+#include "ui/GameplayNotification.h"
 
 namespace {
 
@@ -174,6 +175,29 @@ TEST(SpeedTraps, ABikeRidingThroughATrapIsCaught) {
     EXPECT_TRUE(city.gm().speedCaptureRunning());
     city.seconds(4);
     EXPECT_EQ(coins(city), 2000);
+}
+
+// Every collider of the bike crosses the trap; the rider is told once a pass.
+TEST(SpeedTraps, ASlowPassIsToldLowSpeedOnce) {
+    CitySession city({FreeMode, 0, 1, 0});
+    TriggerEnterExit* t = trap(city, 100);
+    ASSERT_NE(t, nullptr);
+    t->object().setActive(true);
+    const Vec3 at = t->object().transform().position();
+    const Vec3 along = t->object().transform().rotation() * Vec3(1, 0, 0);
+    Rigidbody& body = *city.bike().object().component<Rigidbody>();
+    auto pass = [&] {
+        city.bike().transform().setPositionAndRotation(at - along * 6.0f + Vec3(0, 0.1f, 0), math::lookRotation(along));
+        body.setVelocity(along * 12.0f);
+        city.seconds(1.2f);
+    };
+    pass();
+    EXPECT_FALSE(city.gm().speedCaptureRunning());
+    EXPECT_EQ(city.engine.findObjectsOfType<GameplayNotification>(true).size(), 1u) << "one pass, one notice";
+    city.seconds(GameplayNotification::kLifetime + 0.5f);
+    ASSERT_EQ(city.engine.findObjectsOfType<GameplayNotification>(true).size(), 0u);
+    pass();
+    EXPECT_EQ(city.engine.findObjectsOfType<GameplayNotification>(true).size(), 1u) << "the next pass is told again";
 }
 
 }  // namespace
