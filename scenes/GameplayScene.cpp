@@ -1,5 +1,6 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/MedalTable.h"
+#include "screens/Radar.h"
 
 #include "bike/BikeCamera.h"
 #include "bike/Skidmarks.h"
@@ -168,6 +169,7 @@ void buildGameplayScene(Scene&) {
     HudControls::addKeyboardPedals(createObject("Key Pedals"), rig);
 
     CanvasManager& canvas = buildGameplayHud({parts.canvas});
+    if (auto* radar = canvas.object().componentInChildren<Radar>(true)) radar->roads = city.roads;
     canvas.rightControls = parts.rightControls;
     canvas.leftControls = parts.leftControls;
     if (SettingsPanel* s = canvas.settings.get()) {

@@ -11,6 +11,7 @@
 #include "screens/MenuPanels.h"
 #include "screens/MissionPicker.h"
 #include "screens/PromoBanners.h"
+#include "screens/Radar.h"
 #include "screens/UiStyle.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -232,6 +233,10 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
     claim.findChild("Label")->component<Text>()->fontSize = 18;
     claim.setActive(false);
     hud.Claim5xRewardButton = claim;
+
+    // The radar, on the left between the coins and the steering buttons.
+    SceneObject& radar = node(info, "Radar", {0, 1}, {110, -432}, {180, 180});
+    radar.addComponent<Radar>().raycastTarget = false;
 
     SceneObject& timerBox = box(info, "timerBg", {0.5f, 1}, {0, -112}, {150, 48});
     Text& timerText = text(timerBox, "TimerText", "Time", 26, {0.5f, 0.5f}, {0, 0}, {140, 40});

@@ -43,6 +43,7 @@
 #include "ui/GarageUI.h"
 #include "ui/MissionButton.h"
 #include "ui/SettingsPanel.h"
+#include "ui/RideOptions.h"
 
 
 namespace qf::content {
@@ -460,7 +461,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     SettingsPanel& s = host.addComponent<SettingsPanel>();
     s.inGameplay = inGameplay;
     Ref<SettingsPanel> ref(&s);
-    SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 560});
+    SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 624});
     box.addComponent<style::Face>(kInk).sheen = false;
     label(box, "Title", "SETTINGS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
 
@@ -570,6 +571,22 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         toggle(box, "Traffic On Button", "Traffic On", {620, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(true); }), nullptr);
         toggle(box, "Traffic Off Button", "Traffic Off", {765, y}, on(ref, [](SettingsPanel& p) { p.ISTraffic(false); }), nullptr);
     }
+    // The ride's own options: the city radar and the ghost of the best ride.
+    y -= 64;
+    RideOptions& ride = host.addComponent<RideOptions>();
+    Ref<RideOptions> rideRef(&ride);
+    auto rideOn = [rideRef](std::function<void(RideOptions&)> fn) {
+        return [rideRef, fn = std::move(fn)] {
+            if (RideOptions* r = rideRef.get()) fn(*r);
+        };
+    };
+    row("Radar", y);
+    toggle(box, "Radar On Button", "On", {300, y}, rideOn([](RideOptions& r) { r.RadarButton(true); }), &ride.RadarOnMark);
+    toggle(box, "Radar Off Button", "Off", {445, y}, rideOn([](RideOptions& r) { r.RadarButton(false); }), &ride.RadarOffMark);
+    label(box, "Ghost Label", "Ghost", 24, {0, 1}, {590, y}, {120, 50}, TextAnchor::MiddleLeft);
+    toggle(box, "Ghost On Button", "On", {690, y}, rideOn([](RideOptions& r) { r.GhostButton(true); }), &ride.GhostOnMark);
+    toggle(box, "Ghost Off Button", "Off", {825, y}, rideOn([](RideOptions& r) { r.GhostButton(false); }), &ride.GhostOffMark);
+    ride.refresh();
     return s;
 }
 
