@@ -1,6 +1,5 @@
 #include "bots/Autopilot.h"
 
-#include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -22,31 +21,25 @@ const std::vector<std::string>& Autopilot::names() {
 }
 
 void Autopilot::holdLane() {
-    BikeCamera* cam = camera.get();
-    BikeControl* bike = cam ? cam->bikeScript.get() : nullptr;
+    BikeControl* bike = rideBike();
     if (!bike) return;
     const Transform& t = bike->transform();
     // Aim back at the lane centre a few metres ahead, then steer onto that heading.
     float offset = laneX - t.position().x;
     float wantedYaw = math::clamp(offset * 3.0f, -12.0f, 12.0f);
     float error = math::deltaAngle(t.eulerAngles().y, wantedYaw);
-    cam->BikeSteer(math::clamp(error * 0.08f, -1.0f, 1.0f));
+    steer(math::clamp(error * 0.08f, -1.0f, 1.0f));
 }
 
 void Autopilot::finish() {
-    if (BikeCamera* cam = camera.get()) {
-        cam->BikeAccelForward(0);
-        cam->BikeAccelBack(0);
-        cam->BikeSteer(0);
-        cam->BikeShift(false);
-    }
+    letGo();
+    nitro(false);
     done_ = true;
     if (quitWhenDone) Engine::current().quit();
 }
 
 void Autopilot::onFrame() {
-    BikeCamera* cam = camera.get();
-    BikeControl* bike = cam ? cam->bikeScript.get() : nullptr;
+    BikeControl* bike = rideBike();
     if (done_ || !bike) return;
     const float dt = Time::deltaTime();
     elapsed_ += dt;
@@ -63,26 +56,26 @@ void Autopilot::onFrame() {
     switch (kind) {
     case Kind::FullThrottle:
         holdLane();
-        cam->BikeAccelForward(1);
+        throttle(1);
         if (elapsed_ >= runTime) finish();
         break;
 
     case Kind::BrakeTest:
         if (phase_ == 0) {
             holdLane();
-            cam->BikeAccelForward(1);
+            throttle(1);
             if (bike->speed >= brakeFromSpeed) {
                 // Off the throttle first, so the engine brakes the front wheel too.
-                cam->BikeAccelForward(0);
-                cam->BikeSteer(0);
+                throttle(0);
+                steer(0);
                 brakeStart_ = bike->transform().position();
                 next();
             }
         } else if (phase_ == 1) {
             if (phaseTime_ >= 0.1f) {
                 // Into a gentle bend: the locked rear steps out and marks the road.
-                cam->BikeHandBrake(true);
-                cam->BikeSteer(brakeSteer);
+                handBrake(true);
+                steer(brakeSteer);
                 next();
             }
         } else if (phase_ == 2) {
@@ -91,7 +84,7 @@ void Autopilot::onFrame() {
                 next();
             }
         } else if (phaseTime_ >= 1) {
-            cam->BikeHandBrake(false);
+            handBrake(false);
             finish();
         }
         break;
@@ -99,8 +92,8 @@ void Autopilot::onFrame() {
     case Kind::WallCrash:
         if (phase_ == 0) {
             holdLane();
-            cam->BikeAccelForward(1);
-            cam->BikeShift(true);
+            throttle(1);
+            nitro(true);
             if (!launched_) {
                 if (SceneObject* wall = Engine::current().find("Far Wall")) {
                     const BoxCollider* box = wall->component<BoxCollider>();
@@ -114,9 +107,9 @@ void Autopilot::onFrame() {
             }
             if (bike->crash) {
                 crashed_ = true;
-                cam->BikeAccelForward(0);
-                cam->BikeShift(false);
-                cam->BikeSteer(0);
+                throttle(0);
+                nitro(false);
+                steer(0);
                 next();
             }
         } else if (phaseTime_ >= 4) {

@@ -4,13 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "bots/BikeRider.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
-
-namespace qf {
-class BikeCamera;
-}
 
 namespace qf::content {
 
@@ -24,7 +19,7 @@ namespace qf::content {
 //                 then waits for him to be seated again. The throttle on the flat
 //                 tops out short of a crash, so a short run before the wall the bike
 //                 is launched at `launchSpeed`, as off a ramp.
-class Autopilot : public Component {
+class Autopilot : public BikeRider {
 public:
     enum class Kind { FullThrottle, BrakeTest, WallCrash };
 
@@ -32,7 +27,6 @@ public:
     static const std::vector<std::string>& names();
 
     Kind kind = Kind::FullThrottle;
-    Ref<BikeCamera> camera;
     float laneX = 0;           // world x of the lane centre; the lane runs along +z
     float runTime = 20;        // full-throttle length, seconds
     float brakeFromSpeed = 100;

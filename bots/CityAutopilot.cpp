@@ -78,10 +78,8 @@ void CityAutopilot::startRider() {
 }
 
 void CityAutopilot::onFrame() {
-    GameManager* gm = GameManager::instance.get();
-    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
-    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    if (!cam || !bike) return;
+    BikeControl* bike = rideBike();
+    if (!rideCamera() || !bike) return;
     reportResult();
     switch (kind) {
     case Kind::Idle:
@@ -105,21 +103,18 @@ void CityAutopilot::onFrame() {
         }
         break;
     case Kind::FullThrottle:
-        cam->BikeAccelForward(1);
+        throttle(1);
         break;
     case Kind::SteerOff:
-        cam->BikeAccelForward(1);
-        cam->BikeSteer(1);
+        throttle(1);
+        steer(1);
         break;
     case Kind::Level:
         if (!started_) startRider();
         if (!arrived_ && bike->once) {
             arrived_ = true;
             if (LevelRider* r = rider_.get()) r->setEnabled(false);
-            cam->BikeAccelForward(0);
-            cam->BikeAccelBack(0);
-            cam->BikeSteer(0);
-            cam->BikeHandBrake(true);
+            standStill();
             std::printf("quillfarrow: autopilot level reached the end of level %d after %.1f s\n",
                         GameManager::currentLevelNum, Engine::current().time().time - startTime_);
         }

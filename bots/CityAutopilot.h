@@ -4,8 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "bots/BikeRider.h"
 
 namespace qf::content {
 
@@ -26,7 +25,7 @@ class LevelRider;
 //                 and stands there with its offer on show.
 // On a parking level or stunt track each of them then says how the level ended:
 // the level, its time, the result and the coins before and after.
-class CityAutopilot : public Component {
+class CityAutopilot : public BikeRider {
 public:
     enum class Kind { Level, FullThrottle, Idle, SteerOff, Mission, SpeedTrap, Marker };
 

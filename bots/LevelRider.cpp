@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -31,8 +30,7 @@ float LevelRider::plannedSpeed(const Vec3& at) const {
 }
 
 void LevelRider::onFrame() {
-    BikeCamera* cam = camera.get();
-    BikeControl* bike = cam ? cam->bikeScript.get() : nullptr;
+    BikeControl* bike = rideBike();
     if (!bike || route.empty()) return;
     const Transform& t = bike->transform();
     const Vec3 p = t.position();
@@ -66,18 +64,18 @@ void LevelRider::onFrame() {
     }
     const float wanted = std::atan2(aim.x - p.x, aim.z - p.z) * math::kRad2Deg;
     const float error = math::deltaAngle(t.eulerAngles().y, wanted);
-    cam->BikeSteer(std::clamp(error / 25.0f, -1.0f, 1.0f));
+    steer(std::clamp(error / 25.0f, -1.0f, 1.0f));
 
     // Throttle between: a coasting bike brakes hard, so it is never let off fully
     // unless the speed is well over.
     const float target = plannedSpeed(p);
     const float over = bike->speed - target;
     if (over > 6) {
-        cam->BikeAccelForward(0);
-        cam->BikeAccelBack(-1);
+        throttle(0);
+        brake(1);
     } else {
-        cam->BikeAccelBack(0);
-        cam->BikeAccelForward(std::clamp(0.35f - over * 0.12f, 0.05f, 1.0f));
+        brake(0);
+        throttle(std::clamp(0.35f - over * 0.12f, 0.05f, 1.0f));
     }
 }
 

@@ -1,13 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "bots/BikeRider.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
-
-namespace qf {
-class BikeCamera;
-}
 
 namespace qf::content {
 
@@ -18,14 +13,13 @@ float flatDistance(const Vec3& a, const Vec3& b);
 // operations only, as a player's thumbs would. It aims at the next waypoint,
 // brakes early enough to meet each waypoint's speed, and holds the throttle part
 // way to keep the speed between.
-class LevelRider : public Component {
+class LevelRider : public BikeRider {
 public:
     struct Point {
         Vec3 position;  // world; only x and z matter
         float speed;    // bike speed units
     };
 
-    Ref<BikeCamera> camera;
     std::vector<Point> route;
     float reach = 2.5f;          // metres: a waypoint this near counts as passed
     float braking = 2.2f;        // m/s² the rider plans to brake with

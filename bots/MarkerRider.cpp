@@ -7,7 +7,6 @@
 #include "bike/BikeControl.h"
 #include "world/CityBuilder.h"
 #include "bots/LevelRider.h"
-#include "bots/MissionRider.h"
 #include "bots/RoadRoute.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -24,7 +23,7 @@ bool MarkerRider::pickMarker(BikeControl& bike) {
         if (c->currentColliderInfo != CurrentColliderInfo::MissionObject) continue;
         SceneObject& o = c->object();
         const float length = RoadRoute::length(
-            RoadRoute::plan(*roads_, p, bike.transform().forward(), CityBuilder::onRoad(o.transform().position()), Vec3(0, 0, 1)));
+            RoadRoute::plan(roads(), p, bike.transform().forward(), CityBuilder::onRoad(o.transform().position()), Vec3(0, 0, 1)));
         if (length < shortest) shortest = length, best = &o;
     }
     if (!best) return false;
@@ -36,23 +35,16 @@ bool MarkerRider::pickMarker(BikeControl& bike) {
 }
 
 void MarkerRider::onFrame() {
-    GameManager* gm = GameManager::instance.get();
-    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
-    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    if (!cam || !bike || Time::timeScale() == 0) return;
-    if (!roads_) roads_ = CityBuilder::roadGraph();
-    if (!rider_) rider_ = MissionRider::addStreetRider(object(), *cam);
+    BikeControl* bike = rideBike();
+    if (!rideCamera() || !bike || Time::timeScale() == 0) return;
+    streetRider();
     if (!marker_ && !pickMarker(*bike)) return;
     const Vec3 p = bike->transform().position();
     const Vec3 at = CityBuilder::onRoad(marker_->transform().position());
     if (flatDistance(p, at) < 2.5f || stopped_) {
         // In the marker (6 m across): stand there.
         stopped_ = true;
-        rider_->setEnabled(false);
-        cam->BikeAccelForward(0);
-        cam->BikeAccelBack(0);
-        cam->BikeSteer(0);
-        cam->BikeHandBrake(true);
+        standStill();
         return;
     }
     if (!planned_) {
@@ -60,14 +52,15 @@ void MarkerRider::onFrame() {
         o.endSpeed = 12;  // slow enough to stop inside the marker
         // The markers stand on the kerb lane of northbound streets.
         std::vector<LevelRider::Point> route =
-            RoadRoute::withStreetPoints(p, RoadRoute::plan(*roads_, p, bike->transform().forward(), at, Vec3(0, 0, 1), o),
+            RoadRoute::withStreetPoints(p, RoadRoute::plan(roads(), p, bike->transform().forward(), at, Vec3(0, 0, 1), o),
                                         20, o.streetSpeed);
         RoadRoute::dropPassed(route, p, bike->transform().forward());
-        rider_->setRoute(std::move(route));
-        rider_->setEnabled(true);
+        LevelRider& rider = streetRider();
+        rider.setRoute(std::move(route));
+        rider.setEnabled(true);
         planned_ = true;
     }
-    cam->BikeHandBrake(false);
+    handBrake(false);
 }
 
 }  // namespace qf::content

@@ -46,34 +46,22 @@ Vec3 flatDir(const Vec3& a, const Vec3& b) {
 
 void MissionRider::onFrame() {
     GameManager* gm = GameManager::instance.get();
-    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
-    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    if (!cam || !bike || Time::timeScale() == 0) return;
-    if (!roads_) roads_ = CityBuilder::roadGraph();
-    if (!rider_) {
+    BikeControl* bike = rideBike();
+    if (!rideCamera() || !bike || Time::timeScale() == 0) return;
+    if (!streetRiderIfAny()) {
         trace = trace || traceAll;
-        rider_ = addStreetRider(object(), *cam);
+        streetRider();
     }
     Missions* m = gm->currentMission();
     SceneObject* root = m ? m->mission.get() : nullptr;
     std::optional<Goal> goal;
     if (gm->missionInProgress && root && root->activeInHierarchy() && !m->isMissionComplete) goal = goalFor(*root, *bike);
     if (!goal) {
-        standStill(*cam);
+        halt();
         return;
     }
-    if (recover(*cam, *bike)) return;
-    ride(std::move(*goal), *cam, *bike);
-}
-
-LevelRider& MissionRider::addStreetRider(SceneObject& on, BikeCamera& camera) {
-    LevelRider& r = on.addComponent<LevelRider>();
-    r.camera = camera;
-    r.lookahead = 160;
-    r.braking = 3.0f;
-    r.reach = 3.0f;
-    r.setEnabled(false);
-    return r;
+    if (recover()) return;
+    ride(std::move(*goal), *bike);
 }
 
 std::optional<MissionRider::Goal> MissionRider::goalFor(SceneObject& mission, BikeControl& bike) {
@@ -300,8 +288,8 @@ std::optional<MissionRider::Goal> MissionRider::carGoal(SceneObject& mission, Bi
     return std::nullopt;
 }
 
-void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
-    LevelRider& rider = *rider_;
+void MissionRider::ride(Goal goal, BikeControl& bike) {
+    LevelRider& rider = streetRider();
     const Vec3 p = bike.transform().position();
     goal.towards.resize(goal.via.size());
     // Points the bike has already gone past on their street are dropped.
@@ -320,7 +308,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
     }
     const Vec3 end = goal.via.back();
     if (goal.stop && flatDistance(p, end) < 4) {
-        standStill(cam);
+        halt();
         return;
     }
     if (!goal.speeds.empty()) {
@@ -333,7 +321,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
         }
         rider.speedCap = goal.speedCap;
         rider.setEnabled(true);
-        cam.BikeHandBrake(false);
+        handBrake(false);
         return;
     }
     // The route in hand serves while the goal is what is left of the one it was planned for.
@@ -346,7 +334,7 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
         for (size_t i = 0; i < goal.via.size(); ++i) {
             RoadRoute::Options o;
             o.endSpeed = i + 1 < goal.via.size() ? 40.0f : goal.endSpeed;
-            auto leg = RoadRoute::plan(*roads_, from, heading, goal.via[i], goal.towards[i], o);
+            auto leg = RoadRoute::plan(roads(), from, heading, goal.via[i], goal.towards[i], o);
             route.insert(route.end(), leg.begin(), leg.end());
             // On from there the way it arrived.
             if (goal.towards[i]) heading = *goal.towards[i];
@@ -371,31 +359,17 @@ void MissionRider::ride(Goal goal, BikeCamera& cam, BikeControl& bike) {
                     rider.waypoint(), w.position.x, w.position.z, w.speed, rider.plannedSpeed(p), goal.speedCap);
     }
     rider.setEnabled(true);
-    cam.BikeHandBrake(false);
+    handBrake(false);
 }
 
-void MissionRider::standStill(BikeCamera& cam) {
-    if (LevelRider* r = rider_.get()) r->setEnabled(false);
+void MissionRider::halt() {
+    standStill();
     plannedFor_.clear();
-    cam.BikeAccelForward(0);
-    cam.BikeAccelBack(0);
-    cam.BikeSteer(0);
-    cam.BikeHandBrake(true);
 }
 
-bool MissionRider::recover(BikeCamera& cam, BikeControl& bike) {
-    const float dt = Time::deltaTime();
-    crashed_ = bike.crash ? crashed_ + dt : 0;
-    const bool throttle = bike.accelFwd > 0.2f;
-    stuck_ = throttle && bike.speed < 2 ? stuck_ + dt : 0;
-    if (crashed_ > 2.5f || stuck_ > 4) {
-        if (trace) std::printf("  %6.1f s  mission bot: %s, reset\n", Engine::current().time().time, crashed_ > 2.5f ? "crashed" : "stuck");
-        cam.RestBike();
-        crashed_ = stuck_ = 0;
-        plannedFor_.clear();
-        return true;
-    }
-    return bike.crash;
+void MissionRider::onRecovered(bool crashed) {
+    if (trace) std::printf("  %6.1f s  mission bot: %s, reset\n", Engine::current().time().time, crashed ? "crashed" : "stuck");
+    plannedFor_.clear();
 }
 
 }  // namespace qf::content

@@ -4,25 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "bots/BikeRider.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
-namespace qf {
-class BikeCamera;
-class BikeControl;
-class RoadGraph;
-}  // namespace qf
-
 namespace qf::content {
-
-class LevelRider;
 
 // The mission bot: rides the current city mission through the chase camera's
 // controls only. It reads the mission's live objects to choose where to go next,
 // rides there along the road graph, and does what the objective asks on arrival.
-class MissionRider : public Component {
+class MissionRider : public BikeRider {
 public:
     // Where to go: points to pass in order, the last one the end.
     struct Goal {
@@ -41,9 +32,6 @@ public:
 
     void onFrame() override;
 
-    // The street rider the bot drives with, switched off, on the given object.
-    static LevelRider& addStreetRider(SceneObject& on, BikeCamera& camera);
-
 private:
     std::optional<Goal> goalFor(SceneObject& mission, BikeControl& bike);
     std::optional<Goal> heliGoal(SceneObject& mission, BikeControl& bike);
@@ -52,16 +40,14 @@ private:
     std::optional<Goal> carGoal(SceneObject& mission, BikeControl& bike);
     // Behind a car that drives ahead, at its pace.
     Goal follow(SceneObject& car, BikeControl& bike, const char* what);
-    void ride(Goal goal, BikeCamera& cam, BikeControl& bike);
-    void standStill(BikeCamera& cam);
-    bool recover(BikeCamera& cam, BikeControl& bike);
+    void ride(Goal goal, BikeControl& bike);
+    // Stands still and forgets the route planned.
+    void halt();
+    void onRecovered(bool crashed) override;
 
-    Ref<LevelRider> rider_;
-    std::shared_ptr<const RoadGraph> roads_;
     std::vector<Vec3> plannedFor_;
     std::string doing_;
     double lastReplan_ = -1;
-    float crashed_ = 0, stuck_ = 0;
     Vec3 fleeTo_{0.0f};
     // Where the car being followed has driven, and how fast, on the road by its own lanes.
     Ref<SceneObject> trailOf_;

@@ -8,7 +8,6 @@
 #include "bike/BikeControl.h"
 #include "world/CityBuilder.h"
 #include "bots/LevelRider.h"
-#include "bots/MissionRider.h"
 #include "bots/RoadRoute.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -50,7 +49,7 @@ bool SpeedTrapRider::pickTrap(BikeControl& bike) {
                 const Vec3 start = CityBuilder::onRoad(t->transform().position() - way * kRunUp) + lane;
                 if (!inCity(start)) continue;
                 const float length =
-                    RoadRoute::length(RoadRoute::plan(*roads_, p, bike.transform().forward(), start, way));
+                    RoadRoute::length(RoadRoute::plan(roads(), p, bike.transform().forward(), start, way));
                 if (length >= best) continue;
                 best = length;
                 trap_ = t->object();
@@ -74,39 +73,27 @@ void SpeedTrapRider::plan(BikeControl& bike) {
     RoadRoute::Options o;
     o.endSpeed = 60;
     std::vector<LevelRider::Point> route = RoadRoute::withStreetPoints(
-        p, RoadRoute::plan(*roads_, p, bike.transform().forward(), runUp_, along_, o), 20, o.streetSpeed);
+        p, RoadRoute::plan(roads(), p, bike.transform().forward(), runUp_, along_, o), 20, o.streetSpeed);
     // On from the run-up's start straight along the lane it arrived in.
     const Vec3 lane = route.empty() ? runUp_ : route.back().position;
     for (float s = 25; s <= kRunUp + 40; s += 25) route.push_back({lane + along_ * s, kFlatOut});
     RoadRoute::dropPassed(route, p, bike.transform().forward());
-    rider_->setRoute(std::move(route));
-    rider_->setEnabled(true);
+    LevelRider& rider = streetRider();
+    rider.setRoute(std::move(route));
+    rider.setEnabled(true);
     planned_ = true;
     ranUp_ = false;
 }
 
-bool SpeedTrapRider::recover(BikeCamera& cam, BikeControl& bike) {
-    const float dt = Time::deltaTime();
-    crashed_ = bike.crash ? crashed_ + dt : 0;
-    stuck_ = bike.accelFwd > 0.2f && bike.speed < 2 ? stuck_ + dt : 0;
-    if (crashed_ > 2.5f || stuck_ > 4) {
-        cam.RestBike();
-        crashed_ = stuck_ = 0;
-        planned_ = false;
-        return true;
-    }
-    return bike.crash;
-}
+void SpeedTrapRider::onRecovered(bool) { planned_ = false; }
 
 void SpeedTrapRider::onFrame() {
     GameManager* gm = GameManager::instance.get();
-    BikeCamera* cam = gm ? gm->bikeCam.get() : nullptr;
-    BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    if (!cam || !bike || Time::timeScale() == 0 || gm->speedCaptureRunning()) return;
-    if (!roads_) roads_ = CityBuilder::roadGraph();
-    if (!rider_) rider_ = MissionRider::addStreetRider(object(), *cam);
+    BikeControl* bike = rideBike();
+    if (!rideCamera() || !bike || Time::timeScale() == 0 || (gm && gm->speedCaptureRunning())) return;
+    streetRider();
     if (!trap_ && !pickTrap(*bike)) return;
-    if (recover(*cam, *bike)) return;
+    if (recover()) return;
     const Vec3 p = bike->transform().position();
     const Vec3 trap = CityBuilder::onRoad(trap_->transform().position()) + lane_;
     // Gone through without the photo (too slow, or the answer given): round again.
@@ -116,8 +103,8 @@ void SpeedTrapRider::onFrame() {
     const bool onRunUp = into > -5 && glm::dot(p - trap, along_) < 0 &&
                          glm::length(Vec3(p - runUp_) - along_ * into) < 12;
     ranUp_ = ranUp_ || onRunUp;
-    cam->BikeShift(onRunUp && glm::dot(bike->transform().forward(), along_) > 0.97f);
-    cam->BikeHandBrake(false);
+    nitro(onRunUp && glm::dot(bike->transform().forward(), along_) > 0.97f);
+    handBrake(false);
 }
 
 }  // namespace qf::content

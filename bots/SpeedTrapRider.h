@@ -1,27 +1,20 @@
 #pragma once
-#include <memory>
-
-#include "engine/core/Component.h"
+#include "bots/BikeRider.h"
 #include "engine/core/Math.h"
-#include "engine/core/Object.h"
 
 namespace qf {
-class BikeCamera;
 class BikeControl;
-class RoadGraph;
 }  // namespace qf
 class TriggerEnterExit;
 
 namespace qf::content {
-
-class LevelRider;
 
 // The speed-trap bot of free ride: through the chase camera's controls only, it
 // rides the streets to the start of a long run-up before a shown speed trap (the
 // nearest run-up of a trap it can beat), and on along the street at full throttle
 // with the nitro through the trap. A run that ends below the speed, or a crash,
 // sends it round for another go.
-class SpeedTrapRider : public Component {
+class SpeedTrapRider : public BikeRider {
 public:
     static constexpr float kRunUp = 250;      // metres of straight street before the trap
     static constexpr float kBeatable = 120;  // the fastest trap a run-up surely beats
@@ -32,17 +25,14 @@ public:
 private:
     bool pickTrap(BikeControl& bike);
     void plan(BikeControl& bike);
-    bool recover(BikeCamera& cam, BikeControl& bike);
+    void onRecovered(bool crashed) override;
 
-    Ref<LevelRider> rider_;
-    std::shared_ptr<const RoadGraph> roads_;
     Ref<SceneObject> trap_;
     Vec3 along_{0.0f};    // the way the run-up rides
     Vec3 runUp_{0.0f};    // where it starts
     Vec3 lane_{0.0f};     // from the street's middle to the lane ridden
     bool planned_ = false;
     bool ranUp_ = false;  // on the run-up since the last plan
-    float crashed_ = 0, stuck_ = 0;
 };
 
 }  // namespace qf::content
