@@ -63,6 +63,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
     if (parent) {
         o.transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&o.transform_);
+        o.transform_.invalidate();
     } else {
         Scene* s = buildTarget_ ? buildTarget_ : active_;
         o.scene_ = s;
@@ -135,6 +136,7 @@ void Engine::reparent(SceneObject& o, SceneObject* newParent) {
         o.scene_ = s;
         s->roots_.push_back(&o);
     }
+    t.invalidate();
     bool now = o.activeInHierarchy();
     if (!was && now) activate(o);
     else if (was && !now) deactivate(o);

@@ -7,24 +7,51 @@
 
 namespace qf {
 
+void Transform::invalidateTree() {
+    stale_ = true;
+    for (Transform* c : children_)
+        if (!c->stale_) c->invalidateTree();
+}
+
+void Transform::refresh() const {
+    if (!stale_) return;
+    if (parent_) {
+        parent_->refresh();
+        world_ = parent_->world_ * localMatrix();
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    stale_ = false;
+}
+
 Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    refresh();
+    return Vec3(world_[3]);
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    refresh();
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refresh();
+    return worldScale_;
 }
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    invalidate();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    invalidate();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -42,14 +69,15 @@ Mat4 Transform::localMatrix() const {
 }
 
 Mat4 Transform::localToWorld() const {
-    return parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    refresh();
+    return world_;
 }
 
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::transformPoint(const Vec3& p) const {
-    Vec3 v = localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->transformPoint(v) : v;
+    refresh();
+    return Vec3(world_ * Vec4(p, 1.0f));
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
@@ -61,8 +89,8 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
 }
 
 Vec3 Transform::transformVector(const Vec3& v) const {
-    Vec3 r = localRotation_ * (localScale_ * v);
-    return parent_ ? parent_->transformVector(r) : r;
+    refresh();
+    return Vec3(world_ * Vec4(v, 0.0f));
 }
 
 Vec3 Transform::inverseTransformVector(const Vec3& v) const {
@@ -80,13 +108,13 @@ void Transform::translate(const Vec3& d, Space space) {
 
 void Transform::rotate(const Vec3& e, Space space) {
     Quat q = math::euler(e);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) setLocalRotation(localRotation_ * q);
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = math::angleAxis(degrees, axis);
-    if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
+    if (space == Space::Self) setLocalRotation(localRotation_ * q);
     else setRotation(q * rotation());
 }
 
@@ -123,8 +151,7 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
         setPosition(p);
         setRotation(r);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
-                       ps.z != 0 ? s.z / ps.z : s.z};
+        setLocalScale({ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z});
     }
 }
 

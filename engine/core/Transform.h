@@ -20,11 +20,11 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; invalidate(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); invalidate(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; invalidate(); }
     Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); invalidate(); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -75,6 +75,15 @@ private:
     friend class SceneObject;
     friend class Engine;
     void detachChild(Transform* c);
+    // The world pose is kept, not recomputed from the root at every read: a change of
+    // a local pose or a parent marks the object and everything under it stale, and
+    // the next read brings it (and the stale ones above it) up to date. A fresh
+    // object implies fresh ancestors, so a stale one has only stale descendants.
+    void invalidate() {
+        if (!stale_) invalidateTree();
+    }
+    void invalidateTree();
+    void refresh() const;
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;
@@ -82,6 +91,10 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    mutable bool stale_ = true;
+    mutable Mat4 world_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1.0f};
 };
 
 }  // namespace qf

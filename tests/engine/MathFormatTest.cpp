@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Format.h"
 #include "engine/core/Math.h"
 #include "engine/core/Engine.h"
@@ -81,6 +84,73 @@ TEST(TransformTest, ChildPoseFollowsParentAndReparentingKeepsWorldPose) {
     child.transform().setParent(&parent.transform(), false);
     expectVec(child.transform().localPosition(), {12, 0, 0});
     EXPECT_EQ(parent.findChild("c"), &child);
+}
+
+// World poses are kept between reads: every change above an object (a local pose,
+// a world pose set, a turn, a new parent) must reach what the object reports next.
+TEST(TransformTest, AKeptWorldPoseFollowsEveryChangeAboveIt) {
+    Engine engine;
+    SceneObject& root = createObject("root");
+    SceneObject& mid = createObject("mid", &root);
+    SceneObject& low = createObject("low", &mid);
+    SceneObject& leaf = createObject("leaf", &low);
+    SceneObject& other = createObject("other");
+    other.transform().setPosition({-4, 1, 2});
+    other.transform().setRotation(math::euler(10, 0, 30));
+    root.transform().setPosition({1, 2, 3});
+    mid.transform().setLocalRotation(math::euler(0, 45, 0));
+    low.transform().setLocalPosition({0, 1, 2});
+    leaf.transform().setLocalPosition({0.5f, 0, 1});
+
+    // The pose from the local poses alone, as if nothing were kept.
+    auto fromScratch = [](const Transform& t) {
+        Mat4 m = t.localMatrix();
+        for (const Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+        return m;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"root local position", [&] { root.transform().setLocalPosition({5, -1, 0}); }},
+        {"mid local rotation", [&] { mid.transform().setLocalRotation(math::euler(20, 10, 0)); }},
+        {"low local scale", [&] { low.transform().setLocalScale({2, 1, 0.5f}); }},
+        {"mid euler angles", [&] { mid.transform().setLocalEulerAngles({0, -30, 15}); }},
+        {"root turned in place", [&] { root.transform().rotate({0, 25, 0}); }},
+        {"low turned about an axis", [&] { low.transform().rotate({1, 0, 0}, 40); }},
+        {"mid moved in the world", [&] { mid.transform().setPosition({3, 3, 3}); }},
+        {"root translated", [&] { root.transform().translate({0, 0, 2}); }},
+        {"mid turned around a point", [&] { mid.transform().rotateAround({0, 0, 0}, {0, 1, 0}, 60); }},
+        {"low looks at a point", [&] { low.transform().lookAt({10, 0, 10}); }},
+        {"low under another parent", [&] { low.transform().setParent(&other.transform(), false); }},
+        {"the new parent moved", [&] { other.transform().setLocalPosition({7, 0, -3}); }},
+        {"low back, world pose kept", [&] { low.transform().setParent(&mid.transform(), true); }},
+        {"the leaf itself", [&] { leaf.transform().setLocalPosition({-1, 2, 0}); }},
+    };
+    for (const Change& c : changes) {
+        // Read first, so the poses are kept, then change and read again.
+        (void)leaf.transform().localToWorld();
+        (void)leaf.transform().rotation();
+        (void)leaf.transform().lossyScale();
+        c.apply();
+        const Mat4 want = fromScratch(leaf.transform());
+        expectVec(leaf.transform().position(), Vec3(want[3]));
+        expectVec(leaf.transform().transformPoint({1, 2, 3}), Vec3(want * Vec4(1, 2, 3, 1)));
+        expectVec(leaf.transform().transformVector({0, 1, 0}), Vec3(want * Vec4(0, 1, 0, 0)));
+        Quat rotation = leaf.transform().localRotation();
+        Vec3 scale = leaf.transform().localScale();
+        for (const Transform* p = leaf.transform().parent(); p; p = p->parent()) {
+            rotation = p->localRotation() * rotation;
+            scale = p->localScale() * scale;
+        }
+        EXPECT_NEAR(math::angle(leaf.transform().rotation(), rotation), 0, 1e-2f) << c.name;
+        expectVec(leaf.transform().lossyScale(), scale);
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << "after: " << c.name;
+            break;
+        }
+    }
 }
 
 TEST(FormatTest, MoneyGroupsThousandsAndShowsZeroAsEmpty) {
