@@ -3,8 +3,8 @@
 
 namespace qf {
 
-// Headless: plans every frame and calls the overlays like the window renderer,
-// but draws nothing. Pictures hold only what a frame without geometry would show:
+// Headless: calls the overlays every frame like the window renderer and plans a
+// frame only when its plan is read, but draws nothing. Pictures hold only what a frame without geometry would show:
 // capture() is the camera's clear colour; lastFrame() is black with each
 // colour-clearing camera's rectangle in its clear colour.
 class NullRenderer : public Renderer {

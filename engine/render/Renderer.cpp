@@ -61,16 +61,24 @@ void Renderer::captureSize(const Camera& camera, int& width, int& height) const 
     height = std::max(1, int(float(s.height) * math::clamp01(camera.viewport.height)));
 }
 
-void Renderer::render() {
-    Engine& engine = Engine::current();
-    const ScreenState& s = engine.screen();
+void Renderer::planFrame() const {
+    const ScreenState& s = Engine::current().screen();
     int sceneW = 0, sceneH = 0;
     sceneSize(s.width, s.height, sceneW, sceneH);
-    frameWidth_ = std::max(1, s.width);
-    frameHeight_ = std::max(1, s.height);
     planner_.planFrame(plan_, sceneW, sceneH, settings_, quality_);
     lastCameras_.clear();
     for (const CameraPlan& c : plan_.cameras) lastCameras_.push_back(c.ref);
+    planDeferred_ = false;
+}
+
+void Renderer::render() {
+    Engine& engine = Engine::current();
+    const ScreenState& s = engine.screen();
+    frameWidth_ = std::max(1, s.width);
+    frameHeight_ = std::max(1, s.height);
+    // A headless frame is planned only if something reads the plan.
+    if (headless()) planDeferred_ = true;
+    else planFrame();
 
     overlay_.clear();
     auto copy = overlays_;  // an overlay may add or remove overlays

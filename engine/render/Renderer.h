@@ -37,7 +37,8 @@ struct RendererOptions {
 
 // Draws the frame: every active camera in depth order, then the 2D overlays.
 // The frame plan (what is visible, batched, lit and sorted) is made here, so the
-// window backend and the headless one report the same state.
+// window backend and the headless one report the same state. Headless, nobody draws
+// the plan: it is made only when something reads it, from the scene as it is then.
 class Renderer : public EngineModule {
 public:
     using Overlay = std::function<void(DrawList2D& list, int widthPx, int heightPx)>;
@@ -56,9 +57,15 @@ public:
 
     // ---- what the last frame did
     long framesRendered() const { return frames_; }
-    const std::vector<Ref<Camera>>& lastFrameCameras() const { return lastCameras_; }
-    const FrameStats& lastFrameStats() const { return plan_.stats; }
-    const FramePlan& lastFramePlan() const { return plan_; }
+    const std::vector<Ref<Camera>>& lastFrameCameras() const {
+        planDeferredFrame();
+        return lastCameras_;
+    }
+    const FrameStats& lastFrameStats() const { return lastFramePlan().stats; }
+    const FramePlan& lastFramePlan() const {
+        planDeferredFrame();
+        return plan_;
+    }
     // The overlay triangles of the last frame.
     const DrawList2D& overlayList() const { return overlay_; }
 
@@ -116,8 +123,8 @@ protected:
     RendererOptions options_;
     RenderSettings settings_;
     QualityTier quality_;
-    FramePlanner planner_;
-    FramePlan plan_;
+    mutable FramePlanner planner_;
+    mutable FramePlan plan_;
     DrawList2D overlay_;
     ImagePtr cursor_;
     int cursorHotX_ = 0, cursorHotY_ = 0;
@@ -133,8 +140,14 @@ private:
     };
     std::vector<OverlayEntry> overlays_;
     uint64_t nextOverlay_ = 0;
+    void planFrame() const;
+    void planDeferredFrame() const {
+        if (planDeferred_) planFrame();
+    }
+
     long frames_ = 0;
-    std::vector<Ref<Camera>> lastCameras_;
+    mutable bool planDeferred_ = false;
+    mutable std::vector<Ref<Camera>> lastCameras_;
     bool neverSleep_ = true;
 };
 
