@@ -7,7 +7,14 @@
 #include "bike/BikeCamera.h"
 #include "bike/BikeControl.h"
 #include "world/CityBuilder.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "gameplay/BikeFollowRegion.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameMode.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/Scenes.h"
+#include "ui/GarageUI.h"
 
 namespace qf::bench {
 
@@ -59,5 +66,32 @@ public:
         }
     }
 };
+
+// Career mission 6, the boss-car chase, headless at quality 2 with the city traffic
+// left on round the camera and the mission bot riding: the bike is put on the boss
+// car's tail, so the chase is on from the first second. Returns the chase.
+inline BikeFollowRegion* startBossChase(Engine& engine) {
+    constexpr int kBossChase = 5;
+    content::installHeadlessModules(engine);
+    GarageUI::setCurrentGameMode(CareerMode);
+    GarageUI::setCurrentLevel(kBossChase);
+    GarageUI::setGameQualityLevel(2);
+    content::setGameplayAutopilot("mission");
+    engine.registerScene(2, "City 1", content::buildGameplayScene);
+    engine.loadSceneNow("City 1");
+    for (int i = 0; i < 3; ++i) engine.advanceFrame(kFrame);
+    GameManager& gm = *GameManager::instance;
+    if (SceneObject* t = gm.traffic.get()) t->setActive(true);
+    BikeFollowRegion* boss = gm.allMissions[kBossChase].mission->componentInChildren<BikeFollowRegion>();
+    if (boss) {
+        const Transform& car = boss->transform();
+        Vec3 back = -car.forward();
+        back.y = 0;
+        gm.currentBikeControl->transform().setPositionAndRotation(
+            car.position() + glm::normalize(back) * 7.0f + Vec3(0, 0.1f, 0), math::euler(0, car.eulerAngles().y, 0));
+    }
+    engine.advanceFrame(kFrame);
+    return boss;
+}
 
 }  // namespace qf::bench

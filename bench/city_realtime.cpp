@@ -76,30 +76,11 @@ BENCHMARK(CityFreeRide)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The boss-car chase, career mission 6, with the traffic left on round the camera.
 void CityBossChase(benchmark::State& state) {
-    constexpr int kBossChase = 5;
     for (auto _ : state) {
         state.PauseTiming();
         Engine engine;
-        content::installHeadlessModules(engine);
-        GarageUI::setCurrentGameMode(CareerMode);
-        GarageUI::setCurrentLevel(kBossChase);
-        GarageUI::setGameQualityLevel(2);
-        content::setGameplayAutopilot("mission");
-        engine.registerScene(2, "City 1", content::buildGameplayScene);
-        engine.loadSceneNow("City 1");
-        for (int i = 0; i < 3; ++i) engine.advanceFrame(kFrame);
+        BikeFollowRegion* boss = bench::startBossChase(engine);
         GameManager& gm = *GameManager::instance;
-        if (SceneObject* t = gm.traffic.get()) t->setActive(true);
-        // The bike put on the boss car's tail, so the chase is on from the first second.
-        BikeFollowRegion* boss = gm.allMissions[kBossChase].mission->componentInChildren<BikeFollowRegion>();
-        if (boss) {
-            const Transform& car = boss->transform();
-            Vec3 back = -car.forward();
-            back.y = 0;
-            gm.currentBikeControl->transform().setPositionAndRotation(
-                car.position() + glm::normalize(back) * 7.0f + Vec3(0, 0.1f, 0), math::euler(0, car.eulerAngles().y, 0));
-        }
-        engine.advanceFrame(kFrame);
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();

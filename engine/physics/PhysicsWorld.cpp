@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BulletMath.h"
@@ -598,9 +599,11 @@ void PhysicsWorld::physicsStep(float dt) {
     if (!(dt > 0)) return;
     flush();
     syncTransforms(dt);
+    const auto started = std::chrono::steady_clock::now();
     simulateWheels(dt);
     sweepFastBodies(dt);
     world_->stepSimulation(dt, 0, dt);
+    simulationSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     for (Rigidbody* b : bodies_) b->writeBack();
     contacts_->collect(*dispatcher_);
     if (debugLines_) drawDebug();

@@ -75,6 +75,10 @@ public:
     // Called after every step with the wheel rays and the contact normals, when set.
     void setDebugLines(DebugLines fn) { debugLines_ = std::move(fn); }
 
+    // Wall-clock seconds spent so far in the wheel rays and tyres, the fast-body
+    // sweeps and Bullet's own step: what the benchmarks weigh a whole frame against.
+    double simulationSeconds() const { return simulationSeconds_; }
+
     int bodyCount() const { return int(bodies_.size()); }
     int colliderCount() const { return int(colliders_.size()); }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
@@ -151,6 +155,7 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     std::array<uint32_t, Layers::kCount> layerMatrix_;
     DebugLines debugLines_;
+    double simulationSeconds_ = 0;
 };
 
 }  // namespace qf
