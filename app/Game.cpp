@@ -96,10 +96,16 @@ bool reportMissedPresses(const UiPressScript& script) {
 }  // namespace
 
 int runGame(const Options& o) {
+    // Made absolute once: the reminder timer runs the game from another folder.
+    std::filesystem::path dataDir;
+    if (!o.dataDir.empty()) {
+        std::error_code ec;
+        dataDir = std::filesystem::absolute(o.dataDir, ec).lexically_normal();
+        if (ec) dataDir = o.dataDir;
+    }
     if (o.deliverReminder) {
         // A reminder's timer went off while the game may be closed: show it and stop.
-        std::filesystem::path dir =
-            o.dataDir.empty() ? DesktopAppServices::defaultDataDirectory() : std::filesystem::path(o.dataDir);
+        std::filesystem::path dir = dataDir.empty() ? DesktopAppServices::defaultDataDirectory() : dataDir;
         DbusNotificationService bus;
         return DesktopNotifications::deliver(dir, *o.deliverReminder, bus) ? 0 : 1;
     }
@@ -109,7 +115,7 @@ int runGame(const Options& o) {
     Engine engine;
     if (o.seed) engine.random().seed(*o.seed);
 
-    DesktopAppServices services(o.dataDir.empty() ? std::filesystem::path() : std::filesystem::path(o.dataDir));
+    DesktopAppServices services(dataDir);
     if (o.memoryMB) services.setMemoryOverrideMB(*o.memoryMB);
     SpinWheel::nextValue = o.wheelValue;
     if (o.clock) services.setClockOverride(*o.clock, [&engine] { return engine.time().unscaledTime; });
@@ -145,8 +151,10 @@ int runGame(const Options& o) {
     DbusNotificationService notificationService;
     std::error_code exeError;
     std::string program = std::filesystem::read_symlink("/proc/self/exe", exeError).string();
-    DesktopNotifications notifications(data, notificationService, DesktopNotifications::runAndWait, program,
-                                       [&services] { return services.localClockTicks(); });
+    DesktopNotifications notifications(
+        data, notificationService,
+        [](const std::vector<std::string>& argv) { return DesktopNotifications::runAndWait(argv); }, program,
+        [&services] { return services.localClockTicks(); });
     LocalNotifications::setCurrent(&notifications);
     struct NotificationsReset {
         ~NotificationsReset() { LocalNotifications::setCurrent(nullptr); }
@@ -300,12 +308,15 @@ int runGame(const Options& o) {
             code = 1;
         }
     }
-    if (!o.screenshot.empty() && !content::saveScreenshot(engine, o.screenshot)) {
-        std::fprintf(stderr, "quillfarrow: could not write the screenshot %s\n", o.screenshot.c_str());
-        code = 1;
+    if (!o.screenshot.empty()) {
+        if (std::string why = content::writeScreenshot(engine, o.screenshot); !why.empty()) {
+            std::fprintf(stderr, "quillfarrow: could not write the screenshot %s: %s\n", o.screenshot.c_str(),
+                         why.c_str());
+            code = 1;
+        }
     }
-    if (!content::writeRideReport()) {
-        std::fprintf(stderr, "quillfarrow: could not write the ride report %s\n", o.report.c_str());
+    if (std::string why = content::writeRideReportWhy(); !why.empty()) {
+        std::fprintf(stderr, "quillfarrow: could not write the ride report %s: %s\n", o.report.c_str(), why.c_str());
         code = 1;
     }
     engine.onQuit.invoke();

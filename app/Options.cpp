@@ -104,6 +104,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "--data-dir needs a folder name";
+                return r;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return r;
             uint64_t s = 0;

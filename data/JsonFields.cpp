@@ -1,21 +1,33 @@
 #include "data/JsonFields.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 namespace qf::content {
 
-bool readContentFile(const std::string& path, std::string& text) {
+std::string readContentFileWhy(const std::string& path, std::string& text) {
+    // A folder reads as nothing and a pipe or a device never ends: say what it is instead.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return std::strerror(errno);
     std::stringstream s;
     s << in.rdbuf();
+    if (in.bad()) return "it could not be read";
     text = s.str();
-    return true;
+    return "";
 }
+
+bool readContentFile(const std::string& path, std::string& text) { return readContentFileWhy(path, text).empty(); }
 
 JsonFields::JsonFields(const json& j, std::string where, std::initializer_list<const char*> known, Fail fail)
     : j_(j), where_(std::move(where)), fail_(fail) {
@@ -85,13 +97,24 @@ std::string JsonFields::text(const char* key, std::string fallback, bool require
         return fallback;
     }
     if (!j_.at(key).is_string()) raise(at(key), "must be a text");
+    checkLength(key);
     return j_.at(key).get<std::string>();
 }
 
 std::string JsonFields::nonEmptyText(const char* key) const {
     const json& v = raw(key);
     if (!v.is_string() || v.get<std::string>().empty()) raise(at(key), "must be a non-empty text");
+    checkLength(key);
     return v.get<std::string>();
+}
+
+void JsonFields::checkLength(const char* key) const {
+    // Texts end up in messages and in the places of other fields: a huge one would
+    // be copied into every one of them.
+    const size_t n = j_.at(key).get_ref<const std::string&>().size();
+    if (n > kMaxTextLength)
+        raise(at(key), "is " + std::to_string(n) + " bytes long; at most " + std::to_string(kMaxTextLength) +
+                           " are allowed");
 }
 
 Color JsonFields::color(const char* key) const {

@@ -32,14 +32,17 @@ auto parseContent(const std::string& text, void (*fail)(const std::string&, cons
     throw Error(std::string(where) + ": unreadable");  // fail never returns
 }
 
-// Reads a content file whole; false where it cannot be opened.
+// Reads a content file whole; false where it cannot be read.
 bool readContentFile(const std::string& path, std::string& text);
+// The same, giving why not ("it is a folder", "No such file or directory"), "" when read.
+std::string readContentFileWhy(const std::string& path, std::string& text);
 
-// A content file's text, or Error("name: cannot read path").
+// A content file's text, or Error("name: cannot read path: why").
 template <class Error>
 std::string readContent(const std::string& path, const std::string& name) {
     std::string text;
-    if (!readContentFile(path, text)) throw Error(name + ": cannot read " + path);
+    if (std::string why = readContentFileWhy(path, text); !why.empty())
+        throw Error(name + ": cannot read " + path + ": " + why);
     return text;
 }
 
@@ -64,6 +67,8 @@ class JsonFields {
 public:
     using json = nlohmann::json;
     using Fail = void (*)(const std::string& where, const std::string& what);  // must throw
+    // The longest text a field may hold, in bytes.
+    static constexpr size_t kMaxTextLength = 1000;
 
     JsonFields(const json& j, std::string where, std::initializer_list<const char*> known, Fail fail);
 
@@ -104,6 +109,8 @@ public:
     float narrow(double d, float lo, float hi, const std::string& where) const;
 
 private:
+    void checkLength(const char* key) const;
+
     const json& j_;
     std::string where_;
     Fail fail_;

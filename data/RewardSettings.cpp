@@ -101,7 +101,7 @@ RewardSettings RewardSettings::parse(const std::string& text) {
 }
 
 RewardSettings RewardSettings::load(const std::string& path) {
-    return parse(readContent<Error>(path, "reward settings"));
+    return loadContent<Error>(path, "reward settings", [](const std::string& text) { return parse(text); });
 }
 
 const RewardSettings& RewardSettings::standard() {

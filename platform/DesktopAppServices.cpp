@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SafeFile.h"
 #include "platform/LocalClock.h"
 
 namespace qf {
@@ -95,6 +96,13 @@ std::string DesktopAppServices::checkDataDirectory(const std::filesystem::path& 
     st = fs::symlink_status(profile, ec);
     if (fs::is_symlink(st) && !fs::exists(fs::status(profile, ec))) return file + " is a link to nothing";
     if (fs::exists(st) && fs::is_directory(fs::status(profile, ec))) return file + " is a folder";
+    // Every file the game opens there must be a regular file or absent: a pipe or
+    // a device would block the game on open or on read, beyond any signal.
+    for (const std::string& name :
+         {profileName, profileName + "-journal", profileName + "-wal", profileName + "-shm",
+          std::string("analytics.jsonl"), std::string("analytics.jsonl.1"), std::string("notifications.json")})
+        if (std::string what = notARegularFile(dir / name); !what.empty())
+            return "the data folder's " + name + " is " + what + ", not a regular file (" + (dir / name).string() + ")";
     return "";
 }
 

@@ -1,15 +1,20 @@
 #include "platform/DesktopNotifications.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <gio/gio.h>
 #include <sstream>
+#include <thread>
 
+#include "engine/core/SafeFile.h"
 #include "platform/AssetRoot.h"
 
 namespace qf {
@@ -36,7 +41,7 @@ std::string packagedIcon(const std::string& name) {
 
 DesktopNotifications::DesktopNotifications(std::filesystem::path dataDir, NotificationService& service, Runner runner,
                                            std::string program, std::function<int64_t()> clock)
-    : dataDir_(std::move(dataDir)),
+    : dataDir_(std::filesystem::absolute(dataDir).lexically_normal()),
       file_(dataDir_ / "notifications.json"),
       service_(service),
       runner_(std::move(runner)),
@@ -47,6 +52,8 @@ std::map<int, DesktopNotifications::Record> DesktopNotifications::load(const std
                                                                        int* nextId) {
     std::map<int, Record> out;
     if (nextId) *nextId = 1;
+    // A pipe or a device would block the read; the start-up check names it.
+    if (!notARegularFile(file).empty()) return out;
     std::ifstream in(file);
     if (!in) return out;
     try {
@@ -106,6 +113,28 @@ bool DesktopNotifications::store(const std::filesystem::path& file, const std::m
 
 std::map<int, DesktopNotifications::Record> DesktopNotifications::records() const { return load(file_, nullptr); }
 
+namespace {
+// What identifies one version of the file: a rewrite renames a new file over it.
+std::string stampOf(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return "absent";
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+}  // namespace
+
+std::map<int, DesktopNotifications::Record> DesktopNotifications::loadCached(int* nextId) {
+    const std::string stamp = stampOf(file_);
+    if (!cacheValid_ || stamp != cachedStamp_) {
+        cached_ = load(file_, &cachedNextId_);
+        cachedStamp_ = stamp;
+        cacheValid_ = true;
+        ++reads_;
+    }
+    if (nextId) *nextId = cachedNextId_;
+    return cached_;
+}
+
 void DesktopNotifications::registerChannel(const NotificationChannel& channel) { channels_[channel.id] = channel; }
 
 bool DesktopNotifications::userSystemd() {
@@ -151,7 +180,7 @@ int DesktopNotifications::send(const LocalNotification& n, const std::string&) {
 }
 
 NotificationStatus DesktopNotifications::status(int id) {
-    std::map<int, Record> all = load(file_, nullptr);
+    std::map<int, Record> all = loadCached(nullptr);
     auto it = all.find(id);
     if (it == all.end()) return NotificationStatus::Unknown;
     const Record& r = it->second;
@@ -178,18 +207,23 @@ void DesktopNotifications::cancelAll() {
 }
 
 bool DesktopNotifications::show(Record& r) {
+    // A reminder the service did not take stays due and is tried again later.
     r.serverId = service_.notify(kAppName, r.icon, r.title, r.text);
-    r.delivered = true;
-    return r.serverId != 0;
+    r.delivered = r.serverId != 0;
+    return r.delivered;
 }
 
 void DesktopNotifications::pump(int64_t nowTicks) {
+    if (nowTicks < retryTicks_) return;
     int nextId = 1;
-    std::map<int, Record> all = load(file_, &nextId);
+    std::map<int, Record> all = loadCached(&nextId);
     bool changed = false;
     for (auto& [id, r] : all)
         if (r.unit.empty() && !r.delivered && nowTicks >= r.fireTicks) {
-            show(r);
+            if (!show(r)) {
+                retryTicks_ = nowTicks + 60 * kTicksPerSecond;
+                continue;
+            }
             changed = true;
             onReceived.invoke(r.id, r.title, r.text, "channel_id");
         }
@@ -204,12 +238,13 @@ bool DesktopNotifications::deliver(const std::filesystem::path& dataDir, int id,
     if (it == all.end() || it->second.delivered) return false;
     Record& r = it->second;
     r.serverId = service.notify(kAppName, r.icon, r.title, r.text);
+    if (r.serverId == 0) return false;  // not shown: the next start shows it instead
     r.delivered = true;
     store(file, all, nextId);
-    return r.serverId != 0;
+    return true;
 }
 
-int DesktopNotifications::runAndWait(const std::vector<std::string>& argv) {
+int DesktopNotifications::runAndWait(const std::vector<std::string>& argv, int timeoutMs) {
     if (argv.empty()) return -1;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -225,8 +260,20 @@ int DesktopNotifications::runAndWait(const std::vector<std::string>& argv) {
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // A command that hangs (a bus that does not answer) must not hold the game.
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (!WIFEXITED(status)) return -1;
     int code = WEXITSTATUS(status);
     return code == 127 ? -1 : code;

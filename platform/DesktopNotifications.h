@@ -52,11 +52,18 @@ public:
     // the schedule in `dataDir` and records the server's id. False when there is
     // no such reminder or it could not be shown.
     static bool deliver(const std::filesystem::path& dataDir, int id, NotificationService& service);
-    // Runs a program and waits for it (fork and exec, no shell).
-    static int runAndWait(const std::vector<std::string>& argv);
+    // Runs a program and waits for it (fork and exec, no shell), at most timeoutMs:
+    // a program still running then is killed and counts as failed (-1).
+    static int runAndWait(const std::vector<std::string>& argv, int timeoutMs);
+    static int runAndWait(const std::vector<std::string>& argv) { return runAndWait(argv, kCommandTimeoutMs); }
+    static constexpr int kCommandTimeoutMs = 5000;
+    // How often the schedule file was read and parsed (it is read again only when it changed).
+    size_t scheduleReads() const { return reads_; }
 
 private:
     static std::map<int, Record> load(const std::filesystem::path& file, int* nextId);
+    // load(file_), from memory while the file is the one read last.
+    std::map<int, Record> loadCached(int* nextId);
     static bool store(const std::filesystem::path& file, const std::map<int, Record>& records, int nextId);
     bool show(Record& r);
 
@@ -66,6 +73,13 @@ private:
     std::string program_;
     std::function<int64_t()> clock_;
     int systemd_ = -1;  // unknown, 0 no, 1 yes
+    // The schedule as read last and what the file looked like then.
+    std::map<int, Record> cached_;
+    int cachedNextId_ = 1;
+    std::string cachedStamp_;
+    bool cacheValid_ = false;
+    size_t reads_ = 0;
+    int64_t retryTicks_ = 0;  // after a failed show, not before this
     std::map<std::string, NotificationChannel> channels_;
 };
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/SafeFile.h"
+
 namespace qf {
 
 JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path file, uintmax_t limitBytes)
@@ -44,7 +46,8 @@ void JsonLinesAnalyticsSink::logEvent(const std::string& name, const Params& par
         if (ec) ++failures_;
     }
     const std::string text = line(name, params);
-    int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never a pipe or a device: those would stall the game at its first event.
+    int fd = openRegularForAppend(file_);
     if (fd < 0) {
         ++failures_;
         return;

@@ -249,10 +249,12 @@ void buildRideTestScene(Scene&) {
     }
 }
 
-bool writeRideReport() {
+std::string writeRideReportWhy() {
     const std::string& path = options().report;
-    if (path.empty()) return true;
-    return writeFileSafely(path, RideRecorder::report().toJson()).empty();
+    if (path.empty()) return "";
+    return writeFileSafely(path, RideRecorder::report().toJson());
 }
+
+bool writeRideReport() { return writeRideReportWhy().empty(); }
 
 }  // namespace qf::content

@@ -31,5 +31,7 @@ SceneObject& buildGround(const std::string& name, const std::string& tag, Vec3 m
 // Writes the report of the last ride-test run to the report path, as JSON. True
 // when there is nothing to write or it was written.
 bool writeRideReport();
+// The same, giving why it failed ("" when written or not asked for).
+std::string writeRideReportWhy();
 
 }  // namespace qf::content

@@ -91,9 +91,14 @@ std::vector<std::string> sceneAutopilots(const std::string& scene) {
     return {};
 }
 
-bool saveScreenshot(Engine& engine, const std::string& path) {
+std::string writeScreenshot(Engine& engine, const std::string& path) {
     Renderer* r = engine.module<Renderer>();
-    return r && savePng(r->lastFrame(), path);
+    if (!r) return "nothing draws frames in this run";
+    const Image frame = r->lastFrame();
+    if (frame.width <= 0 || frame.height <= 0) return "no frame was drawn";
+    return writePng(frame, path);
 }
+
+bool saveScreenshot(Engine& engine, const std::string& path) { return writeScreenshot(engine, path).empty(); }
 
 }  // namespace qf::content

@@ -27,5 +27,7 @@ bool sceneLeadsToRide(const std::string& scene);
 std::vector<std::string> sceneAutopilots(const std::string& scene);
 // PNG of the last rendered frame.
 bool saveScreenshot(Engine& engine, const std::string& path);
+// The same, giving why it failed ("" when written).
+std::string writeScreenshot(Engine& engine, const std::string& path);
 
 }  // namespace qf::content

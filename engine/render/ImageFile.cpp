@@ -72,16 +72,19 @@ bool saveJpeg(const Image& image, const std::string& path, int quality) {
     return ok && writeFileSafely(path, out.bytes).empty();
 }
 
-bool savePng(const Image& image, const std::string& path) {
+std::string writePng(const Image& image, const std::string& path) {
     initOnce();
     SDL_Surface* s = wrap(image);
-    if (!s) return false;
+    if (!s) return "there is no picture to save";
     MemoryOut out;
     SDL_RWops* rw = out.open();
     bool ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    return ok && writeFileSafely(path, out.bytes).empty();
+    if (!ok) return std::string("the picture could not be encoded: ") + SDL_GetError();
+    return writeFileSafely(path, out.bytes);
 }
+
+bool savePng(const Image& image, const std::string& path) { return writePng(image, path).empty(); }
 
 std::optional<Image> loadImage(const std::string& path) {
     initOnce();

@@ -10,6 +10,8 @@ namespace qf {
 // written (missing folder, empty image).
 bool saveJpeg(const Image& image, const std::string& path, int quality = 90);
 bool savePng(const Image& image, const std::string& path);
+// The same, giving why it failed ("" when written).
+std::string writePng(const Image& image, const std::string& path);
 // Any format SDL2_image reads, as RGBA8 with row 0 at the top.
 std::optional<Image> loadImage(const std::string& path);
 

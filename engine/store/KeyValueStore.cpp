@@ -1,6 +1,7 @@
 #include "engine/store/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -357,6 +358,18 @@ bool KeyValueStore::openReadOnly() {
 void KeyValueStore::openDatabase() {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    // A pipe or a device named like the profile or a journal would block SQLite's
+    // open or first read beyond any time limit: never open it.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::filesystem::path p = withSuffix(path_, suffix);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0) continue;
+        if (S_ISREG(st.st_mode)) continue;
+        memoryOnly_ = true;
+        saveProblem_ = p.filename().string() + " is not a regular file";
+        return;
+    }
 
     // Another program's lock may last a moment longer than the busy wait covers.
     const long long lockDeadline = nowNs() + (long long)options_.lockWaitMs * 1000000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -403,6 +404,27 @@ TEST_F(ProfileFileTest, AReadCutShortIsNeverSavedOver) {
         s.save();
         KeyValueStore kept(s.movedAsidePath());
         EXPECT_EQ(kept.getInt("TotalScore"), 12345);
+    }
+}
+
+// A pipe named like the profile or one of its journals would block SQLite beyond
+// any time limit: the store never opens it and says why.
+TEST_F(ProfileFileTest, APipeNamedLikeTheProfileOrAJournalIsNeverOpened) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        const fs::path file = dir / (std::string("pipe") + suffix) / "profile.db";
+        fs::create_directories(file.parent_path());
+        if (*suffix) makeProfile(file, "");
+        const fs::path pipe = file.string() + suffix;
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        KeyValueStore s(file);
+        EXPECT_FALSE(s.canSave());
+        EXPECT_EQ(s.playerMessage(),
+                  "Progress cannot be saved: " + pipe.filename().string() + " is not a regular file.");
+        s.setInt("TotalScore", 5);
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo) << "the pipe was replaced";
     }
 }
 

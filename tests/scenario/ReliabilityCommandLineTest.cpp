@@ -31,8 +31,8 @@ using qf::test::slurp;
 class Reliability : public qf::test::GameLaunch {
 protected:
     // Runs the game with args (a shell fragment); returns the exit code, stderr in err.
-    int run(const std::string& args, std::string& err) {
-        const qf::test::Launched r = runGame(args);
+    int run(const std::string& args, std::string& err, const std::string& env = "") {
+        const qf::test::Launched r = runGame(args, env);
         err = r.err;
         return r.code;
     }
@@ -66,10 +66,14 @@ TEST_F(Reliability, FilesWrittenToAFullDeviceFailWithExitOne) {
         const char* message;
     };
     // Windowed where a display is, so the screenshot has a frame to write.
+    // Each says why, not only what.
     const Case cases[] = {
-        {"--frames 3 --screenshot /dev/full", "could not write the screenshot /dev/full"},
-        {"--headless --frames 30 --scene ride-test --report /dev/full", "could not write the ride report /dev/full"},
-        {"--headless --frames 3 --ui-dump /dev/full", "could not write the UI report /dev/full"},
+        {"--frames 3 --screenshot /dev/full",
+         "could not write the screenshot /dev/full: cannot write it: No space left on device"},
+        {"--headless --frames 30 --scene ride-test --report /dev/full",
+         "could not write the ride report /dev/full: cannot write it: No space left on device"},
+        {"--headless --frames 3 --ui-dump /dev/full",
+         "could not write the UI report /dev/full: cannot write it: No space left on device"},
     };
     for (const Case& c : cases) {
         std::string err;
@@ -99,6 +103,10 @@ TEST_F(Reliability, AnEmptyFileNameIsRefused) {
         EXPECT_EQ(run(std::string("--headless --frames 1 ") + option + " ''", err), 2) << option;
         EXPECT_NE(err.find(std::string(option) + " needs a file name"), std::string::npos) << err;
     }
+    // An empty data folder would fall back to the player's real profile.
+    std::string err;
+    EXPECT_EQ(run("--headless --frames 1 --data-dir ''", err), 2);
+    EXPECT_NE(err.find("--data-dir needs a folder name"), std::string::npos) << err;
 }
 
 TEST_F(Reliability, ADataFolderThatCannotHoldAProfileEndsTheRunAtOnce) {
@@ -118,6 +126,22 @@ TEST_F(Reliability, ADataFolderThatCannotHoldAProfileEndsTheRunAtOnce) {
          [](const fs::path& d) { fs::create_directories(d / "data" / "profile.db"); return d / "data"; },
          "profile.db is a folder"},
     };
+    // Files the game opens there that are not regular files would block it on open
+    // or read, beyond any stop signal: each is named and never opened.
+    for (const char* name : {"profile.db", "profile.db-journal", "profile.db-wal", "analytics.jsonl",
+                             "notifications.json"}) {
+        fs::path sub = dir / "pipes" / name;
+        fs::remove_all(sub);
+        fs::create_directories(sub);
+        ASSERT_EQ(::mkfifo((sub / name).c_str(), 0600), 0);
+        std::string err;
+        EXPECT_EQ(run("--headless --frames 5 --data-dir '" + sub.string() + "'", err, "timeout -s KILL 120"), 2)
+            << name << "\n" << err;
+        EXPECT_NE(err.find(std::string("the data folder's ") + name + " is a named pipe, not a regular file"),
+                  std::string::npos)
+            << name << "\n" << err;
+        EXPECT_EQ(fs::status(sub / name).type(), fs::file_type::fifo);
+    }
     for (const Case& c : cases) {
         fs::path sub = dir / "case";
         fs::remove_all(sub);

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,6 +98,24 @@ TEST_F(AnalyticsTest, AFailedWriteIsCountedAndOtherwiseIgnored) {
     qf::AnalyticsSink::setCurrent(&sink);
     EXPECT_NO_THROW(AnalyticsEvents::speedCapture());
     EXPECT_EQ(sink.failures(), 1);
+}
+
+// A pipe or a device named like the file never holds the game up: nothing is
+// written to it and the write counts as failed.
+TEST_F(AnalyticsTest, APipeNamedLikeTheFileIsNeverWrittenTo) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    qf::JsonLinesAnalyticsSink sink(file);
+    qf::AnalyticsSink::setCurrent(&sink);
+    AnalyticsEvents::speedCapture();
+    EXPECT_EQ(sink.failures(), 1);
+    // With a reader waiting, a pipe would take the line: it is still refused.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    AnalyticsEvents::speedCapture();
+    EXPECT_EQ(sink.failures(), 2);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "a line went into the pipe";
+    ::close(reader);
 }
 
 }  // namespace

@@ -205,4 +205,85 @@ TEST_F(NotificationsTest, AStoredIdThatIsNotOursClosesNothing) {
     EXPECT_TRUE(ran.size() <= 1u);  // at most the systemd question
 }
 
+qf::LocalNotification reminder(int64_t fireTicks) {
+    qf::LocalNotification n;
+    n.title = "CLAIM REWARD!";
+    n.text = "YOUR DAILY REWARD IS READY!";
+    n.fireTicks = fireTicks;
+    return n;
+}
+
+// The timer runs the game from another folder: the data folder it is given is absolute.
+TEST_F(NotificationsTest, ARelativeDataFolderReachesTheTimerAbsolute) {
+    systemd = true;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directories("relative");
+    qf::DesktopNotifications b(
+        "relative", service,
+        [this](const Argv& argv) {
+            ran.push_back(argv);
+            return 0;
+        },
+        "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
+    const int id = b.send(reminder(device.ticks + 5 * kSecond), "channel_id");
+    fs::current_path(before);
+    ASSERT_NE(id, 0);
+    ASSERT_FALSE(ran.empty());
+    EXPECT_EQ(ran.back().back(), (dir / "relative").string());
+    EXPECT_TRUE(fs::exists(dir / "relative" / "notifications.json"));
+}
+
+// A reminder the notification service did not take is not delivered: it is shown
+// again later, and the timer's run says it failed.
+class RefusingService : public RecordingService {
+public:
+    bool refuse = true;
+    uint32_t notify(const std::string& app, const std::string& icon, const std::string& title,
+                    const std::string& body) override {
+        if (refuse) return 0;
+        return RecordingService::notify(app, icon, title, body);
+    }
+};
+
+TEST_F(NotificationsTest, ADeliveryThatFailsIsNotMarkedDelivered) {
+    RefusingService refusing;
+    qf::DesktopNotifications b(
+        dir, refusing, [](const Argv&) { return 1; }, "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
+    const int id = b.send(reminder(device.ticks + 5 * kSecond), "channel_id");
+    ASSERT_NE(id, 0);
+    device.advanceSeconds(6);
+    b.pump(device.ticks);
+    EXPECT_EQ(b.status(id), qf::NotificationStatus::Scheduled);
+    EXPECT_FALSE(b.records().at(id).delivered);
+    EXPECT_FALSE(qf::DesktopNotifications::deliver(dir, id, refusing));
+    EXPECT_FALSE(b.records().at(id).delivered);
+    refusing.refuse = false;
+    device.advanceSeconds(61);
+    b.pump(device.ticks);
+    EXPECT_EQ(b.status(id), qf::NotificationStatus::Delivered);
+    EXPECT_EQ(refusing.shown.size(), 1u);
+}
+
+// The schedule is read when it changes, not every frame.
+TEST_F(NotificationsTest, TheScheduleIsReadOnlyWhenItChanges) {
+    auto b = backend();
+    const int id = b.send(reminder(device.ticks + 60 * kSecond), "channel_id");
+    ASSERT_NE(id, 0);
+    const size_t before = b.scheduleReads();
+    for (int frame = 0; frame < 600; ++frame) {
+        b.pump(device.ticks);
+        b.status(id);
+    }
+    EXPECT_LE(b.scheduleReads(), before + 1);
+    b.cancel(id);  // the file changes
+    EXPECT_EQ(b.status(id), qf::NotificationStatus::Unknown);
+}
+
+TEST(DesktopCommands, ACommandThatHangsIsStoppedAtItsTimeOut) {
+    EXPECT_EQ(qf::DesktopNotifications::runAndWait({"sleep", "60"}, 200), -1);
+    EXPECT_EQ(qf::DesktopNotifications::runAndWait({"true"}, 5000), 0);
+    EXPECT_EQ(qf::DesktopNotifications::runAndWait({"false"}, 5000), 1);
+}
+
 }  // namespace
