@@ -62,6 +62,13 @@ void AdsManager::onDestroy() {
 
 bool AdsManager::online() { return qf::AppServices::current().internetReachable(); }
 
+bool AdsManager::consentAnswered() {
+    const qf::KeyValueStore& store = qf::Engine::current().store();
+    return store.getInt("Bool", 0) != 0 || store.getInt("npa", -1) != -1;
+}
+
+bool AdsManager::mayRequest() const { return !waitingForConsent_ && online(); }
+
 void AdsManager::onFirstFrame() {
     listener_ = std::make_shared<Listener>(*this);
     const qf::AdNetworkSettings& s = AdNetworks::settings();
@@ -83,7 +90,14 @@ void AdsManager::onFirstFrame() {
         PrimaryBannerId = s.primaryTestBannerId;
         SecondaryGameId = s.secondaryTestGameId;
     }
-    if (online()) {
+    // Nothing is asked of a network, the banner neither, before the player has
+    // answered the consent question of a first start.
+    waitingForConsent_ = !consentAnswered();
+    if (!waitingForConsent_) startNetworks();
+}
+
+void AdsManager::startNetworks() {
+    if (mayRequest()) {
         InitializeSecondaryNetwork();
         LoadAd();
     }
@@ -92,12 +106,16 @@ void AdsManager::onFirstFrame() {
         p->setEventsOnMainThread(true);
         p->setTestDeviceIds(TestDeviceIds);
     }
-    if (online()) InitializePrimaryNetwork();
+    if (mayRequest()) InitializePrimaryNetwork();
 }
 
 void AdsManager::onFrame() {
     // Network events reach the game here, on the main thread, in real time (an ad
     // loads while the game stands paused).
+    if (waitingForConsent_ && consentAnswered()) {
+        waitingForConsent_ = false;
+        startNetworks();
+    }
     double now = qf::Engine::current().time().realtimeSinceStartup;
     if (auto* p = AdNetworks::primary()) p->pump(now);
     if (auto* s = AdNetworks::secondary()) s->pump(now);
@@ -135,7 +153,7 @@ void AdsManager::StartPrimaryNetwork() {
 }
 
 void AdsManager::LoadAd() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     loadSecondary(_androidIntAdUnitId);
     loadSecondary(_androidRewAdUnitId);
 }
@@ -145,6 +163,7 @@ void AdsManager::loadSecondary(const std::string& placement) {
 }
 
 void AdsManager::showSecondary(const std::string& placement) {
+    if (placement == _androidIntAdUnitId) interstitialOpen_ = secondaryPlacementReady(placement);
     secondaryReady_[placement] = false;
     if (auto* s = AdNetworks::secondary()) s->show(placement, listener_);
 }
@@ -164,7 +183,7 @@ qf::AdRequest AdsManager::adRequestBuild() const {
 }
 
 void AdsManager::RequestBanner() {
-    if (!online() || bannerView) return;
+    if (!mayRequest() || bannerView) return;
     qf::PrimaryAdNetwork* p = AdNetworks::primary();
     if (!p) return;
     bannerView = p->createBanner(PrimaryBannerId);
@@ -172,7 +191,7 @@ void AdsManager::RequestBanner() {
 }
 
 void AdsManager::ShowBanner() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     if (bannerView) bannerView->show();
     else RequestBanner();
 }
@@ -184,7 +203,7 @@ void AdsManager::HideBanner() {
 // ---------------------------------------------------------------- interstitials
 
 void AdsManager::RequestInterstitial() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     qf::PrimaryAdNetwork* p = AdNetworks::primary();
     if (!p) return;
     qf::AdRequest request;
@@ -192,24 +211,35 @@ void AdsManager::RequestInterstitial() {
     qf::Ref<AdsManager> self(this);
     p->loadInterstitial(PrimaryInterstitialId, request,
                         [self](std::shared_ptr<qf::PrimaryInterstitial> ad, const std::string&) {
-                            if (AdsManager* m = self.get(); m && ad) m->interstitial = std::move(ad);
+                            AdsManager* m = self.get();
+                            if (!m || !ad) return;
+                            ad->onClosed.add([self] {
+                                if (AdsManager* a = self.get()) a->interstitialOpen_ = false;
+                            });
+                            ad->onFailedToOpen.add([self](const std::string&) {
+                                if (AdsManager* a = self.get()) a->interstitialOpen_ = false;
+                            });
+                            m->interstitial = std::move(ad);
                         });
 }
 
 void AdsManager::ShowInterstitial() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     if (interstitial && interstitial->canShowAd()) {
+        interstitialOpen_ = true;
         setLoadingScreen(true);
         startRoutine(ShowPrimaryInterstitialAfterDelay());
     } else {
         RequestInterstitial();
+        if (secondaryPlacementReady(_androidIntAdUnitId)) interstitialOpen_ = true;
         startRoutine(ShowSecondaryInterstitialAfterDelay());
     }
 }
 
 void AdsManager::ShowPrimaryInterstitial() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     if (interstitial && interstitial->canShowAd()) {
+        interstitialOpen_ = true;
         setLoadingScreen(true);
         startRoutine(ShowPrimaryInterstitialAfterDelay());
     }
@@ -218,6 +248,7 @@ void AdsManager::ShowPrimaryInterstitial() {
 qf::Routine AdsManager::ShowPrimaryInterstitialAfterDelay() {
     co_await qf::wait::realSeconds(2.0f);
     if (interstitial) interstitial->show();
+    else interstitialOpen_ = false;
     startRoutine(HideLoadingPanel());
 }
 
@@ -227,7 +258,7 @@ qf::Routine AdsManager::ShowSecondaryInterstitialAfterDelay() {
 }
 
 void AdsManager::ShowSecondaryInterstitial() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     showSecondary(_androidIntAdUnitId);
     startRoutine(HideLoadingPanel());
 }
@@ -235,7 +266,7 @@ void AdsManager::ShowSecondaryInterstitial() {
 void AdsManager::ShowSecondaryAd() { ShowSecondaryInterstitial(); }
 
 void AdsManager::ShowAd() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     showSecondary(_androidIntAdUnitId);
 }
 
@@ -253,7 +284,7 @@ void AdsManager::setLoadingScreen(bool on) {
 // ---------------------------------------------------------------- rewarded videos
 
 void AdsManager::RequestRewardedAd() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     qf::PrimaryAdNetwork* p = AdNetworks::primary();
     if (!p) return;
     qf::Ref<AdsManager> self(this);
@@ -275,12 +306,12 @@ void AdsManager::RegisterEventHandlers(qf::PrimaryRewardedAd& ad) {
 }
 
 bool AdsManager::isRewardedVideoAvailable() const {
-    if (!online()) return false;
+    if (!mayRequest()) return false;
     return secondaryPlacementReady(_androidRewAdUnitId) || (rewardedAd && rewardedAd->canShowAd());
 }
 
 void AdsManager::ShowRewardedVideo() {
-    if (!online()) return;
+    if (!mayRequest()) return;
     if (secondaryPlacementReady(_androidRewAdUnitId)) {
         showSecondary(_androidRewAdUnitId);
         return;
@@ -302,7 +333,7 @@ bool AdsManager::ShowRewardedAd() {
 }
 
 void AdsManager::ShowPrimaryRewardedAd() {
-    if (online()) ShowRewardedAd();
+    if (mayRequest()) ShowRewardedAd();
 }
 
 void AdsManager::tellNoVideo() {
@@ -330,7 +361,8 @@ void AdsManager::OnSecondaryFailedToLoad(const std::string&, const std::string&)
 
 void AdsManager::OnSecondaryShowStart(const std::string&) { startRoutine(HideLoadingPanel()); }
 
-void AdsManager::OnSecondaryShowFailure(const std::string&, const std::string&) {
+void AdsManager::OnSecondaryShowFailure(const std::string& placement, const std::string&) {
+    if (placement == _androidIntAdUnitId) interstitialOpen_ = false;
     loadSecondary(_androidIntAdUnitId);
     loadSecondary(_androidRewAdUnitId);
     startRoutine(HideLoadingPanel());
@@ -339,6 +371,7 @@ void AdsManager::OnSecondaryShowFailure(const std::string&, const std::string&) 
 void AdsManager::OnSecondaryShowClick(const std::string&) {}
 
 void AdsManager::OnSecondaryShowComplete(const std::string& placement, qf::ShowCompletionState state) {
+    if (placement == _androidIntAdUnitId) interstitialOpen_ = false;
     if (placement != _androidRewAdUnitId || state != qf::ShowCompletionState::Completed) return;
     GiveReward();
     loadSecondary(_androidRewAdUnitId);

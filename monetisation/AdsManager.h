@@ -52,6 +52,11 @@ public:
 
     // Whether a rewarded request would show a video now.
     bool isRewardedVideoAvailable() const;
+    // From the request of an interstitial that will show until it has closed: the
+    // screen is covered (the "loading ad" overlay, then the ad).
+    bool interstitialShowing() const { return interstitialOpen_; }
+    // Whether the player has answered the consent question (no ad is asked for before).
+    static bool consentAnswered();
     void ShowRewardedVideo();
     void ShowInterstitial();
     void ShowBanner();
@@ -84,6 +89,8 @@ public:
 private:
     class Listener;
     static bool online();
+    bool mayRequest() const;
+    void startNetworks();
     void InitializeSecondaryNetwork();
     void InitializePrimaryNetwork();
     void RequestBanner();
@@ -103,5 +110,7 @@ private:
     void applyReward(int id);
 
     std::shared_ptr<Listener> listener_;
+    bool waitingForConsent_ = false;
+    bool interstitialOpen_ = false;
     std::map<std::string, bool> secondaryReady_;
 };

@@ -80,6 +80,13 @@ AdNetworkSettings AdNetworkSettings::parse(const std::string& jsonText) {
     s.secondaryRewardedPlacement = text(q, "rewardedPlacement", "secondary.");
     s.secondary = behaviour(q, "secondary.");
 
+    if (j.contains("interstitialCap")) {
+        const json& c = j.at("interstitialCap");
+        if (!c.is_object()) throw Error("interstitialCap: expected an object");
+        if (double d = number(c, "firstAfterSeconds", "interstitialCap.", 0, 86400); d >= 0)
+            s.interstitialFirstAfterSeconds = d;
+        if (double d = number(c, "everySeconds", "interstitialCap.", 0, 86400); d >= 0) s.interstitialEverySeconds = d;
+    }
     if (j.contains("houseAds")) {
         const json& h = j.at("houseAds");
         if (double d = number(h, "videoSeconds", "houseAds.", 1, 120); d >= 0) s.videoSeconds = d;

@@ -39,6 +39,11 @@ struct AdNetworkSettings {
     double videoSeconds = 15;
     double interstitialSeconds = 5;
 
+    // The publisher's frequency cap both networks apply to interstitials: none in the
+    // first seconds after launch, then at most one per interval (0 and 0: no cap).
+    double interstitialFirstAfterSeconds = 0;
+    double interstitialEverySeconds = 0;
+
     std::optional<ForcedOutcome> forcedOutcome;
     unsigned seed = 1;  // the fill draws
 

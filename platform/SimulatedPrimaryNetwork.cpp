@@ -40,6 +40,12 @@ public:
             core_->queue.after(0, [this, self = keep()] { onFailedToOpen.invoke("already shown"); });
             return;
         }
+        // Filled before another network's ad was shown: the cap holds it back.
+        if (!core_->cap->open(core_->queue.now())) {
+            core_->queue.after(0, [this, self = keep()] { onFailedToOpen.invoke("frequency cap"); });
+            return;
+        }
+        core_->cap->shown(core_->queue.now());
         shown_ = true;
         onOpened.invoke();
         onImpression.invoke();
@@ -147,10 +153,14 @@ bool Core::isTestUnit(const std::string& unit) const {
            unit == settings.primaryTestBannerId;
 }
 
-SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter)
+SimulatedPrimaryNetwork::SimulatedPrimaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter,
+                                                 std::shared_ptr<InterstitialCap> cap)
     : core_(std::make_shared<Core>()) {
     core_->settings = settings;
     core_->presenter = presenter;
+    core_->cap = cap ? std::move(cap)
+                     : std::make_shared<InterstitialCap>(settings.interstitialFirstAfterSeconds,
+                                                         settings.interstitialEverySeconds);
     core_->rng.seed(settings.seed);
 }
 
@@ -175,7 +185,7 @@ void SimulatedPrimaryNetwork::loadInterstitial(const std::string& unitId, const 
                                                LoadedInterstitial done) {
     core_->loads.push_back(unitId);
     core_->requests.push_back(request);
-    bool fill = core_->fills();
+    bool fill = core_->fills() && core_->cap->open(core_->queue.now());
     auto core = core_;
     core_->queue.after(core_->settings.primary.loadSeconds, [core, unitId, done, fill] {
         if (!fill) return done(nullptr, "No fill");

@@ -8,6 +8,7 @@
 #include "platform/AdCover.h"
 #include "platform/AdNetworkSettings.h"
 #include "platform/AdPresenter.h"
+#include "platform/InterstitialCap.h"
 #include "platform/PrimaryAdNetwork.h"
 
 namespace qf {
@@ -18,7 +19,9 @@ namespace qf {
 class SimulatedPrimaryNetwork : public PrimaryAdNetwork {
 public:
     // The presenter is not owned and must outlive the network (null: ads fail to show).
-    SimulatedPrimaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter);
+    // The cap is shared with the other network; none: one of its own from the settings.
+    SimulatedPrimaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter,
+                            std::shared_ptr<InterstitialCap> cap = nullptr);
     ~SimulatedPrimaryNetwork() override;
 
     void start(std::function<void(std::optional<StartStatus>)> done) override;
@@ -43,6 +46,7 @@ public:
         AdPresenter* presenter = nullptr;
         AdCallbackQueue queue;
         AdCover cover;
+        std::shared_ptr<InterstitialCap> cap;
         std::mt19937 rng;
         int startCalls = 0;
         bool started = false;

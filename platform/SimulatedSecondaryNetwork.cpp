@@ -4,8 +4,13 @@ namespace qf {
 
 using Forced = AdNetworkSettings::ForcedOutcome;
 
-SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter)
-    : settings_(settings), presenter_(presenter) {
+SimulatedSecondaryNetwork::SimulatedSecondaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter,
+                                                     std::shared_ptr<InterstitialCap> cap)
+    : settings_(settings),
+      presenter_(presenter),
+      cap_(cap ? std::move(cap)
+               : std::make_shared<InterstitialCap>(settings.interstitialFirstAfterSeconds,
+                                                   settings.interstitialEverySeconds)) {
     rng_.seed(settings.seed + 7919);
 }
 
@@ -45,7 +50,8 @@ void SimulatedSecondaryNetwork::load(const std::string& placement, std::weak_ptr
         });
         return;
     }
-    bool fill = fills();
+    const bool interstitial = placement == settings_.secondaryInterstitialPlacement;
+    bool fill = fills() && (!interstitial || cap_->open(queue_.now()));
     queue_.after(settings_.secondary.startSeconds + settings_.secondary.loadSeconds, [this, listener, placement, fill] {
         if (!initialized_ || !fill) {
             if (auto l = listener.lock()) l->OnSecondaryFailedToLoad(placement, initialized_ ? "No fill" : "not initialized");
@@ -64,8 +70,18 @@ void SimulatedSecondaryNetwork::show(const std::string& placement, std::weak_ptr
         });
         return;
     }
-    loaded_.erase(placement);
     bool rewarded = placement == settings_.secondaryRewardedPlacement;
+    if (!rewarded) {
+        // Filled before another network's ad was shown: the cap holds it back, still loaded.
+        if (!cap_->open(queue_.now())) {
+            queue_.after(0, [listener, placement] {
+                if (auto l = listener.lock()) l->OnSecondaryShowFailure(placement, "frequency cap");
+            });
+            return;
+        }
+        cap_->shown(queue_.now());
+    }
+    loaded_.erase(placement);
     auto end = [this, listener, placement](AdOutcome o) {
         queue_.after(0, [this, listener, placement, o] {
             cover_.uncover();

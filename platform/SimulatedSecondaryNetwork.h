@@ -9,6 +9,7 @@
 #include "platform/AdCover.h"
 #include "platform/AdNetworkSettings.h"
 #include "platform/AdPresenter.h"
+#include "platform/InterstitialCap.h"
 #include "platform/SecondaryAdNetwork.h"
 
 namespace qf {
@@ -20,7 +21,9 @@ namespace qf {
 class SimulatedSecondaryNetwork : public SecondaryAdNetwork {
 public:
     // The presenter is not owned and must outlive the network (null: shows fail).
-    SimulatedSecondaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter);
+    // The cap is shared with the other network; none: one of its own from the settings.
+    SimulatedSecondaryNetwork(const AdNetworkSettings& settings, AdPresenter* presenter,
+                              std::shared_ptr<InterstitialCap> cap = nullptr);
     ~SimulatedSecondaryNetwork() override;
 
     void initialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondaryAdListener> listener) override;
@@ -46,6 +49,7 @@ private:
     AdPresenter* presenter_;
     AdCallbackQueue queue_;
     AdCover cover_;
+    std::shared_ptr<InterstitialCap> cap_;
     std::mt19937 rng_;
     bool initializeRequested_ = false;
     bool initialized_ = false;

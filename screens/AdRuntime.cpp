@@ -14,8 +14,9 @@ namespace qf::content {
 AdRuntime::AdRuntime(const AdNetworkSettings& settings)
     : settings_(settings),
       houseAds_(std::make_unique<HouseAds>(settings.videoSeconds, settings.interstitialSeconds)),
-      primary_(std::make_unique<SimulatedPrimaryNetwork>(settings_, houseAds_.get())),
-      secondary_(std::make_unique<SimulatedSecondaryNetwork>(settings_, houseAds_.get())) {
+      cap_(std::make_shared<InterstitialCap>(settings.interstitialFirstAfterSeconds, settings.interstitialEverySeconds)),
+      primary_(std::make_unique<SimulatedPrimaryNetwork>(settings_, houseAds_.get(), cap_)),
+      secondary_(std::make_unique<SimulatedSecondaryNetwork>(settings_, houseAds_.get(), cap_)) {
     AdNetworks::install(primary_.get(), secondary_.get(), &settings_);
 }
 

@@ -29,6 +29,7 @@ public:
 private:
     AdNetworkSettings settings_;
     std::unique_ptr<HouseAds> houseAds_;
+    std::shared_ptr<InterstitialCap> cap_;  // one for both networks
     std::unique_ptr<SimulatedPrimaryNetwork> primary_;
     std::unique_ptr<SimulatedSecondaryNetwork> secondary_;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
+#include "monetisation/AdsManager.h"
 
 namespace qf::content {
 
@@ -31,6 +32,8 @@ bool describeLevel(const GameManager& gm, std::string& modeLine, std::string& na
 void LevelBanner::onFrame() {
     SceneObject* b = banner.get();
     if (!b) return;
+    // A full-screen ad at the ride's start would hide the banner: it waits for the ad to close.
+    if (AdsManager* ads = AdsManager::instance.get(); ads && ads->interstitialShowing()) return;
     if (!done_) {
         GameManager* gm = GameManager::instance.get();
         if (!gm || !gm->currentLevel) return;

@@ -14,8 +14,9 @@ bool describeLevel(const GameManager& gm, std::string& modeLine, std::string& na
 
 // At the start of a parking level or stunt track: its mode, number and name on a
 // banner for a few seconds, fading in and out, so the player knows where he is.
-// It waits for the gameplay controller to build the level, then tells the mode by
-// the parent the level was built under.
+// It waits for the gameplay controller to build the level and for an interstitial
+// shown at the start to close, then tells the mode by the parent the level was
+// built under.
 class LevelBanner : public Component {
 public:
     Ref<SceneObject> banner;  // hidden until a level is built

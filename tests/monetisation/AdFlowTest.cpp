@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
@@ -53,8 +58,11 @@ public:
 
     explicit AdFlow(qf::AdNetworkSettings s, bool onlineAtStart = true) : settings(std::move(s)) {
         qf::AppServices::setCurrent(&device);
-        primary = std::make_unique<qf::SimulatedPrimaryNetwork>(settings, &presenter);
-        secondary = std::make_unique<qf::SimulatedSecondaryNetwork>(settings, &presenter);
+        // One frequency cap for both networks, as the game has it.
+        auto cap = std::make_shared<qf::InterstitialCap>(settings.interstitialFirstAfterSeconds,
+                                                         settings.interstitialEverySeconds);
+        primary = std::make_unique<qf::SimulatedPrimaryNetwork>(settings, &presenter, cap);
+        secondary = std::make_unique<qf::SimulatedSecondaryNetwork>(settings, &presenter, cap);
         qf::AdNetworks::install(primary.get(), secondary.get(), &settings);
         AdsManager::_isInitialized.reset();
         AdsHooks::hudWarning = [this](const std::string& t) { warnings.push_back(t); };
@@ -62,6 +70,7 @@ public:
         AdsHooks::doubleReward = [this] { paid.push_back(4); };
         AdsHooks::claim5x = [this] { paid.push_back(8); };
         device.reachable = onlineAtStart;
+        engine.store().setInt("Bool", 1);  // the consent question answered
         ads = &qf::createObject("Ads").addComponent<AdsManager>();
         qf::SceneObject& overlay = qf::createObject("Loading ad", &ads->object());
         overlay.setActive(false);
@@ -325,6 +334,72 @@ TEST_F(AdFlowTest, AFailedPrimaryStartLeavesTheBannerForLater) {
     EXPECT_TRUE(f.presenter.bannerVisible);
     f.ads->HideBanner();
     EXPECT_FALSE(f.presenter.bannerVisible);
+}
+
+// The frequency cap is read from the ad settings file and refused when out of range.
+TEST_F(AdFlowTest, TheInterstitialCapIsReadAndCheckedLikeTheRestOfTheSettings) {
+    std::ifstream in(std::string(QF_SOURCE_DIR) + "/assets/ads.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json shipped = nlohmann::json::parse(text.str());
+    const qf::AdNetworkSettings s = qf::AdNetworkSettings::parse(shipped.dump());
+    EXPECT_EQ(s.interstitialFirstAfterSeconds, 180);
+    EXPECT_EQ(s.interstitialEverySeconds, 180);
+
+    struct Bad {
+        std::function<void(nlohmann::json&)> spoil;
+        const char* named;
+    } bad[] = {
+        {[](nlohmann::json& j) { j["interstitialCap"] = 180; }, "interstitialCap"},
+        {[](nlohmann::json& j) { j["interstitialCap"]["firstAfterSeconds"] = -1; }, "interstitialCap.firstAfterSeconds"},
+        {[](nlohmann::json& j) { j["interstitialCap"]["everySeconds"] = "often"; }, "interstitialCap.everySeconds"},
+        {[](nlohmann::json& j) { j["interstitialCap"]["everySeconds"] = 1e9; }, "interstitialCap.everySeconds"},
+    };
+    for (const Bad& b : bad) {
+        nlohmann::json j = shipped;
+        b.spoil(j);
+        try {
+            qf::AdNetworkSettings::parse(j.dump());
+            ADD_FAILURE() << "accepted, should name " << b.named;
+        } catch (const qf::AdNetworkSettings::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.named, 0), 0u) << e.what();
+        }
+    }
+}
+
+// Without a cap in the settings nothing holds an interstitial back; with one, a
+// request in the first seconds gets no fill and an ad filled before another was
+// shown does not show.
+TEST_F(AdFlowTest, TheCapHoldsInterstitialsBackOnBothNetworks) {
+    auto settings = testSettings(1, 1);
+    settings.interstitialFirstAfterSeconds = 30;
+    settings.interstitialEverySeconds = 60;
+    AdFlow f(settings);
+    f.run(3);
+    EXPECT_FALSE(f.ads->interstitial) << "no fill in the first 30 s";
+    EXPECT_FALSE(f.ads->secondaryPlacementReady("Int"));
+    f.ads->ShowInterstitial();
+    f.run(3);
+    EXPECT_TRUE(f.presenter.shown.empty());
+    f.run(30);
+    f.ads->ShowInterstitial();  // asks both networks again: both fill now
+    f.run(3);
+    EXPECT_TRUE(f.presenter.shown.empty()) << "nothing was loaded when asked";
+    ASSERT_TRUE(f.ads->interstitial);
+    ASSERT_TRUE(f.ads->secondaryPlacementReady("Int"));
+    f.ads->ShowInterstitial();
+    f.run(2.5);
+    ASSERT_EQ(f.presenter.shown.size(), 1u);
+    EXPECT_EQ(f.presenter.shown[0].request.network, "primary");
+    f.finish(AdOutcome::Completed);
+    f.run(1);
+    f.ads->ShowInterstitial();  // the secondary's ad, filled before the primary's showed
+    f.run(2.5);
+    EXPECT_EQ(f.presenter.shown.size(), 1u) << "held back by the cap";
+    f.run(60);
+    f.ads->ShowInterstitial();
+    f.run(2.5);
+    EXPECT_EQ(f.presenter.shown.size(), 2u) << "the cap has passed";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         qf::AppServices::setCurrent(&device);
         AdsHooks::hudWarning = [this](const std::string& t) { warnings.push_back("hud:" + t); };
+        store.setInt("Bool", 1);  // the consent question answered
         ads = &qf::createObject("Ads").addComponent<AdsManager>();
         engine.advanceFrame(1.0f / 60);
     }

@@ -27,7 +27,11 @@ struct AdMenu {
     MenuRun run;
     std::unique_ptr<content::AdRuntime> ads;
     explicit AdMenu(double fill, std::optional<AdNetworkSettings::ForcedOutcome> outcome = {})
-        : run([](KeyValueStore& s) { s.setInt("IsFirstTime", 1); }), ads(makeAds(fill, outcome)) {
+        : run([](KeyValueStore& s) {
+              s.setInt("IsFirstTime", 1);
+              s.setInt("Bool", 1);  // the consent question answered
+          }),
+          ads(makeAds(fill, outcome)) {
         run.pastLoading();
         run.seconds(3);  // the networks start and load
     }

@@ -35,8 +35,10 @@ public:
     TestAppServices device;
     std::unique_ptr<content::AdRuntime> ads;
 
-    explicit AdScene(AdNetworkSettings settings) {
+    // consentAnswered: the profile of a player who answered the consent question at an earlier start.
+    explicit AdScene(AdNetworkSettings settings, bool consentAnswered = true) {
         AppServices::setCurrent(&device);
+        if (consentAnswered) engine.store().setInt("Bool", 1);
         bool headless = true;
         content::installModules(engine, headless);
         content::registerScenes(engine);
@@ -54,6 +56,14 @@ public:
     static AdNetworkSettings settings() {
         AdNetworkSettings s = content::AdRuntime::standardSettings();
         s.primary.fillRate = s.secondary.fillRate = 1;
+        // These views are about the house ads, not about how often they may come.
+        s.interstitialFirstAfterSeconds = s.interstitialEverySeconds = 0;
+        return s;
+    }
+    // The shipped settings, frequency cap and all, with every request filled.
+    static AdNetworkSettings cappedSettings() {
+        AdNetworkSettings s = content::AdRuntime::standardSettings();
+        s.primary.fillRate = s.secondary.fillRate = 1;
         return s;
     }
     void run(double seconds) {
@@ -66,7 +76,7 @@ public:
 };
 
 TEST(AdScenario, AFreshLaunchGoesFromConsentToTheMenu) {
-    AdScene s(AdScene::settings());
+    AdScene s(AdScene::settings(), false);
     s.engine.loadSceneNow("0");
     s.run(0.5);
     EXPECT_EQ(s.engine.activeScene()->name(), "Consent");
@@ -193,6 +203,101 @@ TEST(AdScenario, TheBannerIsAThinStripAtTheTopClearOfEveryControl) {
     EXPECT_GT(buttons, 5);
     AdsManager::instance->HideBanner();
     EXPECT_FALSE(s.ads->houseAds().bannerShown());
+}
+
+// Nothing is asked of a network, the banner neither, while the consent dialog waits
+// for its answer; the ads start once it is answered.
+TEST(AdScenario, NoAdIsRequestedBeforeTheConsentQuestionIsAnswered) {
+    AdScene s(AdScene::settings(), false);
+    s.engine.loadSceneNow("0");
+    s.run(4);
+    ASSERT_EQ(s.engine.activeScene()->name(), "Consent");
+    ASSERT_TRUE(s.button("Accept"));
+    EXPECT_EQ(s.ads->primary().startCalls(), 0);
+    EXPECT_TRUE(s.ads->primary().loads().empty());
+    EXPECT_EQ(s.ads->secondary().initializeCalls(), 0);
+    EXPECT_TRUE(s.ads->secondary().loads().empty());
+    EXPECT_FALSE(s.ads->houseAds().bannerShown()) << "no banner over the consent dialog";
+    AdsManager::instance->ShowInterstitial();
+    AdsManager::instance->ShowBanner();
+    AdsManager::instance->ShowRewardedVideo();
+    s.run(3);
+    EXPECT_TRUE(s.ads->primary().loads().empty());
+    EXPECT_TRUE(s.ads->secondary().shows().empty());
+    EXPECT_FALSE(s.ads->houseAds().showing());
+
+    s.button("Accept")->click();
+    s.run(3);
+    EXPECT_EQ(s.ads->primary().startCalls(), 1);
+    EXPECT_EQ(s.ads->secondary().initializeCalls(), 1);
+    EXPECT_FALSE(s.ads->primary().loads().empty());
+    EXPECT_TRUE(s.ads->houseAds().bannerShown());
+}
+
+// The shipped frequency cap: no interstitial in the first 180 s after launch, then
+// one at most every 180 s, whichever network has one loaded and however often the
+// game asks (a ride start, Next, Retry and Resume each ask).
+TEST(AdScenario, InterstitialsComeAtMostOncePerCapAndNotSoonAfterLaunch) {
+    const AdNetworkSettings settings = AdScene::cappedSettings();
+    ASSERT_EQ(settings.interstitialFirstAfterSeconds, 180);
+    ASSERT_EQ(settings.interstitialEverySeconds, 180);
+    AdScene s(settings);
+    s.engine.loadSceneNow("ride-test");
+    content::HouseAds& house = s.ads->houseAds();
+    int seen = 0;
+    std::vector<double> when;
+    // The game asks every 20 s of play; each ad shown is watched to its close.
+    for (int ask = 0; ask < 30; ++ask) {
+        s.run(20);
+        AdsManager::instance->ShowInterstitial();
+        s.run(2.5);
+        if (house.showing()) {
+            ++seen;
+            when.push_back(s.engine.time().realtimeSinceStartup);
+            s.run(s.ads->settings().interstitialSeconds + 0.2);
+            ASSERT_TRUE(house.closeButton()->object().activeInHierarchy());
+            house.closeButton()->click();
+            s.run(0.3);
+        }
+    }
+    // 30 asks over about 11 minutes: 2 or 3 ads, never closer than the cap.
+    EXPECT_GE(seen, 2);
+    EXPECT_LE(seen, 4);
+    ASSERT_FALSE(when.empty());
+    EXPECT_GE(when.front(), 180);
+    for (size_t i = 1; i < when.size(); ++i) EXPECT_GE(when[i] - when[i - 1], 180) << i;
+}
+
+// An interstitial asked for at a level's start covers the screen: the level's banner
+// waits for it to close, then plays in full.
+TEST(AdScenario, ALevelsBannerWaitsForTheInterstitialAtItsStart) {
+    AdScene s(AdScene::settings());
+    s.engine.loadSceneNow("ride-test");
+    s.run(3);  // the networks start and the interstitial loads
+    s.engine.store().setInt("CurrentGameMode", 1);
+    s.engine.store().setInt("CurrentLevel", 0);
+    s.engine.loadSceneNow("City 1");
+    content::HouseAds& house = s.ads->houseAds();
+    auto bannerShown = [&] {
+        SceneObject* b = s.engine.find("LevelBanner");
+        return b && b->activeInHierarchy();
+    };
+    bool covered = false;
+    for (int i = 0; i < 60 * 4 && !house.showing(); ++i) {
+        s.run(1.0 / 60);
+        covered |= AdsManager::instance->interstitialShowing();
+        EXPECT_FALSE(bannerShown()) << "under the loading-ad overlay, frame " << i;
+    }
+    ASSERT_TRUE(covered);
+    ASSERT_TRUE(house.showing());
+    s.run(s.ads->settings().interstitialSeconds + 0.2);
+    EXPECT_FALSE(bannerShown()) << "under the ad";
+    house.closeButton()->click();
+    s.run(0.5);
+    EXPECT_FALSE(AdsManager::instance->interstitialShowing());
+    EXPECT_TRUE(bannerShown()) << "the banner after the ad";
+    s.run(3);
+    EXPECT_TRUE(bannerShown()) << "for its own few seconds";
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ protected:
     std::string err;
 
     int launch(const std::string& args) {
-        const qf::test::Launched r = launchGame("--scene 'Garage 1' " + args);
+        // The consent question was answered at an earlier start: the ads may run.
+        const qf::test::Launched r = launchGame("--scene 'Garage 1' --set Bool=1 " + args);
         ui = r.ui;
         err = r.err;
         return r.code;
