@@ -23,6 +23,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/core/KeyScript.h"
 #include "engine/ui/UiPressScript.h"
 #include "monetisation/SpinWheel.h"
 #include "platform/AdNetworkSettings.h"
@@ -68,11 +69,13 @@ private:
 // still stops. Headless, a quit waits for the scripted presses still to come (a
 // bot that is done, a quit button pressed early); a player closing the window
 // ends the run at once.
-bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses, bool headless) {
+bool shouldStop(const Engine& engine, const Options& o, long frames, const UiPressScript* presses, const KeyScript* keys,
+                bool headless) {
     if (stopSignal) return true;
     if (o.frames && frames >= *o.frames) return true;
     if (o.seconds && engine.time().unscaledTime >= *o.seconds - 1e-9) return true;
-    return engine.quitRequested() && (!headless || !presses || presses->finished());
+    return engine.quitRequested() &&
+           (!headless || ((!presses || presses->finished()) && (!keys || keys->finished())));
 }
 
 // Presses that never reached their button, on stderr; true when there were any.
@@ -191,6 +194,12 @@ int runGame(const Options& o) {
     }
     content::registerScenes(engine);
     UiPressScript* presses = o.presses.empty() ? nullptr : &engine.addModule(std::make_unique<UiPressScript>(o.presses));
+    KeyScript* keys = nullptr;
+    if (!o.keys.empty()) {
+        std::vector<KeyScript::Press> list;
+        for (const Options::KeyPress& k : o.keys) list.push_back({k.key, k.name, k.at, k.hold});
+        keys = &engine.addModule(std::make_unique<KeyScript>(std::move(list)));
+    }
 
     for (const auto& [key, value] : o.sets) setProfileValue(engine.store(), key, value);
     if (o.mode) engine.store().setInt("CurrentGameMode", *o.mode);
@@ -247,7 +256,7 @@ int runGame(const Options& o) {
     long frames = 0;
     auto runFrames = [&] {
         auto last = std::chrono::steady_clock::now();
-        while (!shouldStop(engine, o, frames, presses, headless)) {
+        while (!shouldStop(engine, o, frames, presses, keys, headless)) {
             float dt = kHeadlessStep;
             if (!fixedStep) {
                 auto now = std::chrono::steady_clock::now();
@@ -331,6 +340,11 @@ int runGame(const Options& o) {
     services.onVibrate = nullptr;
     AppServices::setCurrent(nullptr);
     if (presses && reportMissedPresses(*presses) && code == 0) code = 3;
+    if (keys && !keys->finished()) {
+        for (const KeyScript::Press& k : keys->presses())
+            if (!k.done) std::fprintf(stderr, "quillfarrow: --key %s never happened (the run ended first)\n", k.name.c_str());
+        if (code == 0) code = 3;
+    }
     // The shells' convention for a run ended by a signal.
     if (stopSignal) return 128 + int(stopSignal);
     return code;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/render/SdlEventPump.h"
 #include "engine/store/KeyValueStore.h"
 #include "platform/LocalClock.h"
 
@@ -45,6 +46,10 @@ std::string usage() {
            "  --ui-dump FILE      write the visible interface as JSON when stopping\n"
            "  --press NAME        press the button named NAME once it has shown for 0.5 s\n"
            "                      (repeatable, pressed in order; exit code 3 if one never was)\n"
+           "  --key NAME[@S[+H]]  press the key of SDL name NAME (Escape, Return, Up, A, F11...)\n"
+           "                      when S seconds of unscaled time have passed (default: once the\n"
+           "                      scene and the key before have been there 0.5 s), held H seconds\n"
+           "                      (default: tapped); repeatable, pressed in order\n"
            "  --set KEY=VALUE     write a profile key before the first scene (repeatable);\n"
            "                      VALUE is stored as an int, else a float, else text\n"
            "  --memory-mb N       take the machine's memory as N MB (the menu picks the graphics\n"
@@ -165,6 +170,30 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--press") {
             if (!value(v)) return r;
             o.presses.push_back(v);
+        } else if (a == "--key") {
+            if (!value(v)) return r;
+            // NAME[@SECONDS[+HOLD]]; names may hold '+' themselves ("Keypad +"), so the time is split off first.
+            Options::KeyPress k;
+            const size_t atSign = v.rfind('@');
+            k.name = atSign == std::string::npos ? v : v.substr(0, atSign);
+            k.key = SdlEventPump::keyNamed(k.name);
+            if (k.key == Key::None) {
+                r.error = "--key needs an SDL key name the game reads (such as Escape, Return, Up, A, F11), not '" +
+                          k.name + "'";
+                return r;
+            }
+            if (atSign != std::string::npos) {
+                std::string when = v.substr(atSign + 1), hold;
+                if (const size_t plus = when.find('+'); plus != std::string::npos) {
+                    hold = when.substr(plus + 1);
+                    when = when.substr(0, plus);
+                }
+                if (!parseNumber(when, k.at) || !(k.at >= 0) || (!hold.empty() && (!parseNumber(hold, k.hold) || !(k.hold >= 0)))) {
+                    r.error = "--key needs NAME, NAME@SECONDS or NAME@SECONDS+HOLD with times of 0 or more, not '" + v + "'";
+                    return r;
+                }
+            }
+            o.keys.push_back(k);
         } else if (a == "--set") {
             if (!value(v)) return r;
             const size_t eq = v.find('=');

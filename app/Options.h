@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Input.h"
+
 namespace qf {
 class KeyValueStore;
 }
@@ -31,6 +33,13 @@ struct Options {
     bool keyboard = false;          // ride-test with keyboard riding instead of on-screen controls
     std::string uiDump;             // JSON of the visible interface when stopping
     std::vector<std::string> presses;  // buttons to press, in order
+    struct KeyPress {
+        std::string name;   // the SDL key name as given
+        Key key = Key::None;
+        double at = -1;     // unscaled seconds from the start; < 0: once the scene has settled
+        double hold = 0;    // seconds held down; 0 taps it
+    };
+    std::vector<KeyPress> keys;  // keys to press, in order
     std::vector<std::pair<std::string, std::string>> sets;  // profile keys written before the first scene
     std::optional<int> memoryMB;    // system memory the menu's device preset reads
     std::string adOutcome;          // complete, skip or nofill: every ad ends that way at once

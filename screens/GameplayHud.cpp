@@ -199,7 +199,11 @@ Template notificationTemplate() {
 
 CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoots) {
     SceneObject& root = createObject("GameplayHUD");
-    root.addComponent<Canvas>().sortingOrder = 6;
+    // The riding buttons stay off the focus ring, so arrows steer; the panels
+    // that stop play have their own canvas, which the ring goes through.
+    Canvas& rootCanvas = root.addComponent<Canvas>();
+    rootCanvas.sortingOrder = 6;
+    rootCanvas.navigable = false;
     CanvasManager& hud = root.addComponent<CanvasManager>();
     hud.GameplayCanvas = gameplayRoots;
 

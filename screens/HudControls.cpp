@@ -175,7 +175,9 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
     Ref<BikeCamera> rig(camera);
     HudControlsParts parts;
     SceneObject& canvas = createObject("HUD");
-    canvas.addComponent<Canvas>().sortingOrder = options.sortingOrder;
+    Canvas& controls = canvas.addComponent<Canvas>();
+    controls.sortingOrder = options.sortingOrder;
+    controls.navigable = false;  // arrows steer in a ride
     parts.canvas = canvas;
 
     if (options.touch) {

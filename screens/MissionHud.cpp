@@ -235,7 +235,9 @@ void buildObjectivePointer(SceneObject& canvas, MissionHud& out) {
 MissionHud buildMissionHud() {
     MissionHud out;
     SceneObject& root = createObject("MissionHUD");
-    root.addComponent<Canvas>().sortingOrder = 7;
+    Canvas& canvas = root.addComponent<Canvas>();
+    canvas.sortingOrder = 7;
+    canvas.navigable = false;  // held mission buttons, beside the riding ones
     out.root = root;
     buildBombDiffusePanel(root, out);
     buildDeliveryHintPanel(root, out);

@@ -17,6 +17,7 @@ std::string uiReportJson() {
         nlohmann::ordered_json j = {{"path", o.path}, {"name", o.name}, {"kind", o.kind}};
         if (o.text) j["text"] = *o.text;
         if (o.interactable) j["interactable"] = *o.interactable;
+        if (o.focused) j["focused"] = true;
         if (o.fill) j["fill"] = *o.fill;
         if (o.value) j["value"] = *o.value;
         objects.push_back(std::move(j));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -117,6 +118,37 @@ Vec2 textExtent(const Text& t, float width) {
     return TextRasterizer::measure(runs, t.wrap ? std::floor(width) : 0);
 }
 
+Button::Role keyRoleFor(const std::string& name) {
+    // Enter presses the panel's way on, Escape its way back or out; names are
+    // unique within a panel, so one table serves the menu, the ride and the consent.
+    static const std::map<std::string, Button::Role> roles{
+        // Enter
+        {"Play Button", Button::Role::Default},          // main menu PLAY, garage RIDE
+        {"Claim Button", Button::Role::Default},         // daily reward
+        {"Collect Button", Button::Role::Default},       // wheel prize
+        {"Accept", Button::Role::Default},               // consent
+        {"AcceptButton", Button::Role::Default},         // a mission marker's offer
+        {"StartMissionButton", Button::Role::Default},
+        {"ResumeButton", Button::Role::Default},
+        {"CompletePanel_NextButton", Button::Role::Default},
+        {"CompletePanel_ContinueButton", Button::Role::Default},
+        {"RetryButton", Button::Role::Default},
+        {"continueFuelButton", Button::Role::Default},
+        // Escape
+        {"Back Button", Button::Role::Cancel},
+        {"Close Button", Button::Role::Cancel},
+        {"Exit Button", Button::Role::Cancel},           // the main menu asks whether to quit
+        {"No Button", Button::Role::Cancel},             // and No goes back to it
+        {"Rate Us No Button", Button::Role::Cancel},
+        {"CancelButton", Button::Role::Cancel},
+        {"CloseMissionsButton", Button::Role::Cancel},
+        {"SettingsBackButton", Button::Role::Cancel},
+        {"SpeedCaptureNoThanksButton", Button::Role::Cancel},
+    };
+    auto it = roles.find(name);
+    return it == roles.end() ? Button::Role::Plain : it->second;
+}
+
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                     Vec2 size, Tone tone, Icon which, int textSize) {
     const ToneColors colors = toneColors(tone);
@@ -136,7 +168,7 @@ SceneObject& button(SceneObject& parent, const std::string& name, const std::str
     Text& t = l.addComponent<Text>(caption, textSize, TextAnchor::MiddleCenter);
     t.color = colors.text;
     t.bold = true;
-    o.addComponent<Button>();
+    o.addComponent<Button>().role = keyRoleFor(name);
     return o;
 }
 

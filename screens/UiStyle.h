@@ -3,6 +3,7 @@
 
 #include "screens/UiIcons.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
@@ -80,9 +81,13 @@ UiImage& icon(SceneObject& parent, const std::string& name, Icon icon, Vec2 anch
 // The size a text takes at a width (layout units), wrapped as it would draw there.
 Vec2 textExtent(const Text& text, float width);
 
+// What Enter and Escape make of a button of this name (see Button::Role).
+Button::Role keyRoleFor(const std::string& name);
+
 // A button: a Face in the tone's colours with a bold caption in its "Label"
 // child and, when given, an icon in its "Icon" child (left of the caption, or
-// alone in the middle). The caller adds what a click does to its Button.
+// alone in the middle). The caller adds what a click does to its Button; its
+// key role comes from keyRoleFor.
 SceneObject& button(SceneObject& parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                     Vec2 size, Tone tone = Tone::Neutral, Icon icon = Icon::None, int textSize = kButtonSize);
 

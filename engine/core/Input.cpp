@@ -67,7 +67,23 @@ void Input::setPadAxis(PadAxis a, float value) {
     pad_[size_t(a)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
-void Input::setPadButton(PadButton b, bool pressed) { padButtons_[size_t(b)] = pressed; }
+void Input::setPadButton(PadButton b, bool pressed) {
+    if (pressed && !padButtons_[size_t(b)]) padPressedSinceUpdate_[size_t(b)] = true;
+    padButtons_[size_t(b)] = pressed;
+}
+
+void Input::consumeKey(Key k) {
+    if (k == Key::None || size_t(k) >= kKeys) return;
+    down_[size_t(k)] = false;
+    for (auto& b : buttons_)
+        if (b.key == k || b.alt == k) b.down = false;
+}
+
+void Input::consumePadButton(PadButton p) {
+    padDown_[size_t(p)] = false;
+    for (auto& b : buttons_)
+        if (b.pad == p) b.down = false;
+}
 
 void Input::pointerDown(int id, Vec2 position) {
     auto& p = pending_[id];
@@ -121,6 +137,7 @@ void Input::releaseAll() {
     for (size_t i = 0; i < kKeys; ++i) setKey(Key(i), false);
     pad_.fill(0);
     padButtons_.fill(false);
+    padPressedSinceUpdate_.fill(false);
     cancelPointers();
 }
 
@@ -132,6 +149,13 @@ void Input::update(float dt) {
         up_[i] = releasedSinceUpdate_[i] && (was || pressedSinceUpdate_[i]);
         held_[i] = target_[i];
         pressedSinceUpdate_[i] = releasedSinceUpdate_[i] = false;
+    }
+
+    for (size_t i = 0; i < padButtons_.size(); ++i) {
+        // A tap between two frames still counts as a press this frame.
+        padDown_[i] = padPressedSinceUpdate_[i] && !padHeld_[i];
+        padHeld_[i] = padButtons_[i];
+        padPressedSinceUpdate_[i] = false;
     }
 
     for (auto& a : axes_) {

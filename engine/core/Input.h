@@ -30,7 +30,11 @@ struct Pointer {
 
 // Gamepad controls the axes and buttons read.
 enum class PadAxis { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
-enum class PadButton { South, East, West, North, LeftShoulder, RightShoulder, Start, Back, Count };
+enum class PadButton {
+    South, East, West, North, LeftShoulder, RightShoulder, Start, Back,
+    DPadUp, DPadDown, DPadLeft, DPadRight,
+    Count
+};
 
 // Keyboard, gamepad and pointer state for one frame. Platform backends and tests
 // feed it through the inject calls; the engine calls update() at the start of
@@ -49,6 +53,10 @@ public:
     bool button(std::string_view name) const;
     bool buttonDown(std::string_view name) const;
     bool buttonUp(std::string_view name) const;
+    bool padButton(PadButton b) const { return padHeld_[size_t(b)]; }
+    bool padButtonDown(PadButton b) const { return padDown_[size_t(b)]; }
+    // A stick or trigger as the pad reports it, -1 .. 1, without a dead zone.
+    float padAxis(PadAxis a) const { return pad_[size_t(a)]; }
     const std::vector<Pointer>& pointers() const { return pointers_; }
     int pointerCount() const { return int(pointers_.size()); }
     Vec2 mousePosition() const { return mousePosition_; }
@@ -67,6 +75,11 @@ public:
     void setMousePosition(Vec2 p) { mousePosition_ = p; }
     // Releases every key and button and cancels every pointer (focus loss).
     void releaseAll();
+
+    // Takes this frame's press of a key (or pad button) away, with the presses of the
+    // named buttons it drives: the interface uses it so the game does not act on it too.
+    void consumeKey(Key k);
+    void consumePadButton(PadButton b);
 
     // Start of frame: pending events become this frame's state; axes smooth over dt.
     void update(float unscaledDt);
@@ -98,7 +111,9 @@ private:
     std::array<bool, kKeys> releasedSinceUpdate_{};
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     std::array<float, size_t(PadAxis::Count)> pad_{};
-    std::array<bool, size_t(PadButton::Count)> padButtons_{};
+    std::array<bool, size_t(PadButton::Count)> padButtons_{};  // as injected
+    std::array<bool, size_t(PadButton::Count)> padPressedSinceUpdate_{};
+    std::array<bool, size_t(PadButton::Count)> padHeld_{}, padDown_{};
     std::vector<AxisDef> axes_;
     std::vector<ButtonDef> buttons_;
     std::map<int, PendingPointer> pending_;

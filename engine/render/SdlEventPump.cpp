@@ -36,6 +36,17 @@ Key SdlEventPump::keyFor(SDL_Scancode c) {
     }
 }
 
+Key SdlEventPump::keyNamed(const std::string& name) {
+    if (name.empty()) return Key::None;
+    return keyFor(SDL_GetScancodeFromName(name.c_str()));
+}
+
+std::string SdlEventPump::nameOf(Key key) {
+    for (int c = SDL_SCANCODE_UNKNOWN + 1; c < SDL_NUM_SCANCODES; ++c)
+        if (keyFor(SDL_Scancode(c)) == key) return SDL_GetScancodeName(SDL_Scancode(c));
+    return "";
+}
+
 int SdlEventPump::fingerPointer(SDL_FingerID finger, bool create) {
     auto it = fingers_.find(finger);
     if (it != fingers_.end()) return it->second;
@@ -160,6 +171,10 @@ void SdlEventPump::handle(const SDL_Event& e, Input& input, int ww, int wh, int 
                 case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: input.setPadButton(PadButton::RightShoulder, down); break;
                 case SDL_CONTROLLER_BUTTON_START: input.setPadButton(PadButton::Start, down); break;
                 case SDL_CONTROLLER_BUTTON_BACK: input.setPadButton(PadButton::Back, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: input.setPadButton(PadButton::DPadUp, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.setPadButton(PadButton::DPadDown, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.setPadButton(PadButton::DPadLeft, down); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.setPadButton(PadButton::DPadRight, down); break;
                 default: break;
             }
             break;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/Input.h"
 
@@ -29,6 +30,11 @@ public:
     void handle(const SDL_Event& e, Input& input, int windowW, int windowH, int drawW, int drawH, const Handlers& h);
 
     static Key keyFor(SDL_Scancode code);
+    // The key of an SDL key name ("Escape", "Return", "Left Shift", "A"; any case);
+    // Key::None for a name SDL does not know or the game does not read.
+    static Key keyNamed(const std::string& name);
+    // SDL's name of a key, for showing it ("Left Shift").
+    static std::string nameOf(Key key);
     void rumble(float strength, int milliseconds);
 
 private:

@@ -22,6 +22,13 @@ namespace qf {
 // when that last release is a click.
 class Button : public Component, public PointerHandler {
 public:
+    // What the keys do with it: Enter presses a panel's Default button, Escape its
+    // Cancel button (see UiNavigator).
+    enum class Role { Plain, Default, Cancel };
+    Role role = Role::Plain;
+    // False keeps the focus ring off it (controls that act while held in a ride).
+    bool navigable = true;
+
     EventList<> onClick;
     EventList<> onPress;
     EventList<> onRelease;

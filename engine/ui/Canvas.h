@@ -21,6 +21,9 @@ namespace qf {
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // False keeps the keyboard's focus ring off the buttons of this canvas (not
+    // those of canvases nested in it).
+    bool navigable = true;
     Vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f;
 

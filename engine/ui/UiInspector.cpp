@@ -45,6 +45,7 @@ UiObjectInfo describe(SceneObject& o) {
     if (Button* b = live<Button>(o)) {
         info.kind = "button";
         info.interactable = b->interactable();
+        if (UiSystem* ui = Engine::current().module<UiSystem>()) info.focused = ui->navigator().focused() == b;
     } else if (Slider* s = live<Slider>(o)) {
         info.kind = "slider";
         info.value = s->value();

@@ -21,6 +21,7 @@ struct UiObjectInfo {
     std::string kind;  // "button", "slider", "text", "raw-image", "panel" or "image"
     std::optional<std::string> text;  // texts: the plain string without rich-text tags
     std::optional<bool> interactable;  // buttons
+    bool focused = false;              // the button under the keyboard's focus ring
     std::optional<float> fill;         // filled images
     std::optional<float> value;        // sliders
 };

@@ -114,6 +114,7 @@ void UiSystem::afterInput() {
     hookRenderer();
     applyLayouts();
     routePointers();
+    navigator_.update(Engine::current().input());
 }
 
 void UiSystem::sceneUnloading() { pointers_.clear(); }
@@ -256,6 +257,7 @@ void UiSystem::build(DrawList2D& out, Vec2 screen) {
             g.populate(painter, it.rect, c, it.scale);
         }
     }
+    navigator_.draw(painter, screen);
     drawLabels(out, screen);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/GuiStyle.h"
 #include "engine/ui/Rectangle.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiPainter.h"
 
 namespace qf {
@@ -84,6 +85,10 @@ public:
     // The overlay as last built.
     const DrawList2D& drawList() const { return drawList_; }
 
+    // Keys and gamepad through the buttons of the topmost panel.
+    UiNavigator& navigator() { return navigator_; }
+    const UiNavigator& navigator() const { return navigator_; }
+
     void addLabel(const Rectangle& rect, const std::string& text, const GuiStyle& style);
     // Labels recorded in this frame's interface pass.
     const std::vector<Label>& labels() const { return labels_; }
@@ -113,6 +118,7 @@ private:
     void drawLabels(DrawList2D& out, Vec2 screen);
     void hookRenderer();
 
+    UiNavigator navigator_{*this};
     std::map<int, PointerState> pointers_;
     std::vector<Label> labels_;
     std::map<std::string, LabelImage> labelImages_;
