@@ -83,6 +83,37 @@ TEST(ClipSynthTest, EveryClipIsThereAudibleAndLoopsOrFadesCleanly) {
     }
 }
 
+// The library promises each clip's length (and whether it loops) before making its
+// samples; the samples, once made, are the maker's own and fill that length exactly.
+TEST(ClipSynthTest, TheLibrarysPromisedLengthsAreTheClipsOwn) {
+    for (const std::string& name : ClipLibrary::names()) {
+        SCOPED_TRACE(name);
+        const AudioClip made = ClipLibrary::make(name);
+        AudioClipPtr clip = ClipLibrary::get(name);
+        EXPECT_EQ(clip->sampleCount(), made.sampleCount());
+        EXPECT_EQ(clip->loopsCleanly(), made.loopsCleanly());
+        EXPECT_EQ(clip->samples(), made.samples());
+        EXPECT_TRUE(clip->samplesMade());
+    }
+}
+
+TEST(ClipSynthTest, AClipMadeOnFirstUseMakesItsSamplesOnceWhenAskedAndKeepsItsLength) {
+    int made = 0;
+    const AudioClip clip("tone", 4410, true, [&made] {
+        ++made;
+        return AudioClip("tone", std::vector<float>(4000, 0.5f), true);  // shorter than promised
+    });
+    EXPECT_FLOAT_EQ(clip.length(), 0.1f);
+    EXPECT_EQ(clip.sampleCount(), 4410u);
+    EXPECT_FALSE(clip.samplesMade());
+    EXPECT_EQ(made, 0);
+    ASSERT_EQ(clip.samples().size(), 4410u) << "the promised length holds";
+    EXPECT_EQ(clip.samples()[3999], 0.5f);
+    EXPECT_EQ(clip.samples()[4000], 0.0f);
+    EXPECT_TRUE(clip.samplesMade());
+    EXPECT_EQ(made, 1);
+}
+
 TEST(ClipSynthTest, SynthesisIsRepeatable) {
     EXPECT_EQ(ClipSynth::skid(ClipSynth::Surface::Dirt).samples(),
               ClipSynth::skid(ClipSynth::Surface::Dirt).samples());

@@ -16,6 +16,7 @@
 #include "scenes/Scenes.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -202,6 +203,20 @@ TEST(GameplayScene, EveryStartTurnsTheSirenOnAndItsButtonTogglesIt) {
         b->onClick.invoke();
         EXPECT_TRUE(siren->isPlaying());
     }
+}
+
+// With no sound device nothing is heard, so no clip's samples are made: the siren,
+// the engine layers and the rest play (and end) on their lengths alone.
+TEST(GameplayScene, AHeadlessRideMakesNoSoundSamples) {
+    CityRun run({FreeMode, 0}, true);
+    BikeControl* bike = run.bike();
+    ASSERT_NE(bike, nullptr);
+    run.frames(180);
+    AudioSource* siren = run.gm().PoliceSiren.get();
+    ASSERT_NE(siren, nullptr);
+    ASSERT_TRUE(siren->isPlaying());
+    for (const std::string& name : ClipLibrary::names())
+        EXPECT_FALSE(ClipLibrary::get(name)->samplesMade()) << name;
 }
 
 TEST(GameplayScene, StartUpSetsTimeAndFrameRateKeepsTheScreenOnClearsRewardsAndWiresTheCamera) {
