@@ -1,6 +1,7 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/MedalTable.h"
 #include "screens/Radar.h"
+#include "models/GhostRide.h"
 
 #include "bike/BikeCamera.h"
 #include "bike/Skidmarks.h"
@@ -170,6 +171,7 @@ void buildGameplayScene(Scene&) {
 
     CanvasManager& canvas = buildGameplayHud({parts.canvas});
     if (auto* radar = canvas.object().componentInChildren<Radar>(true)) radar->roads = city.roads;
+    createObject("Ghost Ride").addComponent<GhostRide>().liveText = canvas.GhostLiveText;
     canvas.rightControls = parts.rightControls;
     canvas.leftControls = parts.leftControls;
     if (SettingsPanel* s = canvas.settings.get()) {

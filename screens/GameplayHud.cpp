@@ -244,6 +244,13 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
 
     SceneObject& timerBox = box(info, "timerBg", {0.5f, 1}, {0, -112}, {150, 48});
     Text& timerText = text(timerBox, "TimerText", "Time", 26, {0.5f, 0.5f}, {0, 0}, {140, 40});
+    // Ahead of or behind the ghost of the best ride, beside the timer while one rides
+    // (under it would cover the road ahead, where the ghost rides).
+    Text& ghostLive = text(timerBox, "GhostLiveText", "", 22, {1, 0.5f}, {62, 0}, {110, 30}, TextAnchor::MiddleLeft,
+                           Color(0.7f, 0.85f, 1, 1));
+    ghostLive.bold = true;
+    ghostLive.object().setActive(false);
+    hud.GhostLiveText = ghostLive;
     timerText.bold = true;
     // The countdown runs beside its box: missions 5 to 7 count down with the box hidden.
     SceneObject& countdown = createObject("CountDownTimer", &root);
@@ -444,14 +451,19 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         if (!total && l.field == &hud.MissionTimeRewardtext) ly -= 16;
     }
     // This ride's time, against the best and the medal times, at the foot of the card.
-    hud.CompleteTimeText = text(complete, "CompleteTimeText", "", 22, {0.5f, 0.5f}, {-150, -8}, {260, 30},
+    hud.CompleteTimeText = text(complete, "CompleteTimeText", "", 22, {0.5f, 0.5f}, {-190, -8}, {180, 30},
                                 TextAnchor::MiddleLeft);
-    Text& newBest = text(complete, "NewBestText", "New best!", 22, {0.5f, 0.5f}, {40, -8}, {180, 30},
+    Text& newBest = text(complete, "NewBestText", "New best!", 22, {0.5f, 0.5f}, {-20, -8}, {150, 30},
                          TextAnchor::MiddleCenter, kGold);
     newBest.bold = true;
     newBest.object().setActive(false);
     hud.NewBestText = newBest.object();
     medalBadges(complete, {0.5f, 0.5f}, {250, -8}, 30, hud.CompleteMedals);
+    // Against the ghost of the best ride.
+    Text& ghostDiff = text(complete, "GhostDiffText", "", 20, {0.5f, 0.5f}, {125, -8}, {160, 30}, TextAnchor::MiddleCenter,
+                           Color(0.7f, 0.85f, 1, 1));
+    ghostDiff.object().setActive(false);
+    hud.GhostDiffText = ghostDiff;
     hud.CompletePanel_NextButton = button(complete, "CompletePanel_NextButton", "NEXT", {0.5f, 0.5f}, {200, -90},
                                           {240, 62}, [](CanvasManager& h) { h.NextMissionButtonFn(); }, kGo, Icon::Play);
     hud.CompletePanel_ContinueButton = button(complete, "CompletePanel_ContinueButton", "CONTINUE", {0.5f, 0.5f},

@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "gameplay/RideHud.h"
+#include "gameplay/RideRecords.h"
 #include "ui/LevelRewards.h"
 
 namespace qf {
@@ -101,6 +102,12 @@ public:
     qf::Ref<qf::Text> CompleteTimeText;
     qf::Ref<qf::SceneObject> NewBestText;
     std::array<qf::Ref<qf::SceneObject>, 3> CompleteMedals;  // gold, silver, bronze
+    // The ghost of the level's best ride: its time (0 for none), the difference on
+    // the completion panel, and the running one under the timer.
+    float ghostTime = 0;
+    qf::Ref<qf::Text> GhostDiffText, GhostLiveText;
+    // Told of every timed completion (the ghost keeps a ride that set a best).
+    std::function<void(const RideRecords::Outcome&)> onRideTimed;
     std::vector<qf::AudioClipPtr> WinSound;
 
     // Fuel burnt per second of scaled time, in full gauges. A full tank outlasts

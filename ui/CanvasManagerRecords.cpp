@@ -1,5 +1,8 @@
 // The completion panel's time line: a completed parking level, stunt track or
 // career mission is timed against its best and its medal times.
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "gameplay/CountDownTimerScript.h"
@@ -19,4 +22,16 @@ void CanvasManager::recordRideTime() {
     show(NewBestText, o.newBest);
     const Medal order[3] = {Medal::Gold, Medal::Silver, Medal::Bronze};
     for (int i = 0; i < 3; ++i) show(CompleteMedals[size_t(i)], o.medal == order[i]);
+    // Against the ghost of the best ride, to the tenth shown.
+    if (Text* g = GhostDiffText.get()) {
+        const bool raced = ghostTime > 0;
+        g->object().setActive(raced);
+        if (raced) {
+            const float d = std::round((o.time - RideRecords::rounded(ghostTime)) * 10) / 10;
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "Ghost %s%.1f s", d < 0 ? "\u2212" : "+", double(std::fabs(d)));
+            g->text = buf;
+        }
+    }
+    if (onRideTimed) onRideTimed(o);
 }
