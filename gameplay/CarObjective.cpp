@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/TrafficSystem.h"
+#include "ui/GarageUI.h"
 
 using namespace qf;
 
@@ -51,6 +52,7 @@ void removeTrafficCars() {
 }
 
 void reloadTraffic(SceneObject* traffic) {
+    if (!GarageUI::trafficSwitchedOn()) return;
     GameManager* gm = GameManager::instance.get();
     if (!traffic && gm) traffic = gm->traffic.get();
     if (!traffic) return;

@@ -213,6 +213,8 @@ void GameManager::startTimer(float seconds) {
 }
 
 void GameManager::showTraffic(bool on) {
+    // Switched off in the settings, the city has no traffic; a mission's own cars still come.
+    on = on && GarageUI::trafficSwitchedOn();
     show(traffic, on);
     show(trafficHolder, on);
 }

@@ -476,7 +476,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     const char* qualities[] = {"Low", "Medium", "High"};
     for (int i = 0; i < 3; ++i) {
         SceneObject& b = toggle(box, std::string(qualities[i]) + " Button", qualities[i], {300 + float(i) * 145, y},
-                                on(ref, [i](SettingsPanel& p) { p.QualityButtonFn(i); }), inGameplay ? nullptr : highlights[i]);
+                                on(ref, [i](SettingsPanel& p) { p.ChooseQuality(i); }), inGameplay ? nullptr : highlights[i]);
         if (inGameplay) {
             // Greyed over the buttons that are not chosen.
             SceneObject& grey = fill(b, "UnSelected");

@@ -536,6 +536,8 @@ void GarageUI::setSfxVolume(float volume) { store().setFloat("sfxVolume", volume
 // The traffic switch lives under the empty key.
 bool GarageUI::IsTraffic() { return readFlag(""); }
 void GarageUI::setIsTraffic(bool on) { writeFlag("", on); }
+// A profile that never touched the switch rides with traffic.
+bool GarageUI::trafficSwitchedOn() { return !store().hasKey("") || IsTraffic(); }
 int GarageUI::RateUsCount() { return readInt("RateUsCount"); }
 void GarageUI::setRateUsCount(int count) { writeInt("RateUsCount", count); }
 int GarageUI::RateUsNoCount() { return readInt("RateUsNoCount"); }

@@ -166,6 +166,8 @@ public:
     static void setSfxVolume(float volume);
     static bool IsTraffic();
     static void setIsTraffic(bool on);
+    // The settings' traffic switch as the city reads it: off only once switched off.
+    static bool trafficSwitchedOn();
     static int RateUsCount();
     static void setRateUsCount(int count);
     static int RateUsNoCount();

@@ -78,6 +78,14 @@ void SettingsPanel::QualityButtonFn(int level) {
     setActive(*highlight[level], true);
 }
 
+void SettingsPanel::ChooseQuality(int level) {
+    if (level < 0 || level > (inGameplay ? 2 : 3)) return;
+    store().setInt("QualityChosen", 1);
+    QualityButtonFn(level);
+}
+
+bool SettingsPanel::qualityChosen() { return store().getInt("QualityChosen", 0) == 1; }
+
 void SettingsPanel::QualityLevel(int level) {
     GarageUI::setGameQualityLevel(level);
     AppServices::current().setQualityLevel(level);
@@ -111,9 +119,13 @@ void SettingsPanel::requestScaledResolution(float factor) {
 }
 
 void SettingsPanel::applyDevicePreset() {
-    Preset p = presetFor(AppServices::current().systemMemoryMB());
-    GarageUI::setGameQualityLevel(p.quality);
-    GarageUI::setIsHighEnd(p.highEnd);
+    const Preset p = presetFor(AppServices::current().systemMemoryMB());
+    // A quality the player chose stays; the preset only stands in until then.
+    const bool chosen = qualityChosen();
+    if (!chosen) {
+        GarageUI::setGameQualityLevel(p.quality);
+        GarageUI::setIsHighEnd(p.highEnd);
+    }
     Time::setTargetFrameRate(p.frameRate);
     if (!store().hasKey("OriginalX") || !store().hasKey("OriginalY")) {
         // The display's full size, recorded once before anything scales it.
@@ -122,7 +134,7 @@ void SettingsPanel::applyDevicePreset() {
         store().setInt("OriginalX", w);
         store().setInt("OriginalY", h);
     }
-    requestScaledResolution(p.resolutionScale);
+    if (!chosen) requestScaledResolution(p.resolutionScale);
 }
 
 // ---------------------------------------------------------------- audio

@@ -52,6 +52,10 @@ public:
 
     // ---- operations of the panel's buttons and sliders
     void QualityButtonFn(int level);
+    // A quality button pressed by the player: the choice is kept over the device
+    // preset at later menu starts ("QualityChosen" = 1).
+    void ChooseQuality(int level);
+    static bool qualityChosen();
     void QualityLevel(int level);
     void DetailsButtonFn(bool on);
     void EnvironmentDetail(bool on) { DetailsButtonFn(on); }

@@ -30,6 +30,7 @@
 #include "gameplay/GameMode.h"
 #include "gameplay/GameplayHooks.h"
 #include "gameplay/TrafficSystem.h"
+#include "ui/CanvasManager.h"
 #include "platform/TestAppServices.h"
 #include "ui/GarageUI.h"
 
@@ -179,6 +180,47 @@ TEST(GameplayScene, FreeRideOpensTrafficAroundTheChaseCamera) {
     run.frames(2);
     EXPECT_TRUE(system->loaded());
     EXPECT_FALSE(system->cars().empty());
+}
+
+// The settings' traffic switch: off, free ride and the career have no traffic cars.
+TEST(GameplayScene, TheTrafficSwitchDecidesWhetherTheCityHasTraffic) {
+    struct Case {
+        int stored;  // -1: never switched
+        bool traffic;
+    } cases[] = {{-1, true}, {1, true}, {0, false}};
+    for (const Case c : cases) {
+        CityRun run({FreeMode, 0, 2}, true, [&] {
+            if (c.stored >= 0) Engine::current().store().setInt("", c.stored);
+        });
+        run.frames(3);
+        SceneObject* traffic = run.gm().traffic.get();
+        ASSERT_NE(traffic, nullptr);
+        EXPECT_EQ(traffic->activeInHierarchy(), c.traffic) << c.stored;
+        auto* system = traffic->component<TrafficSystem>();
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(!system->cars().empty(), c.traffic) << c.stored;
+    }
+}
+
+// A boss chase with the traffic switched off: the mission's own car comes, and no
+// traffic comes back when the chase ends.
+TEST(GameplayScene, ABossChaseWithTrafficOffHasItsBossCarAndNoTrafficAfter) {
+    for (bool on : {true, false}) {
+        CityRun run({FreeMode, 0, 2}, true, [&] { Engine::current().store().setInt("", on ? 1 : 0); });
+        CanvasManager& hud = *CanvasManager::instance;
+        hud.SelectMission(5);
+        hud.AcceptMission();
+        run.frames(3);
+        ASSERT_TRUE(run.gm().bossCar) << on;
+        EXPECT_TRUE(run.gm().bossCar->activeInHierarchy()) << "the mission's own car, traffic " << on;
+        hud.CancelMission();
+        run.frames(3);
+        SceneObject* traffic = run.gm().traffic.get();
+        ASSERT_NE(traffic, nullptr);
+        EXPECT_EQ(traffic->activeInHierarchy(), on);
+        SceneObject* cars = run.engine.find(TrafficSystem::kContainerName);
+        EXPECT_EQ(cars != nullptr && cars->activeInHierarchy(), on) << on;
+    }
 }
 
 TEST(GameplayScene, EveryStartTurnsTheSirenOnAndItsButtonTogglesIt) {

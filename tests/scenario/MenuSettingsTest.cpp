@@ -50,6 +50,34 @@ TEST(MenuSettings, EveryMenuStartAppliesTheDevicePresetOverTheStoredChoice) {
     }
 }
 
+// A quality the player picked on either settings panel stays at the next menu
+// starts; the preset stands in only until a choice is made.
+TEST(MenuSettings, AChosenQualityIsKeptOverTheDevicePreset) {
+    struct Case {
+        const char* panel;
+        int chosen;
+    } cases[] = {{"menu", 0}, {"menu", 3}, {"pause", 0}, {"pause", 1}};
+    for (const Case c : cases) {
+        MenuRun run([](KeyValueStore& s) { s.setInt("IsFirstTime", 1); }, 8192);  // the preset: very high
+        run.frames(1);
+        KeyValueStore& s = run.engine.store();
+        ASSERT_EQ(s.getInt("GameQualityLevel", -1), 3);
+        EXPECT_FALSE(s.hasKey("QualityChosen"));
+        SettingsPanel& panel = *run.ui().settings;
+        const bool pause = std::string(c.panel) == "pause";
+        panel.inGameplay = pause;
+        panel.ChooseQuality(c.chosen);
+        panel.inGameplay = false;
+        EXPECT_EQ(s.getInt("QualityChosen", 0), 1) << c.panel;
+        EXPECT_EQ(s.getInt("GameQualityLevel", -1), c.chosen) << c.panel;
+        // The next menu start, as after a ride.
+        run.engine.loadSceneNow("Garage 1");
+        run.frames(2);
+        EXPECT_EQ(s.getInt("GameQualityLevel", -1), c.chosen) << c.panel << " " << c.chosen;
+        EXPECT_EQ(run.device.qualityLevel(), SettingsPanel::engineQualityLevel(c.chosen)) << c.panel;
+    }
+}
+
 TEST(MenuSettings, TheRecordedDisplaySizeIsNotOverwrittenByAScaledScreen) {
     MenuRun run([](KeyValueStore& s) {
         s.setInt("IsFirstTime", 1);
