@@ -201,7 +201,10 @@ int runGame(const Options& o) {
         keys = &engine.addModule(std::make_unique<KeyScript>(std::move(list)));
     }
 
-    for (const auto& [key, value] : o.sets) setProfileValue(engine.store(), key, value);
+    for (const Options::ProfileSet& s : o.sets) {
+        if (s.text) engine.store().setString(s.key, s.value);
+        else setProfileValue(engine.store(), s.key, s.value);
+    }
     if (o.mode) engine.store().setInt("CurrentGameMode", *o.mode);
     if (o.level) engine.store().setInt("CurrentLevel", *o.level);
 

@@ -52,6 +52,8 @@ std::string usage() {
            "                      (default: tapped); repeatable, pressed in order\n"
            "  --set KEY=VALUE     write a profile key before the first scene (repeatable);\n"
            "                      VALUE is stored as an int, else a float, else text\n"
+           "  --set-text KEY=VALUE  the same, VALUE always stored as text (a claim time is a\n"
+           "                      text of digits)\n"
            "  --memory-mb N       take the machine's memory as N MB (the menu picks the graphics\n"
            "                      preset by it)\n"
            "  --ad-outcome WHAT   every ad ends at once: complete, skip or nofill\n"
@@ -194,14 +196,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 }
             }
             o.keys.push_back(k);
-        } else if (a == "--set") {
+        } else if (a == "--set" || a == "--set-text") {
             if (!value(v)) return r;
             const size_t eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                r.error = "--set needs KEY=VALUE, not '" + v + "'";
+                r.error = a + " needs KEY=VALUE, not '" + v + "'";
                 return r;
             }
-            o.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+            o.sets.push_back({v.substr(0, eq), v.substr(eq + 1), a == "--set-text"});
         } else if (a == "--ad-outcome") {
             if (!value(o.adOutcome)) return r;
             if (o.adOutcome != "complete" && o.adOutcome != "skip" && o.adOutcome != "nofill") {

@@ -40,7 +40,11 @@ struct Options {
         double hold = 0;    // seconds held down; 0 taps it
     };
     std::vector<KeyPress> keys;  // keys to press, in order
-    std::vector<std::pair<std::string, std::string>> sets;  // profile keys written before the first scene
+    struct ProfileSet {
+        std::string key, value;
+        bool text = false;  // --set-text: stored as text whatever it looks like
+    };
+    std::vector<ProfileSet> sets;  // profile keys written before the first scene, in order
     std::optional<int> memoryMB;    // system memory the menu's device preset reads
     std::string adOutcome;          // complete, skip or nofill: every ad ends that way at once
     bool offline = false;           // the connectivity check reports no connection

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/render/ImageFile.h"
@@ -54,6 +55,11 @@ std::optional<std::string> MarlekPictureCache::fileName(std::string_view imgurl)
     return name + "_" + std::to_string(versionOf(imgurl)) + keepSafe(ext, 10);
 }
 
+bool MarlekPictureCache::acceptable(std::string_view bytes) {
+    const std::optional<PictureSize> size = pictureSize(bytes);
+    return size && size->width <= kMaxSide && size->height <= kMaxSide;
+}
+
 bool MarlekPictureCache::exists(const std::string& name) const {
     std::error_code ec;
     return fs::is_regular_file(folder_ / name, ec);
@@ -63,7 +69,13 @@ ImagePtr MarlekPictureCache::read(const std::string& name) {
     fs::path file = folder_ / name;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return nullptr;
-    auto image = loadImage(file.string());
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::optional<Image> image;
+    if (acceptable(bytes)) image = loadImage(file.string());
     if (!image) {
         fs::remove(file, ec);
         return nullptr;
@@ -73,6 +85,7 @@ ImagePtr MarlekPictureCache::read(const std::string& name) {
 }
 
 ImagePtr MarlekPictureCache::store(const std::string& name, const std::string& bytes) {
+    if (!acceptable(bytes)) return nullptr;
     std::error_code ec;
     fs::create_directories(folder_, ec);
     fs::path temp = folder_ / ("." + name + "." + std::to_string(::getpid()) + ".part");

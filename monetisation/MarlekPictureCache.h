@@ -15,6 +15,12 @@ namespace qf {
 class MarlekPictureCache {
 public:
     static constexpr const char* kFolder = "promo-cache";
+    // The largest side of a picture it keeps or decodes: a banner needs far less, and
+    // a huge one (a few hundred KB can claim 12000 x 12000) would take gigabytes.
+    static constexpr int kMaxSide = 4096;
+    // Whether bytes are a picture of a format it reads and a size it keeps, judged
+    // from the header alone, before any decoding.
+    static bool acceptable(std::string_view bytes);
 
     explicit MarlekPictureCache(const std::filesystem::path& dataDirectory);
 
@@ -27,11 +33,12 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // The cached picture, its file touched so the clean-up keeps it. A file that is
-    // there but does not decode is deleted (nullptr).
+    // there but is refused (see acceptable) or does not decode is deleted (nullptr).
     ImagePtr read(const std::string& name);
     bool exists(const std::string& name) const;
     // Keeps bytes that decode as a picture, through a temporary file and a rename;
-    // returns the picture, or nullptr (and writes nothing) when they do not decode.
+    // returns the picture, or nullptr (and writes nothing) when they are refused or
+    // do not decode.
     // An empty name only decodes.
     ImagePtr store(const std::string& name, const std::string& bytes);
     // Deletes the files of the folder not written or read for 30 days; returns how many.

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/SafeFile.h"
@@ -101,6 +102,66 @@ std::optional<Image> loadImage(const std::string& path) {
     SDL_UnlockSurface(s);
     SDL_FreeSurface(s);
     return img;
+}
+
+namespace {
+
+uint32_t bigEndian(std::string_view b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+uint32_t littleEndian(std::string_view b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+
+std::optional<PictureSize> sized(int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0 || w > 1 << 30 || h > 1 << 30) return std::nullopt;
+    return PictureSize{int(w), int(h)};
+}
+
+}  // namespace
+
+std::optional<PictureSize> pictureSize(std::string_view b) {
+    // PNG: the first chunk is IHDR, width and height big-endian.
+    if (b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) && b.substr(12, 4) == "IHDR")
+        return sized(bigEndian(b, 16, 4), bigEndian(b, 20, 4));
+    // GIF: the logical screen, little-endian; every frame lies inside it.
+    if (b.size() >= 10 && (b.substr(0, 6) == "GIF87a" || b.substr(0, 6) == "GIF89a"))
+        return sized(littleEndian(b, 6, 2), littleEndian(b, 8, 2));
+    // BMP: a signed height (negative for top-down rows).
+    if (b.size() >= 26 && b.substr(0, 2) == "BM" && littleEndian(b, 14, 4) >= 40) {
+        const int32_t h = int32_t(littleEndian(b, 22, 4));
+        return sized(int32_t(littleEndian(b, 18, 4)), h < 0 ? -int64_t(h) : h);
+    }
+    // JPEG: walk the segments to the first start-of-frame.
+    if (b.size() >= 4 && uint8_t(b[0]) == 0xFF && uint8_t(b[1]) == 0xD8) {
+        size_t at = 2;
+        while (at + 4 <= b.size()) {
+            if (uint8_t(b[at]) != 0xFF) return std::nullopt;
+            const uint8_t marker = uint8_t(b[at + 1]);
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+                at += 2;
+                continue;
+            }
+            const size_t length = bigEndian(b, at + 2, 2);
+            if (length < 2) return std::nullopt;
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (at + 9 > b.size()) return std::nullopt;
+                return sized(bigEndian(b, at + 7, 2), bigEndian(b, at + 5, 2));
+            }
+            at += 2 + length;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace qf

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <unistd.h>
 
 #include "engine/render/ImageFile.h"
@@ -82,4 +85,46 @@ TEST(Image, PixelsRoundTripAndOutsideReadsClear) {
 }
 
 }  // namespace
-}  // namespace qf
+// Sizes come from the header alone; anything else, or a header cut short, has none.
+TEST(ImageFile, PictureSizesAreReadFromTheHeaderAlone) {
+    namespace fs = std::filesystem;
+    auto bytesOf = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const Image img(37, 19, Color{0.2f, 0.4f, 0.6f, 1});
+    const fs::path png = tempFile("size.png"), jpg = tempFile("size.jpg");
+    ASSERT_TRUE(savePng(img, png.string()));
+    ASSERT_TRUE(saveJpeg(img, jpg.string()));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int width, height;  // 0: no size
+    };
+    const std::string gif = std::string("GIF89a") + std::string("\x25\x00\x13\x00", 4) + std::string(20, '\0');
+    std::string bmp(54, '\0');
+    bmp[0] = 'B', bmp[1] = 'M', bmp[14] = 40, bmp[18] = 37, bmp[22] = char(0xED), bmp[23] = char(0xFF),
+    bmp[24] = char(0xFF), bmp[25] = char(0xFF);  // height -19: rows top-down
+    const Case cases[] = {
+        {"png", bytesOf(png), 37, 19},
+        {"jpeg", bytesOf(jpg), 37, 19},
+        {"gif", gif, 37, 19},
+        {"bmp", bmp, 37, 19},
+        {"png cut short", bytesOf(png).substr(0, 20), 0, 0},
+        {"jpeg cut short", bytesOf(jpg).substr(0, 4), 0, 0},
+        {"html", "<html>not a picture</html>", 0, 0},
+        {"empty", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto size = pictureSize(c.bytes);
+        if (c.width == 0) {
+            EXPECT_FALSE(size.has_value()) << c.name;
+        } else {
+            ASSERT_TRUE(size.has_value()) << c.name;
+            EXPECT_EQ(size->width, c.width) << c.name;
+            EXPECT_EQ(size->height, c.height) << c.name;
+        }
+    }
+}
+
+}  // namespace

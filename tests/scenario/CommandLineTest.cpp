@@ -163,6 +163,19 @@ TEST_F(CommandLine, SetWritesTypedProfileKeysBeforeTheScene) {
     EXPECT_EQ(store.getString("Empty", "x"), "");
 }
 
+// A claim time is a text of digits: --set-text stores it as text, in order with --set.
+TEST_F(CommandLine, SetTextStoresDigitsAsText) {
+    Outcome r = run("--scene ui-test --frames 1 --set-text LastChestOpen=638400000000000000 --set Twice=5 "
+                    "--set-text Twice=6 --set-text Blank=");
+    ASSERT_EQ(r.code, 0) << r.err;
+    qf::KeyValueStore store(dir / "data" / "profile.db");
+    EXPECT_EQ(store.getString("LastChestOpen"), "638400000000000000");
+    EXPECT_EQ(store.getString("Twice"), "6");
+    EXPECT_EQ(store.getInt("Twice", -1), -1);
+    EXPECT_EQ(store.getString("Blank", "x"), "");
+    EXPECT_EQ(run("--scene ui-test --frames 1 --set-text =5").code, 2);
+}
+
 TEST_F(CommandLine, LevelAutopilotRidesParkingLevel1ToItsEndInCity1) {
     Outcome r = run("--mode 1 --level 0 --autopilot level --seconds 25");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -234,4 +234,37 @@ TEST(PromoCache, OnlyPicturesAreKeptAndOldFilesGoAfterThirtyDays) {
     fs::remove_all(data);
 }
 
+// A PNG whose header claims width x height (the pixels stay those of a 4 x 2 picture).
+std::string pngClaiming(const std::string& png, uint32_t width, uint32_t height) {
+    std::string out = png;
+    for (int i = 0; i < 4; ++i) {
+        out[size_t(16 + i)] = char((width >> (24 - 8 * i)) & 0xFF);
+        out[size_t(20 + i)] = char((height >> (24 - 8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+// A picture larger than 4096 on a side is refused from its header, before any
+// decoding, whether it comes from the feed or from the cache.
+TEST(PromoCache, APictureLargerThan4096OnASideIsRefusedBeforeDecoding) {
+    fs::path data = freshDir("qf-promo-huge");
+    qf::MarlekPictureCache cache(data);
+    const std::string png = pngBytes(data);
+    EXPECT_TRUE(qf::MarlekPictureCache::acceptable(png));
+    EXPECT_TRUE(qf::MarlekPictureCache::acceptable(pngClaiming(png, 4096, 4096)));
+    EXPECT_FALSE(qf::MarlekPictureCache::acceptable(pngClaiming(png, 4097, 4)));
+    EXPECT_FALSE(qf::MarlekPictureCache::acceptable(pngClaiming(png, 4, 4097)));
+    EXPECT_FALSE(qf::MarlekPictureCache::acceptable(pngClaiming(png, 12000, 12000)));
+
+    const std::string huge = pngClaiming(png, 12000, 12000);
+    EXPECT_EQ(cache.store("huge_1.png", huge), nullptr);
+    EXPECT_FALSE(cache.exists("huge_1.png"));
+    // One cached by an older build is deleted when met.
+    fs::create_directories(cache.folder());
+    std::ofstream(cache.folder() / "huge_2.png", std::ios::binary) << huge;
+    EXPECT_EQ(cache.read("huge_2.png"), nullptr);
+    EXPECT_FALSE(cache.exists("huge_2.png"));
+    fs::remove_all(data);
+}
+
 }  // namespace
