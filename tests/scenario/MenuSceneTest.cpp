@@ -315,3 +315,40 @@ TEST(MenuScene, ComingBackThroughTheGarageButtonOpensTheGarageWithTheStoredBike)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qf;
+
+// Each completed level's best as "m:ss.s" with the medal that best earns against the
+// level's own medal times (parking level 1: gold 11 s, silver 14.5 s, bronze 19 s).
+TEST(LevelListBests, CompletedLevelsShowTheirBestAndItsMedal) {
+    MenuRun run([&](KeyValueStore& s) {
+        s.setInt("IsFirstTime", 1);
+        s.setInt("1TotalLevelCleared", 4);
+        s.setFloat("Best1_0", 9.0f);
+        s.setFloat("Best1_1", 14.0f);   // parking 2: gold 13.5, silver 18
+        s.setFloat("Best1_2", 64.3f);   // slower than bronze: no medal
+        s.setFloat("Best1_9", 20.0f);   // a locked level never shows one
+    });
+    run.pastLoading();
+    openLevels(run, 2);
+    GarageUI& ui = run.ui();
+    ASSERT_EQ(ui.AllLevelsButtons.size(), 25u);
+    struct Want {
+        int level;
+        const char* time;
+        const char* medal;
+    } wants[] = {{0, "0:09.0", "Medal Gold"}, {1, "0:14.0", "Medal Silver"}, {2, "1:04.3", ""},
+                 {3, "", ""}, {9, "", ""}};
+    for (const Want& w : wants) {
+        const MissionButton& b = *ui.AllLevelsButtons[size_t(w.level)];
+        const bool has = *w.time != 0;
+        EXPECT_EQ(MenuRun::shown(Ref<SceneObject>(&b.BestTimeText->object())), has) << w.level;
+        if (has) EXPECT_EQ(b.BestTimeText->text, w.time) << w.level;
+        for (const auto& m : b.Medals)
+            EXPECT_EQ(MenuRun::shown(m), m->name == w.medal) << w.level << " " << m->name;
+    }
+}
+
+}  // namespace
