@@ -113,20 +113,7 @@ void GhostRide::start() {
     }
 }
 
-void GhostRide::buildGhost() {
-    const BikeCatalog& catalog = BikeCatalog::standard();
-    if (replay_->bike < 0 || replay_->bike >= int(catalog.bikes().size())) {
-        std::fprintf(stderr, "quillfarrow: no ghost for this level: it rode bike %d, which the catalogue lacks\n",
-                     replay_->bike);
-        replay_.reset();
-        return;
-    }
-    const BikeEntry entry = catalog.bikes()[size_t(replay_->bike)];
-    const auto surfaces = catalog.surfaces();
-    SceneObject& g = Engine::current().instantiate([&]() -> SceneObject& { return BikeBuilder::buildDisplay(entry, surfaces); });
-    g.name = "Ghost";
-    ghost_ = g;
-    // See-through, and nothing else of a bike: no light, sound, sparks or body.
+void GhostRide::makeGhostly(SceneObject& g) {
     for (auto* r : g.componentsInChildren<MeshRenderer>(true)) {
         r->material.blend = BlendMode::Transparent;
         r->material.color.a *= kGhostAlpha;
@@ -140,6 +127,22 @@ void GhostRide::buildGhost() {
     for (auto* c : g.componentsInChildren<ParticleSystem>(true)) c->setEnabled(false);
     for (auto* c : g.componentsInChildren<Collider>(true)) c->setEnabled(false);
     for (auto* c : g.componentsInChildren<Rigidbody>(true)) c->setEnabled(false);
+}
+
+void GhostRide::buildGhost() {
+    const BikeCatalog& catalog = BikeCatalog::standard();
+    if (replay_->bike < 0 || replay_->bike >= int(catalog.bikes().size())) {
+        std::fprintf(stderr, "quillfarrow: no ghost for this level: it rode bike %d, which the catalogue lacks\n",
+                     replay_->bike);
+        replay_.reset();
+        return;
+    }
+    const BikeEntry entry = catalog.bikes()[size_t(replay_->bike)];
+    const auto surfaces = catalog.surfaces();
+    SceneObject& g = Engine::current().instantiate([&]() -> SceneObject& { return BikeBuilder::buildDisplay(entry, surfaces); });
+    g.name = "Ghost";
+    ghost_ = g;
+    makeGhostly(g);
     std::vector<std::pair<std::string, SceneObject*>> parts;
     collect(g, "", parts);
     for (const auto& p : replay_->parts) {

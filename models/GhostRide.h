@@ -35,6 +35,9 @@ public:
     float liveDifference() const { return liveDiff_; }
     bool hasLiveDifference() const { return hasDiff_; }
 
+    // Turns a bike's display copy into a ghost: see-through and glowing faintly, with
+    // no shadow, light, sound, sparks, colliders or body.
+    static void makeGhostly(SceneObject& copy);
     // Where a world point lies along the level's hidden route, in metres from its start.
     static float progressAlong(const std::vector<Vec3>& route, const Vec3& p);
 
