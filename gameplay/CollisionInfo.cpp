@@ -38,9 +38,11 @@ std::string CollisionInfo::markerTime(float t) {
     return format::padded((long long)minutes) + "m:" + format::padded((long long)seconds) + "s";
 }
 
+bool CollisionInfo::showsReward(float draw) { return draw > 0.85f; }
+
 void CollisionInfo::onEnable() {
     IsOnce = false;
-    if (SceneObject* r = RewardObject.get()) r->setActive(Random::global().value() > 0.85f);
+    if (SceneObject* r = RewardObject.get()) r->setActive(showsReward(Random::global().value()));
 }
 
 void CollisionInfo::onTriggerEnter(Collider& other) {

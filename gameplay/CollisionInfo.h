@@ -46,6 +46,8 @@ public:
 
     // "{0:00}m:{1:00}s" of a marker's time; hours are dropped.
     static std::string markerTime(float seconds);
+    // Whether a random draw in [0, 1] shows the reward visual: above 0.85 only.
+    static bool showsReward(float draw);
     // The marker's start button keeps the offered mode and level; riding out of
     // the marker without it puts back what was stored before the offer.
     static void commitOffer() {

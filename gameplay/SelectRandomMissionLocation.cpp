@@ -7,6 +7,10 @@ void SelectRandomMissionLocation::onEnable() {
     if (BombDiffuseScript* b = BDS.get()) b->isHold = false;
     if (randomLocation.empty()) return;
     random = qf::Random::global().range(0, int(randomLocation.size()));
+    if (nextLayout) {
+        if (*nextLayout >= 0 && *nextLayout < int(randomLocation.size())) random = *nextLayout;
+        nextLayout.reset();
+    }
     for (size_t i = 0; i < randomLocation.size(); ++i)
         if (qf::SceneObject* o = randomLocation[i].get())
             if (int(i) != random) o->setActive(false);

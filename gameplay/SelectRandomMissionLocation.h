@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +16,9 @@ public:
     std::vector<qf::Ref<qf::SceneObject>> randomLocation;
     int random = 0;
     qf::Ref<BombDiffuseScript> BDS;  // the bomb's defuse panel, when the layouts hold a bomb
+    // The layout the next switch-on shows instead of a random one (tests choose it);
+    // used once. The draw is still made, so the random stream is the same.
+    static inline std::optional<int> nextLayout;
 
     void onEnable() override;
 };

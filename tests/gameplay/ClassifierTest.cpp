@@ -82,6 +82,15 @@ TEST(CollisionInfo, ARewardVisualShowsOnAboutOneEnableInSeven) {
     EXPECT_LT(shown, 370);
 }
 
+TEST(CollisionInfo, TheRewardVisualShowsOnlyAboveEightyFiveHundredths) {
+    struct Case {
+        float draw;
+        bool shown;
+    } cases[] = {{0, false},     {0.5f, false}, {0.849f, false}, {0.85f, false},
+                 {0.8500001f, true}, {0.855f, true}, {0.86f, true}, {1, true}};
+    for (const Case& c : cases) EXPECT_EQ(CollisionInfo::showsReward(c.draw), c.shown) << c.draw;
+}
+
 TEST(CollisionInfo, OnlyTheBikeIsClassified) {
     Engine engine;
     engine.addModule(std::make_unique<PhysicsWorld>());

@@ -14,6 +14,7 @@
 #include "monetisation/RewardTimer.h"
 #include "monetisation/SpinWheel.h"
 #include "platform/TestAppServices.h"
+#include "ui/GarageUI.h"
 
 namespace {
 
@@ -172,6 +173,32 @@ TEST_F(WheelRig, SetAngleEndKnowsFourPointers) {
     for (size_t i = 0; i < std::size(choices); ++i) {
         wheel->SetAngleEnd(choices[i]);
         EXPECT_FLOAT_EQ(wheel->angleSelected, angles[i]) << choices[i];
+    }
+}
+
+// A free spin above 0.98 owns bike 4, above 0.985 bike 6 as well; exactly at a
+// threshold it does not. A video spin never grants a bike.
+TEST_F(WheelRig, AFreeSpinPastEachThresholdOwnsItsBike) {
+    struct Case {
+        double v;
+        bool bike4, bike6;
+    };
+    const Case cases[] = {{0.97, false, false}, {0.98, false, false}, {0.9800001, true, false},
+                          {0.985, true, false}, {0.9850001, true, true}, {1.0, true, true}};
+    build(8);
+    for (const Case& c : cases) {
+        for (int bike : {4, 6}) engine.store().deleteKey(GarageUI::bikePurchasedKey(bike));
+        SpinWheel::nextValue = c.v;
+        wheel->Spin();
+        spinOut();
+        EXPECT_EQ(engine.store().getInt(GarageUI::bikePurchasedKey(4), 0), c.bike4 ? 1 : 0) << c.v;
+        EXPECT_EQ(engine.store().getInt(GarageUI::bikePurchasedKey(6), 0), c.bike6 ? 1 : 0) << c.v;
+        SpinWheel::nextValue = c.v;
+        for (int bike : {4, 6}) engine.store().deleteKey(GarageUI::bikePurchasedKey(bike));
+        wheel->SpinWithAd();
+        spinOut();
+        EXPECT_FALSE(engine.store().hasKey(GarageUI::bikePurchasedKey(4))) << "video spin " << c.v;
+        EXPECT_FALSE(engine.store().hasKey(GarageUI::bikePurchasedKey(6))) << "video spin " << c.v;
     }
 }
 

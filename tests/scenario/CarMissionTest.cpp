@@ -237,6 +237,10 @@ TEST(BossChase, ARestartPutsTheBossCarBackFrozenWithItsDriverOff) {
     city.frames(1);
     EXPECT_LT(glm::length(b.car->transform().position() - GameManager::kBossCarPosition), 0.05f);
     EXPECT_LT(math::angle(b.car->transform().rotation(), math::euler(GameManager::kBossCarEuler)), 0.5f);
+    // Back on a lane of the city and facing along it, where its chase can start again.
+    const auto roads = content::CityBuilder::roadGraph();
+    EXPECT_LT(offLane(*roads, b.car->transform().position(), b.car->transform().rotation() * Vec3(0, 0, 1)), 0.5f);
+    EXPECT_TRUE(roads->onRoad(city.bike().transform().position()));
     EXPECT_EQ(b.body->constraints(), RigidbodyConstraints::FreezeAll);
     EXPECT_FALSE(b.driver->enabled());
     EXPECT_FALSE(b.region->stayWithBoss);
@@ -347,6 +351,12 @@ TEST(Rescue, TheCarsWaitAtTheirPosesUntilTheBikeReachesTheMarker) {
     Rescue r = rescue(city);
     EXPECT_LT(glm::length(r.car->transform().position() - GameManager::kRescuedCarPosition), 0.05f);
     EXPECT_LT(glm::length(r.enemy->transform().position() - GameManager::kEnemyCarPosition), 0.05f);
+    // Both back on a lane of the city, facing along it.
+    const auto roads = content::CityBuilder::roadGraph();
+    for (SceneObject* car : {r.car, r.enemy})
+        EXPECT_LT(offLane(*roads, car->transform().position(), car->transform().rotation() * Vec3(0, 0, 1)), 0.5f)
+            << car->name;
+    EXPECT_TRUE(roads->onRoad(city.bike().transform().position()));
     EXPECT_EQ(r.car->tag, "Player");
     EXPECT_TRUE(CitySession::shown(r.start->pickDestination));
     putBike(city, r.start->transform().position() + Vec3(0, 0.2f, 0), 90);

@@ -3,6 +3,8 @@
 // mission markers.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "bike/BikeCamera.h"
 #include "engine/physics/BoxCollider.h"
 #include "gameplay/LevelEndProp.h"
@@ -160,6 +162,25 @@ TEST(Collisions, AClassicMarkerOffersACareerMissionAndLeavingPutsBackTheStoredRi
     EXPECT_TRUE(city.gm().missionInProgress);
     EXPECT_EQ(city.gm().randomMission, offered);
     EXPECT_EQ(GarageUI::CurrentGameMode(), FreeMode);
+}
+
+// Offer after offer draws career missions 0 to 13 only, the last one too.
+TEST(Collisions, AClassicMarkerDrawsFromTheFourteenCareerMissionsOnly) {
+    CitySession city({FreeMode, 0});
+    ASSERT_GT(city.gm().allMissions.size(), 14u) << "free ride has more missions than the career";
+    CollisionInfo* marker = first(city, CurrentColliderInfo::MissionObject, MissionType::ClassicMission);
+    ASSERT_NE(marker, nullptr);
+    const Vec3 at = centre(marker->object()), away = at + Vec3(0, 0, 40);
+    std::set<int> offered;
+    for (int i = 0; i < 80; ++i) {
+        teleport(city, at);
+        ASSERT_EQ(GarageUI::CurrentGameMode(), CareerMode);
+        offered.insert(GarageUI::CurrentLevel());
+        teleport(city, away);
+    }
+    EXPECT_GE(*offered.begin(), 0);
+    EXPECT_EQ(*offered.rbegin(), 13) << "missions 14 and 15 are free ride's own; 13 is the career's last";
+    EXPECT_GT(offered.size(), 10u);
 }
 
 void buildElsewhere(Scene&) { createObject("Elsewhere"); }

@@ -64,6 +64,24 @@ TEST(Countdown, ATimedMissionDoneWithTimeLeftSucceeds) {
     EXPECT_GT(city.engine.store().getInt("TotalScore", 0), 0);
 }
 
+// Done with exactly no time left is not a success (nor yet a failure): only time
+// left completes a timed mission.
+TEST(Countdown, ATimedMissionDoneAtExactlyZeroDoesNotSucceed) {
+    CitySession city({FreeMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.SelectMission(9);
+    hud.AcceptMission();
+    const int before = city.engine.store().getInt("TotalScore", 0);
+    timer(city).timeCounter = CitySession::kFrame;
+    city.gm().allMissions[9].isMissionComplete = true;
+    city.frames(1);
+    ASSERT_EQ(timer(city).timeCounter, 0);
+    EXPECT_TRUE(timer(city).callForOnce) << "the mission was judged at exactly 0";
+    city.frames(3);
+    EXPECT_FALSE(CitySession::shown(hud.missionCompletePanel));
+    EXPECT_EQ(city.engine.store().getInt("TotalScore", 0), before);
+}
+
 TEST(Countdown, AnUntimedMissionOutlivesItsCounterAndStillCompletes) {
     CitySession city;
     CanvasManager& hud = city.hud();

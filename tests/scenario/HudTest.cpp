@@ -210,6 +210,7 @@ TEST(Hud, VideoRequestsGoThroughTheOrchestratorWithTheirRewardId) {
         int id;
     } cases[] = {{&CanvasManager::OnClickFreeCoinsOnWatchVideo, 1},
                  {&CanvasManager::Goto2xFuelPanel, 3},
+                 {&CanvasManager::Get2xCoins, 4},
                  {&CanvasManager::SpeedCaptureDoubleRewardButtonFn, 6},
                  {&CanvasManager::Claim5xButtonFn, 8}};
     for (const Case& c : cases) {

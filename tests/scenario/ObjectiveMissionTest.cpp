@@ -178,56 +178,83 @@ struct AgainCase {
 
 class CashTwice : public testing::TestWithParam<AgainCase> {};
 
+// Both runs on the same layout, each layout in turn: the pick-up taken in the first
+// run must be back for the second.
 TEST_P(CashTwice, EachRunPaysAndShowsItsPanel) {
-    Ride r;
-    r.accept(kCash);
-    for (int run = 0; run < 2; ++run) {
-        SceneObject* cash = r.part(kCash, "CashBag/Cash");
-        ASSERT_NE(cash, nullptr);
-        ASSERT_TRUE(cash->activeInHierarchy()) << "run " << run << ": the pick-up is back";
-        EXPECT_FALSE(r.mission(kCash).isMissionComplete);
-        const int before = r.coins();
-        r.rideInto(cash);
-        EXPECT_FALSE(cash->activeInHierarchy());
-        EXPECT_FALSE(r.part(kCash, "CashBag")->activeInHierarchy());
-        r.city.frames(3);
-        ASSERT_TRUE(CitySession::shown(r.hud().missionCompletePanel)) << "run " << run;
-        EXPECT_FALSE(r.gm().missionInProgress);
-        EXPECT_EQ(r.coins(), before + GameManager::levelCompleteReward) << "run " << run;
-        EXPECT_FALSE(r.mission(kCash).mission->activeSelf());
-        if (run == 1) break;
-        if (GetParam().byRestart) {
-            // The panel waits on scaled time; resume, let it wind down, then restart.
-            r.hud().ContinueToGamePlay();
-            r.city.seconds(1.5f);
-            r.gm().RestartMission();
-            r.city.frames(1);
-        } else {
-            r.hud().ContinueToGamePlay();
-            r.city.seconds(1.5f);
-            r.accept(kCash);
+    for (int layout = 0;; ++layout) {
+        Ride r;
+        SelectRandomMissionLocation::nextLayout = layout;
+        r.accept(kCash);
+        const int layouts = int(r.picker(kCash).randomLocation.size());
+        ASSERT_GE(layouts, 2);
+        ASSERT_EQ(r.picker(kCash).random, layout);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + ", run " + std::to_string(run));
+            ASSERT_EQ(r.picker(kCash).random, layout);
+            SceneObject* cash = r.part(kCash, "CashBag/Cash");
+            ASSERT_NE(cash, nullptr);
+            ASSERT_TRUE(cash->activeInHierarchy()) << "the pick-up is back";
+            EXPECT_FALSE(r.mission(kCash).isMissionComplete);
+            // On the same layout the bike still stands where the cash was: a goal that
+            // appears round the bike counts once it has left and come back.
+            r.rideAway();
+            const int before = r.coins();
+            r.rideInto(cash);
+            EXPECT_FALSE(cash->activeInHierarchy());
+            EXPECT_FALSE(r.part(kCash, "CashBag")->activeInHierarchy());
+            r.city.frames(3);
+            ASSERT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
+            EXPECT_FALSE(r.gm().missionInProgress);
+            EXPECT_EQ(r.coins(), before + GameManager::levelCompleteReward);
+            EXPECT_FALSE(r.mission(kCash).mission->activeSelf());
+            if (run == 1) break;
+            SelectRandomMissionLocation::nextLayout = layout;
+            if (GetParam().byRestart) {
+                // The panel waits on scaled time; resume, let it wind down, then restart.
+                r.hud().ContinueToGamePlay();
+                r.city.seconds(1.5f);
+                r.gm().RestartMission();
+                r.city.frames(1);
+            } else {
+                r.hud().ContinueToGamePlay();
+                r.city.seconds(1.5f);
+                r.accept(kCash);
+            }
         }
+        SelectRandomMissionLocation::nextLayout.reset();
+        if (layout + 1 >= layouts) break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Again, CashTwice, testing::Values(AgainCase{"Accepted", false}, AgainCase{"Restarted", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A mission accepted while the previous one's panel still winds down pays too.
+// A mission accepted while the previous one's panel still winds down pays too, on
+// the same layout as the one just done.
 TEST(ObjectiveMissions, AMissionAcceptedRightAfterContinuePaysToo) {
-    Ride r;
-    r.accept(kCash);
-    r.rideInto(r.part(kCash, "CashBag/Cash"));
-    r.city.frames(3);
-    ASSERT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
-    r.hud().ContinueToGamePlay();
-    r.accept(kCash);
-    r.city.seconds(1.5f);
-    const int before = r.coins();
-    r.rideInto(r.part(kCash, "CashBag/Cash"));
-    r.city.frames(3);
-    EXPECT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
-    EXPECT_GT(r.coins(), before);
+    for (int layout = 0;; ++layout) {
+        SCOPED_TRACE("layout " + std::to_string(layout));
+        Ride r;
+        SelectRandomMissionLocation::nextLayout = layout;
+        r.accept(kCash);
+        ASSERT_EQ(r.picker(kCash).random, layout);
+        r.rideInto(r.part(kCash, "CashBag/Cash"));
+        r.city.frames(3);
+        ASSERT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
+        r.hud().ContinueToGamePlay();
+        SelectRandomMissionLocation::nextLayout = layout;
+        r.accept(kCash);
+        ASSERT_EQ(r.picker(kCash).random, layout);
+        r.city.seconds(1.5f);
+        r.rideAway();
+        const int before = r.coins();
+        r.rideInto(r.part(kCash, "CashBag/Cash"));
+        r.city.frames(3);
+        EXPECT_TRUE(CitySession::shown(r.hud().missionCompletePanel));
+        EXPECT_GT(r.coins(), before);
+        SelectRandomMissionLocation::nextLayout.reset();
+        if (layout + 1 >= int(r.picker(kCash).randomLocation.size())) break;
+    }
 }
 
 // The picker draws the layout again while the bike stands parked on its goal: the

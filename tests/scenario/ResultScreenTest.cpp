@@ -7,6 +7,7 @@
 
 #include "bike/BikeCamera.h"
 #include "engine/core/Format.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/CountDownTimerScript.h"
@@ -53,6 +54,33 @@ TEST(ResultScreens, AParkingLevelPaysWithinTheBreakdownAndAdvancesFromTheCleared
         EXPECT_EQ(city.engine.store().getInt("1TotalLevelCleared", -1), c.clearedAfter) << c.level;
         EXPECT_EQ(GarageUI::CurrentLevel(), c.currentAfter) << c.level;
         EXPECT_EQ(CitySession::text(hud.totalScore), format::money(coins(city)));
+    }
+}
+
+// Each mode pays from its own source: a parking level draws its reward from 1 to
+// its maximum, a stunt track from 0; a career mission is paid by its mission, not here.
+TEST(ResultScreens, EachModesCompletionPaysFromItsOwnSource) {
+    struct Case {
+        int mode;
+        bool pays;
+        LevelRewards::Source source;
+    } cases[] = {{ParkingMode, true, LevelRewards::Source::ParkingLevel},
+                 {ImpossibleTracksMode, true, LevelRewards::Source::StuntLevel},
+                 {CareerMode, false, LevelRewards::Source::CityMission}};
+    for (const Case& c : cases) {
+        for (uint64_t seed : {1u, 2u, 3u}) {
+            CitySession city({c.mode, 0, 1, 100});
+            city.engine.random().seed(seed);
+            Random same = city.engine.random();
+            const float max = c.mode == CareerMode ? 0 : maxReward(city);
+            const LevelRewards::Breakdown expected = LevelRewards::draw(c.source, max, same);
+            city.hud().Complete();
+            EXPECT_EQ(coins(city) - 100, c.pays ? expected.total() : 0) << c.mode << " seed " << seed;
+            if (c.pays) {
+                EXPECT_EQ(CitySession::text(city.hud().MissionRewardText), LevelRewards::coinsText(expected.level))
+                    << c.mode << " seed " << seed;
+            }
+        }
     }
 }
 

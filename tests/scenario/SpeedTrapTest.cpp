@@ -7,6 +7,7 @@
 
 #include "bike/BikeCamera.h"
 #include "bike/SpeedCaptureCamera.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ImageFile.h"
@@ -52,6 +53,7 @@ TEST(SpeedTraps, FreeRideShowsSomeOfTheTrapsAndOtherModesNone) {
 }
 
 TEST(SpeedTraps, TenDrawsShowBetweenOneAndAllOfThreeTraps) {
+    int allThree = 0;
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         Engine engine;
         engine.random().seed(seed);
@@ -68,7 +70,15 @@ TEST(SpeedTraps, TenDrawsShowBetweenOneAndAllOfThreeTraps) {
         for (auto& t : random.speedTrackers) shown += t->activeSelf();
         EXPECT_GE(shown, 1) << seed;
         EXPECT_LE(shown, 3) << seed;
+        // Exactly ten draws of the engine's generator, each showing the trap it picks.
+        Random same(seed);
+        bool expected[3] = {false, false, false};
+        for (int i = 0; i < 10; ++i) expected[same.range(0, 3)] = true;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(random.speedTrackers[size_t(i)]->activeSelf(), expected[i]) << seed;
+        EXPECT_EQ(engine.random().value(), same.value()) << "not ten draws, seed " << seed;
+        allThree += shown == 3;
     }
+    EXPECT_GT(allThree, 10) << "ten draws of three traps show all three most of the time";
 }
 
 TEST(SpeedTraps, BelowTheThresholdIsLowSpeedAtItTheCapturePays) {

@@ -333,4 +333,26 @@ TEST_F(Promo, ABannerShowsItsPictureAndATapOpensTheStorePage) {
     EXPECT_EQ(device.openedUrls, std::vector<std::string>{store("com.velmora.b")});
 }
 
+// Each screen's flag saves that screen's rotation position and no other's.
+TEST_F(Promo, EachScreensFlagSavesOnlyItsOwnPosition) {
+    std::vector<Slot> slots;
+    for (int screen = 5; screen >= 1; --screen)
+        for (const char* letter : {"b", "a"})
+            slots.push_back({std::to_string(screen) + letter, "com.velmora.s" + std::to_string(screen) + letter,
+                             "/img/a.png"});
+    server.set("/ad/5.json", {200, feedOf(slots)});
+    bool Marlek_Manager::*flags[] = {&Marlek_Manager::isAd1, &Marlek_Manager::isAd2, &Marlek_Manager::isAd3,
+                                     &Marlek_Manager::isAd4, &Marlek_Manager::isAd5};
+    for (int k = 0; k < 5; ++k) {
+        for (int j = 0; j < 5; ++j) engine.store().deleteKey("Marlek_ADSlot_" + std::to_string(j));
+        launch("/ad/5.json", [&](Marlek_Manager& m) { m.*flags[k] = true; });
+        ASSERT_TRUE(settle()) << k;
+        ASSERT_EQ(manager->Main_BannerURLs.size(), 5u);
+        reselectMain();
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(engine.store().hasKey("Marlek_ADSlot_" + std::to_string(j)), j == k)
+                << "isAd" << k + 1 << ", screen " << j + 1;
+    }
+}
+
 }  // namespace
