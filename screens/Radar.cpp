@@ -146,8 +146,12 @@ void Radar::gather() {
 void Radar::onLateFrame() {
     GameManager* gm = GameManager::instance.get();
     BikeControl* bike = gm ? gm->currentBikeControl.get() : nullptr;
-    showing_ = bike && RideOptions::radar() &&
-               !(gm->currentLevel && GarageUI::CurrentGameMode() == ImpossibleTracksMode);
+    // A stunt track floats far from the streets, whichever mode started it (a free-ride marker too).
+    SceneObject* level = gm ? gm->currentLevel.get() : nullptr;
+    SceneObject* tracks = gm ? gm->ImpossibleTracksParent.get() : nullptr;
+    const bool stunt = level && ((tracks && level->transform().parent() == &tracks->transform()) ||
+                                 GarageUI::CurrentGameMode() == ImpossibleTracksMode);
+    showing_ = bike && RideOptions::radar() && !stunt;
     if (!showing_) {
         blips_.clear();
         return;

@@ -139,4 +139,19 @@ TEST(Radar, FreeRideShowsTheMarkersNearbyAndTheStreetsAndSwitchesOff) {
     EXPECT_TRUE(radar.showing());
 }
 
+TEST(Radar, StuntTracksFarFromTheCityHaveNone) {
+    {
+        test::CitySession stunt({ImpossibleTracksMode, 0, 1, 0});
+        stunt.frames(2);
+        EXPECT_FALSE(radarOf(stunt).showing());
+        // Nor when free ride has taken over the stored mode, as after a marker's track.
+        GarageUI::setCurrentGameMode(FreeMode);
+        stunt.frames(2);
+        EXPECT_FALSE(radarOf(stunt).showing());
+    }
+    test::CitySession parking({ParkingMode, 0, 1, 0});
+    parking.frames(2);
+    EXPECT_TRUE(radarOf(parking).showing());
+}
+
 }  // namespace
