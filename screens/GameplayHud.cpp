@@ -374,6 +374,10 @@ CanvasManager& buildGameplayHud(const std::vector<Ref<SceneObject>>& gameplayRoo
         button(pause, e.name, e.caption, {0.5f, 0.5f}, {-200, y}, {280, 62}, e.fn, e.tone, e.icon);
         y -= 78;
     }
+    // Only while a mission runs (the panel shows it then).
+    hud.pauseCancelMissionButton = button(pause, "CancelMissionButton", "Cancel mission", {0.5f, 0.5f}, {-200, y}, {280, 62},
+                                          [](CanvasManager& h) { h.CancelMissionFromPause(); }, Tone::Stop, Icon::Flag);
+    hud.pauseCancelMissionButton->setActive(false);
     keyHelp(pause, "KeyHelp", {0.5f, 0.5f}, {210, -4}, {0.5f, 0.5f}, 420, 20, true);
     button(pause, "FreeCoinsButton", "FREE COINS", {1, 0}, {-140, 60}, {220, 56},
            [](CanvasManager& h) { h.OnClickFreeCoinsOnWatchVideo(); }, Tone::Video, Icon::Video);

@@ -272,17 +272,22 @@ public:
     }
 };
 
-// Places the segment pictures round the wheel as it turns.
+// Places the segment pictures round the wheel as it turns, each prize number further
+// out along its segment's middle, where the segment is wide enough for it and clear
+// of the picture.
 class WheelSegmentLayout : public Component {
 public:
-    std::vector<Ref<UiRect>> segments;
-    float radius = 150;
+    std::vector<Ref<UiRect>> segments, labels;
+    float radius = 150, labelRadius = 160;
 
     void onLateFrame() override {
         const float roll = rollOf(transform());
-        for (size_t i = 0; i < segments.size(); ++i)
-            if (UiRect* r = segments[i].get())
-                r->anchoredPosition = onCircle(Vec2(0), radius, segmentAngle(int(i), int(segments.size())) + roll);
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const float angle = segmentAngle(int(i), int(segments.size())) + roll;
+            if (UiRect* r = segments[i].get()) r->anchoredPosition = onCircle(Vec2(0), radius, angle);
+            if (i < labels.size())
+                if (UiRect* l = labels[i].get()) l->anchoredPosition = onCircle(Vec2(0), labelRadius - radius, angle);
+        }
     }
 };
 
@@ -456,19 +461,22 @@ void buildRewardWheel(SceneObject& canvas, GarageUI& g) {
     face.segments = count;
     face.raycastTarget = false;
     WheelSegmentLayout& layout = wheel.addComponent<WheelSegmentLayout>();
-    layout.radius = size * 0.3f;
+    layout.radius = size * 0.18f;
+    layout.labelRadius = size * 0.36f;
     w.rotateTransfrom = wheel;
     const Sprite coins = coinsPicture(), jackpot = starPicture();
     int biggest = 0;
     for (int i = 1; i < count; ++i)
         if (settings.prizes[size_t(i)] > settings.prizes[size_t(biggest)]) biggest = i;
     for (int i = 0; i < count; ++i) {
-        SceneObject& seg = node(wheel, "Segment " + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {84, 84});
+        SceneObject& seg = node(wheel, "Segment " + std::to_string(i), {0.5f, 0.5f}, {0, 0}, {60, 60});
         seg.addComponent<UiImage>(i == biggest ? jackpot : coins).raycastTarget = false;
         layout.segments.emplace_back(seg.component<UiRect>());
         w.ChildTransform.emplace_back(seg);
-        Text& t = label(seg, "Prize", "", 24, {0.5f, 0}, {0, -6}, {120, 30}, Color::white(), true);
+        Text& t = label(seg, "Prize", "", 22, {0.5f, 0.5f}, {0, 0}, {96, 30}, Color::white(), true);
+        t.wrap = false;
         w.RewardText.emplace_back(t);
+        layout.labels.emplace_back(t.object().component<UiRect>());
     }
     SceneObject& hub = node(p, "Hub", {0.5f, 0.5f}, centre, {70, 70});
     hub.addComponent<WheelHub>();

@@ -93,8 +93,9 @@ void BikeHandler::show(int previous, bool hideAll) {
     tweenBar(*this, BikeEngineValueBar, bike.bikeEngineValue);
     tweenBar(*this, BikeBrakeValueBar, bike.bikeBrakeValue);
     tweenBar(*this, BikeFuelValueBar, bike.bikeFuelValue);
+    // An owned bike is the player's: its price is not shown above RIDE.
     if (Text* t = bike.priceText.get()) {
-        t->object().setActive(true);
+        t->object().setActive(!GarageUI::isBikeOwned(bikeIndex));
         t->text = format::money(bike.bikePrice);
     }
     if (ui)

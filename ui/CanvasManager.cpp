@@ -195,6 +195,8 @@ bool CanvasManager::paused() const { return shown(pausePanel); }
 void CanvasManager::GotoPausePanel() {
     setTimeScale(0);
     AudioListener::setPause(true);
+    GameManager* gm = GameManager::instance.get();
+    show(pauseCancelMissionButton, gm && gm->missionInProgress);
     show(pausePanel, true);
     show(scoreInBg, true);
     ShowScoreText();
@@ -283,6 +285,14 @@ void CanvasManager::CancelMission() {
     missionResult_ = false;
     resultStarted = levelEnded_;
     if (GameManager* gm = GameManager::instance.get()) gm->CancelMission();
+}
+
+void CanvasManager::CancelMissionFromPause() {
+    show(pausePanel, false);
+    show(settingsPanel, false);
+    show(scoreInBg, false);
+    showOwner(totalScoreInBg, false);
+    CancelMission();
 }
 
 void CanvasManager::RestartMission() {

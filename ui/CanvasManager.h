@@ -57,6 +57,7 @@ public:
         continue2xFuelButton;
 
     // Panels.
+    qf::Ref<qf::SceneObject> pauseCancelMissionButton;  // on the pause panel, while a mission runs
     qf::Ref<qf::SceneObject> pausePanel, settingsPanel, rateUsPanel, missionCompletePanel, missionFailedPanel,
         StarsPanel, ParkingImage;
 
@@ -160,6 +161,9 @@ public:
     void SelectMission(int missionNum);
     void AcceptMission();
     void CancelMission();
+    // The pause panel's "Cancel mission" (shown while a mission runs): the panel
+    // closes and the mission ends as the offer's Cancel would end it.
+    void CancelMissionFromPause();
     void RestartMission();
     void StartMissionButtonFn();
     void EnableDisableSelectMissionButton(bool on);

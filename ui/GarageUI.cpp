@@ -463,6 +463,8 @@ void GarageUI::UpdatePurchaseUI() {
     bool owned = isBikeUnlocked(h->bikeIndex);
     setActive(PlayButton, owned);
     setActive(purchaseButton, !owned);
+    if (h->bikeIndex >= 0 && h->bikeIndex < int(h->allBikes.size()))
+        if (qf::Text* t = h->allBikes[size_t(h->bikeIndex)].priceText.get()) t->object().setActive(!owned);
 }
 
 void GarageUI::WatchVideoStatus() {

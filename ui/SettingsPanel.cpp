@@ -1,6 +1,7 @@
 #include "ui/SettingsPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -147,9 +148,8 @@ void SettingsPanel::applySoundVolume(float v) { AudioListener::setVolume(v); }
 
 void SettingsPanel::loadVolumes() {
     if (!inGameplay) applyMusicVolume(GarageUI::musicVolume());
-    setSlider(MusicSlider, GarageUI::musicVolume());
-    setSlider(SoundSlider, GarageUI::sfxVolume());
     applySoundVolume(GarageUI::sfxVolume());
+    showVolumeBlocks();
 }
 
 // Switching on brings back the stored volume, the one the slider shows.
@@ -167,68 +167,70 @@ void SettingsPanel::Sound(bool on) {
     setActive(SoundOffObject, !on);
 }
 
+// Dragging a slider lights as many blocks as it reaches.
 void SettingsPanel::ChangeMusic(float value) {
     GarageUI::setMusicVolume(value);
     if (!inGameplay) applyMusicVolume(value);
+    const int lit = litBlocks(value, musicVolumeBlocks.size());
+    for (size_t i = 0; i < musicVolumeBlocks.size(); ++i) setActive(musicVolumeBlocks[i], int(i) < lit);
+    GarageUI::currentMusicVolumeBlock = lit;
 }
 
 void SettingsPanel::ChangeSound(float value) {
     GarageUI::setSfxVolume(value);
     applySoundVolume(value);
+    const int lit = litBlocks(value, SFXVolumeBlocks.size());
+    for (size_t i = 0; i < SFXVolumeBlocks.size(); ++i) setActive(SFXVolumeBlocks[i], int(i) < lit);
+    GarageUI::currentSFXVolumeBlock = lit;
 }
 
-void SettingsPanel::IncreaseMusicVolume() {
-    int& n = GarageUI::currentMusicVolumeBlock;
-    if (n >= int(musicVolumeBlocks.size())) return;
-    n = std::max(n, 0);
-    setActive(musicVolumeBlocks[size_t(n)], true);
-    ++n;
-    float v = stepped(GarageUI::musicVolume(), 0.1f);
+// One step of the blocks' display; the blocks light as far as the stored value reaches.
+float SettingsPanel::volumeStep(const std::vector<qf::Ref<qf::SceneObject>>& blocks) {
+    return blocks.empty() ? 0.1f : 1.0f / float(blocks.size());
+}
+
+int SettingsPanel::litBlocks(float volume, size_t blocks) {
+    return std::clamp(int(std::lround(std::clamp(volume, 0.0f, 1.0f) * float(blocks))), 0, int(blocks));
+}
+
+void SettingsPanel::showMusicVolume() {
+    const float v = GarageUI::musicVolume();
+    setSlider(MusicSlider, v);
+    const int lit = litBlocks(v, musicVolumeBlocks.size());
+    for (size_t i = 0; i < musicVolumeBlocks.size(); ++i) setActive(musicVolumeBlocks[i], int(i) < lit);
+    GarageUI::currentMusicVolumeBlock = lit;
+}
+
+void SettingsPanel::showSoundVolume() {
+    const float v = GarageUI::sfxVolume();
+    setSlider(SoundSlider, v);
+    const int lit = litBlocks(v, SFXVolumeBlocks.size());
+    for (size_t i = 0; i < SFXVolumeBlocks.size(); ++i) setActive(SFXVolumeBlocks[i], int(i) < lit);
+    GarageUI::currentSFXVolumeBlock = lit;
+}
+
+void SettingsPanel::stepMusic(float step) {
+    const float v = stepped(GarageUI::musicVolume(), step);
     GarageUI::setMusicVolume(v);
     if (!inGameplay) applyMusicVolume(v);
+    showMusicVolume();
 }
 
-void SettingsPanel::DecreaseMusicVolume() {
-    int& n = GarageUI::currentMusicVolumeBlock;
-    if (n <= 0) return;
-    if (n - 1 < int(musicVolumeBlocks.size())) setActive(musicVolumeBlocks[size_t(n - 1)], false);
-    --n;
-    float v = stepped(GarageUI::musicVolume(), -0.1f);
-    GarageUI::setMusicVolume(v);
-    if (!inGameplay) applyMusicVolume(v);
-    if (n <= 0) {
-        n = 0;
-        if (!musicVolumeBlocks.empty()) setActive(musicVolumeBlocks[0], false);
-    }
-}
-
-void SettingsPanel::IncreaseSFXVolume() {
-    int& n = GarageUI::currentSFXVolumeBlock;
-    if (n >= int(SFXVolumeBlocks.size())) return;
-    n = std::max(n, 0);
-    setActive(SFXVolumeBlocks[size_t(n)], true);
-    ++n;
-    float v = stepped(GarageUI::sfxVolume(), 0.1f);
+void SettingsPanel::stepSound(float step) {
+    const float v = stepped(GarageUI::sfxVolume(), step);
     GarageUI::setSfxVolume(v);
     applySoundVolume(v);
+    showSoundVolume();
 }
 
-void SettingsPanel::DecreaseSFXVolume() {
-    int& n = GarageUI::currentSFXVolumeBlock;
-    if (n <= 0) return;
-    if (n - 1 < int(SFXVolumeBlocks.size())) setActive(SFXVolumeBlocks[size_t(n - 1)], false);
-    --n;
-    float v = stepped(GarageUI::sfxVolume(), -0.1f);
-    GarageUI::setSfxVolume(v);
-    applySoundVolume(v);
-    n = std::max(n, 0);
-}
+void SettingsPanel::IncreaseMusicVolume() { stepMusic(volumeStep(musicVolumeBlocks)); }
+void SettingsPanel::DecreaseMusicVolume() { stepMusic(-volumeStep(musicVolumeBlocks)); }
+void SettingsPanel::IncreaseSFXVolume() { stepSound(volumeStep(SFXVolumeBlocks)); }
+void SettingsPanel::DecreaseSFXVolume() { stepSound(-volumeStep(SFXVolumeBlocks)); }
 
 void SettingsPanel::showVolumeBlocks() {
-    for (size_t i = 0; i < musicVolumeBlocks.size(); ++i)
-        setActive(musicVolumeBlocks[i], int(i) < GarageUI::currentMusicVolumeBlock);
-    for (size_t i = 0; i < SFXVolumeBlocks.size(); ++i)
-        setActive(SFXVolumeBlocks[i], int(i) < GarageUI::currentSFXVolumeBlock);
+    showMusicVolume();
+    showSoundVolume();
 }
 
 // ---------------------------------------------------------------- hand layout

@@ -71,8 +71,10 @@ public:
     void RightHandControlls();
     void LeftHandControlls();
 
-    // Lights the first currentMusicVolumeBlock / currentSFXVolumeBlock blocks.
+    // Both sliders at the stored volumes and as many blocks lit as they reach.
     void showVolumeBlocks();
+    // How many of `blocks` a volume lights (nearest; 0..blocks).
+    static int litBlocks(float volume, size_t blocks);
     // The hand layout marks from the stored "Controls" (1 left, anything else right).
     void showHandLayout();
     // Sliders and volumes from the stored values (menu start, gameplay start).
@@ -82,6 +84,11 @@ public:
     void applyDevicePreset();
 
 private:
+    static float volumeStep(const std::vector<qf::Ref<qf::SceneObject>>& blocks);
+    void showMusicVolume();
+    void showSoundVolume();
+    void stepMusic(float step);
+    void stepSound(float step);
     void setControls(int controls);
     void applyMusicVolume(float v);
     void applySoundVolume(float v);

@@ -180,6 +180,32 @@ TEST(MenuGarage, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
     }
 }
 
+// The price shows above BUY on a bike for sale only, never above RIDE.
+TEST(MenuGarage, AnOwnedBikeShowsNoPrice) {
+    const int bike = pricedBike();
+    const int price = catalog().bike(size_t(bike)).garage.price;
+    MenuRun run(returning(price));
+    toGarage(run);
+    auto priceShown = [&](int i) {
+        const Ref<Text>& t = BikeHandler::instance->allBikes[size_t(i)].priceText;
+        return t && t->object().activeInHierarchy();
+    };
+    run.ui().SelectBike(0);
+    run.frames(1);
+    EXPECT_FALSE(priceShown(0)) << "bike 0 comes with the game";
+    run.ui().SelectBike(bike);
+    run.frames(1);
+    EXPECT_TRUE(priceShown(bike));
+    EXPECT_EQ(BikeHandler::instance->allBikes[size_t(bike)].priceText->text, format::money(price));
+    run.press(kGarage + "/Purchase Button");
+    ASSERT_TRUE(GarageUI::isBikeOwned(bike));
+    EXPECT_FALSE(priceShown(bike)) << "bought: the price goes with BUY";
+    run.ui().SelectBike(0);
+    run.ui().SelectBike(bike);
+    run.frames(1);
+    EXPECT_FALSE(priceShown(bike));
+}
+
 TEST(MenuGarage, APurchaseNeverTakesTheCoinsBelowNothingNorPastTheLargestInt) {
     const int bike = pricedBike();
     struct Case {

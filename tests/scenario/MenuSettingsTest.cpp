@@ -101,7 +101,7 @@ TEST(MenuSettings, ThePanelShowsTheVolumesAndItsButtonsChangeWhatIsStored) {
     EXPECT_TRUE(s.musicSource->isPlaying());
     int lit = 0;
     for (auto& b : s.musicVolumeBlocks) lit += b->activeInHierarchy() ? 1 : 0;
-    EXPECT_EQ(lit, 10);
+    EXPECT_EQ(lit, 6) << "the blocks show the slider's 0.6";
     EXPECT_TRUE(s.rightControlSelected->activeInHierarchy()) << "right-handed by default";
 
     run.press(kSettings + "/Music Down Button");
@@ -224,20 +224,22 @@ TEST(MenuSettings, ThePausePanelCarriesTheSameSettingsAndLeadsBackToTheMenu) {
         EXPECT_TRUE(s.LowButtonUnSelectedImage->activeSelf() && s.MediumButtonUnSelectedImage->activeSelf());
         EXPECT_FLOAT_EQ(s.MusicSlider->value(), 0.6f);
 
-        GarageUI::currentMusicVolumeBlock = 4;  // as left by steps earlier in the run
+        GarageUI::currentMusicVolumeBlock = 4;  // a display left elsewhere: the panel shows the stored value
         hud.GotoPausePanel();
         click(hud.pausePanel, "SettingsButton");
         int lit = 0;
         for (auto& b : s.musicVolumeBlocks) lit += b->activeSelf() ? 1 : 0;
-        EXPECT_EQ(lit, 4);
+        EXPECT_EQ(lit, 6) << "the stored 0.6";
         EXPECT_TRUE(hud.settingsPanel->activeInHierarchy());
         EXPECT_FALSE(hud.pausePanel->activeSelf());
         EXPECT_TRUE(hud.scoreInBg->activeInHierarchy());
         const Ref<SceneObject> box = hud.settingsPanel->findChild("Settings Box");
         click(box, "Music Down Button");
         EXPECT_NEAR(GarageUI::musicVolume(), 0.5f, 1e-5);
-        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 3);
-        EXPECT_FALSE(s.musicVolumeBlocks[3]->activeSelf());
+        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 5);
+        EXPECT_FALSE(s.musicVolumeBlocks[5]->activeSelf());
+        EXPECT_TRUE(s.musicVolumeBlocks[4]->activeSelf());
+        EXPECT_NEAR(s.MusicSlider->value(), 0.5f, 1e-5) << "the step moved the slider";
         click(box, "Low Button");
         EXPECT_EQ(GarageUI::GameQualityLevel(), 0);
         EXPECT_FALSE(s.LowButtonUnSelectedImage->activeSelf());
@@ -262,7 +264,7 @@ TEST(MenuSettings, ThePausePanelCarriesTheSameSettingsAndLeadsBackToTheMenu) {
         EXPECT_EQ(run.bikes().bikeIndex, 4);
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(AudioListener::paused());
-        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 3) << "the step display lasts the program run";
+        EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 5) << "the menu shows the stored 0.5 too";
     }
 }
 

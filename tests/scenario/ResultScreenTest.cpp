@@ -221,6 +221,34 @@ TEST(ResultScreens, CompletingThenNextStartsTheLevelAfterTheOnePlayed) {
     }
 }
 
+// A running mission can be given up from the pause panel; without one the button is not there.
+TEST(ResultScreens, ThePausePanelOfAMissionRideCancelsTheMission) {
+    CitySession city({FreeMode, 0, 1, 0});
+    CanvasManager& hud = city.hud();
+    hud.GotoPausePanel();
+    EXPECT_FALSE(shown(hud.pauseCancelMissionButton)) << "no mission running";
+    hud.GotoGamePlay();
+    hud.SelectMission(1);
+    hud.AcceptMission();
+    city.frames(2);
+    ASSERT_TRUE(city.gm().missionInProgress);
+    hud.GotoPausePanel();
+    ASSERT_TRUE(shown(hud.pauseCancelMissionButton));
+    EXPECT_EQ(CitySession::text(Ref<Text>(hud.pauseCancelMissionButton->componentInChildren<Text>())), "Cancel mission");
+    ASSERT_NE(city.button("CancelMissionButton"), nullptr);
+    city.button("CancelMissionButton")->click();
+    EXPECT_FALSE(city.gm().missionInProgress);
+    EXPECT_FALSE(shown(hud.pausePanel));
+    EXPECT_FALSE(city.gm().allMissions[1].mission->activeSelf());
+    EXPECT_FALSE(shown(hud.missionStatusGamePlay));
+    EXPECT_TRUE(shown(hud.selectMissionButton));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(AudioListener::paused());
+    city.frames(2);
+    hud.GotoPausePanel();
+    EXPECT_FALSE(shown(hud.pauseCancelMissionButton));
+}
+
 TEST(ResultScreens, NextFromTheLastStuntTrackStaysOnIt) {
     CitySession city({ImpossibleTracksMode, 9});
     CanvasManager& hud = city.hud();

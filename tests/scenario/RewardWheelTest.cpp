@@ -3,11 +3,15 @@
 // that waits for a spin to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/core/Format.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "monetisation/AdsHooks.h"
 #include "monetisation/RewardTimer.h"
 #include "monetisation/SpinWheel.h"
@@ -65,6 +69,44 @@ TEST(RewardWheel, WhileWaitingTheWheelCountsDownAndOnlyTheVideoSpins) {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(w.run.text(kPanel + "/Wheel/Segment " + std::to_string(i) + "/Prize"),
                   format::money(w.wheel().prize[size_t(i)]));
+}
+
+// Each prize number lies inside its own segment, clear of the coin picture and of
+// the divider lines, at every roll of the wheel.
+TEST(RewardWheel, EachPrizeNumberFitsItsSegmentClearOfItsPicture) {
+    Wheel w(kDay);
+    SceneObject* wheelObject = w.run.find(kPanel + "/Wheel");
+    ASSERT_NE(wheelObject, nullptr);
+    for (float roll : {90.0f, 101.0f, 157.5f}) {
+        wheelObject->transform().setLocalRotation(math::euler(0, 0, roll));
+        w.run.frames(1);
+        const Rectangle face = wheelObject->component<UiRect>()->screenRect();
+        const Vec2 centre(face.x + face.width / 2, face.y + face.height / 2);
+        const float rim = face.width / 2 * 0.93f;
+        const float pxPerUnit = face.width / 470.0f;
+        for (int i = 0; i < 8; ++i) {
+            SceneObject* seg = w.run.find(kPanel + "/Wheel/Segment " + std::to_string(i));
+            ASSERT_NE(seg, nullptr);
+            Text* prize = seg->findChild("Prize")->component<Text>();
+            const Rectangle box = prize->object().component<UiRect>()->screenRect();
+            ImagePtr drawn = prize->rendered(pxPerUnit, 0);
+            ASSERT_TRUE(drawn);
+            const float hw = float(drawn->width) / 2, hh = float(drawn->height) / 2;
+            const Vec2 c(box.x + box.width / 2, box.y + box.height / 2);
+            EXPECT_LE(float(drawn->width), box.width + 1) << prize->text << " wider than its box";
+            // The middle of segment i on the screen, as the face draws it.
+            const Vec2 towards = glm::normalize(seg->component<UiRect>()->screenRect().center() - centre);
+            const Rectangle picture = seg->component<UiRect>()->screenRect();
+            for (Vec2 corner : {c + Vec2(-hw, -hh), c + Vec2(hw, -hh), c + Vec2(-hw, hh), c + Vec2(hw, hh)}) {
+                const Vec2 d = corner - centre;
+                EXPECT_LT(glm::length(d), rim) << prize->text << " runs over the rim";
+                const float off = std::acos(std::clamp(glm::dot(glm::normalize(d), towards), -1.0f, 1.0f)) * 57.29578f;
+                EXPECT_LT(off, 22.5f - 1.0f) << prize->text << " crosses a segment line at roll " << roll;
+            }
+            const Rectangle text(c.x - hw, c.y - hh, 2 * hw, 2 * hh);
+            EXPECT_EQ(Rectangle::intersect(text, picture).area(), 0) << prize->text << " under its coins";
+        }
+    }
 }
 
 TEST(RewardWheel, ADayLaterTheFreeSpinIsOffered) {

@@ -10,6 +10,7 @@
 #include "tests/ui/UiScene.h"
 #include "ui/GarageUI.h"
 #include "ui/SettingsPanel.h"
+#include "engine/ui/Slider.h"
 
 namespace {
 
@@ -124,46 +125,82 @@ TEST_F(SettingsPanelTest, GameplayQualityMarksTheButtonsNotChosenAndIgnoresVeryH
     EXPECT_TRUE(device.resolutionRequests.empty()) << "the gameplay panel scales nothing";
 }
 
-TEST_F(SettingsPanelTest, SteppedVolumesStopAtTheBlocksAndKeepTheVolumeInRange) {
-    for (int i = 0; i < 11; ++i) panel->IncreaseMusicVolume();
-    EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 10);
-    EXPECT_FLOAT_EQ(GarageUI::musicVolume(), 0.6f) << "a full display changes nothing";
-    for (int i = 0; i < 10; ++i) panel->DecreaseMusicVolume();
-    EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 0);
+// One volume per channel, shown once: a step moves the slider and stores the value,
+// the slider lights as many blocks as it reaches, and opening shows what is stored.
+TEST_F(SettingsPanelTest, StepsMoveTheSliderAndTheSliderLightsTheBlocks) {
+    Slider& musicSlider = createObject("Music Slider", &root).addComponent<Slider>();
+    Slider& soundSlider = createObject("Sound Slider", &root).addComponent<Slider>();
+    panel->MusicSlider = musicSlider;
+    panel->SoundSlider = soundSlider;
+    panel->showVolumeBlocks();
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 6) << "opened: the stored 0.6";
+    EXPECT_FLOAT_EQ(musicSlider.value(), 0.6f);
+    EXPECT_EQ(lit(panel->SFXVolumeBlocks), 8);
+    EXPECT_FLOAT_EQ(soundSlider.value(), 0.8f);
+
+    for (int i = 0; i < 3; ++i) panel->DecreaseMusicVolume();
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 3);
+    EXPECT_NEAR(musicSlider.value(), 0.3f, 1e-5) << "three steps down move the slider too";
+    EXPECT_NEAR(GarageUI::musicVolume(), 0.3f, 1e-5);
+    EXPECT_NEAR(panel->musicSource->volume(), 0.3f, 1e-5);
+    for (int i = 0; i < 12; ++i) panel->IncreaseMusicVolume();
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 10);
+    EXPECT_FLOAT_EQ(GarageUI::musicVolume(), 1) << "kept within 0..1";
+    EXPECT_FLOAT_EQ(musicSlider.value(), 1);
+    for (int i = 0; i < 12; ++i) panel->DecreaseMusicVolume();
     EXPECT_EQ(lit(panel->musicVolumeBlocks), 0);
-    EXPECT_FLOAT_EQ(GarageUI::musicVolume(), 0) << "kept within 0..1";
-    EXPECT_FLOAT_EQ(panel->musicSource->volume(), 0);
-    panel->DecreaseMusicVolume();
-    EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 0);
-    panel->IncreaseMusicVolume();
-    panel->IncreaseMusicVolume();
-    EXPECT_EQ(lit(panel->musicVolumeBlocks), 2);
-    EXPECT_NEAR(GarageUI::musicVolume(), 0.2f, 1e-5);
-    EXPECT_NEAR(panel->musicSource->volume(), 0.2f, 1e-5);
+    EXPECT_FLOAT_EQ(GarageUI::musicVolume(), 0);
+    EXPECT_FLOAT_EQ(musicSlider.value(), 0);
 
     for (int i = 0; i < 3; ++i) panel->DecreaseSFXVolume();
-    EXPECT_EQ(lit(panel->SFXVolumeBlocks), 7);
-    EXPECT_NEAR(GarageUI::sfxVolume(), 0.5f, 1e-5);
+    EXPECT_EQ(lit(panel->SFXVolumeBlocks), 5);
+    EXPECT_NEAR(soundSlider.value(), 0.5f, 1e-5);
     EXPECT_NEAR(AudioListener::volume(), 0.5f, 1e-5);
-    for (int i = 0; i < 6; ++i) panel->IncreaseSFXVolume();
-    EXPECT_EQ(lit(panel->SFXVolumeBlocks), 10);
-    EXPECT_NEAR(GarageUI::sfxVolume(), 0.8f, 1e-5) << "three steps back up; the rest find the display full";
-    panel->DecreaseSFXVolume();
-    GarageUI::setSfxVolume(0.97f);  // moved with the slider meanwhile
-    panel->IncreaseSFXVolume();
-    EXPECT_FLOAT_EQ(GarageUI::sfxVolume(), 1) << "the effects volume tops out at 1";
+
+    // Dragging: the blocks follow the slider, to the nearest block.
+    struct Drag {
+        float to;
+        int blocks;
+    } drags[] = {{0.44f, 4}, {0.46f, 5}, {0.97f, 10}, {0.04f, 0}, {1, 10}};
+    for (const Drag d : drags) {
+        musicSlider.setValue(d.to);
+        panel->ChangeMusic(d.to);
+        EXPECT_EQ(lit(panel->musicVolumeBlocks), d.blocks) << d.to;
+        panel->ChangeSound(d.to);
+        EXPECT_EQ(lit(panel->SFXVolumeBlocks), d.blocks) << d.to;
+        EXPECT_FLOAT_EQ(GarageUI::sfxVolume(), d.to);
+    }
+    // A step goes on from where the slider was left.
+    panel->ChangeMusic(0.44f);
+    panel->IncreaseMusicVolume();
+    EXPECT_NEAR(GarageUI::musicVolume(), 0.54f, 1e-5);
+    EXPECT_NEAR(musicSlider.value(), 0.54f, 1e-5);
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 5);
+
+    // Stored elsewhere (the other panel), shown when this one opens again.
+    GarageUI::setMusicVolume(0.2f);
+    GarageUI::setSfxVolume(0.9f);
+    panel->showVolumeBlocks();
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 2);
+    EXPECT_FLOAT_EQ(musicSlider.value(), 0.2f);
+    EXPECT_EQ(lit(panel->SFXVolumeBlocks), 9);
+    EXPECT_FLOAT_EQ(soundSlider.value(), 0.9f);
 }
 
-TEST_F(SettingsPanelTest, ADisplayWithFewerBlocksThanTheCounterIsNeverReadPastItsEnd) {
+TEST_F(SettingsPanelTest, ADisplayWithFewerBlocksStepsByItsOwnBlockAndIsNeverReadPastItsEnd) {
     panel->musicVolumeBlocks.resize(3);
     panel->SFXVolumeBlocks.clear();
+    GarageUI::setMusicVolume(0.6f);
     panel->IncreaseMusicVolume();
-    panel->DecreaseMusicVolume();  // counter 10 -> 9: block 9 does not exist
-    EXPECT_EQ(GarageUI::currentMusicVolumeBlock, 9);
+    EXPECT_NEAR(GarageUI::musicVolume(), 0.6f + 1.0f / 3, 1e-5);
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 3);
+    panel->DecreaseMusicVolume();
+    panel->DecreaseMusicVolume();
+    EXPECT_EQ(lit(panel->musicVolumeBlocks), 1);
     panel->DecreaseSFXVolume();
     panel->IncreaseSFXVolume();
+    EXPECT_NEAR(GarageUI::sfxVolume(), 0.8f, 1e-5) << "no blocks: steps of a tenth";
     panel->showVolumeBlocks();
-    EXPECT_EQ(lit(panel->musicVolumeBlocks), 3);
 }
 
 TEST_F(SettingsPanelTest, GameplayMusicStepsOnlyStoreTheVolume) {
