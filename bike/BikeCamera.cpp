@@ -86,6 +86,7 @@ void BikeCamera::RestBike() {
     if (!body) return;
     upright(*body);
     restTime = kResetCooldown;
+    snapBehind();
 }
 
 void BikeCamera::RestBikePosition() {
@@ -102,6 +103,7 @@ void BikeCamera::RestBikePosition() {
     t->transform().setPosition(latest->transform().position());
     if (body) upright(*body);
     restTime = kResetCooldown;
+    snapBehind();
 }
 
 SceneObject* BikeCamera::latestResetCheckPoint() const {
@@ -117,6 +119,7 @@ void BikeCamera::ResetBikePos() {
     Transform& t = bike->transform();
     t.setPosition(t.position() + Vec3(r1, 0, r2));
     if (Rigidbody* body = bike->object().component<Rigidbody>()) upright(*body);
+    snapBehind();
 }
 
 void BikeCamera::onFirstFrame() {
@@ -147,7 +150,9 @@ void BikeCamera::onFrame() {
     if (Switch != 0) {
         if (Switch - 1 < int(cameraSwitchView.size()))
             if (SceneObject* view = cameraSwitchView[size_t(Switch - 1)].get()) {
-                transform().setPosition(view->transform().position());
+                // A viewpoint behind a wall comes in front of it, as the chase view does.
+                const Vec3 pivot = t->transform().position() + Vec3(0, height, 0);
+                transform().setPosition(inFrontOfWalls(pivot, view->transform().position()));
                 transform().setRotation(nlerp(transform().rotation(), view->transform().rotation(), dt * 5));
             }
         return;
@@ -160,14 +165,33 @@ void BikeCamera::chase(float dt) {
     float current = yaw();
     float wanted = current + math::deltaAngle(current, goal.eulerAngles().y);
     float y = math::smoothDamp(current, wanted, yVelocity, smooth, dt);
-    transform().setEulerAngles(Vec3(Angle, y, 0));
+    placeBehind(y);
+}
 
+void BikeCamera::placeBehind(float y) {
+    transform().setEulerAngles(Vec3(Angle, y, 0));
     Vec3 back = transform().rotation() * Vec3(0, 0, -1);
-    Vec3 pivot = goal.position() + Vec3(0, height, 0);
-    float reach = distance;
+    Vec3 pivot = target->transform().position() + Vec3(0, height, 0);
+    transform().setPosition(inFrontOfWalls(pivot, pivot + back * distance));
+}
+
+Vec3 BikeCamera::inFrontOfWalls(const Vec3& pivot, const Vec3& at) const {
+    const Vec3 d = at - pivot;
+    const float length = glm::length(d);
+    if (length < 1e-4f) return at;
+    const Vec3 dir = d / length;
     if (PhysicsWorld* world = PhysicsWorld::find())
-        if (auto hit = world->raycast(pivot, back, distance, lineOfSightMask)) reach = hit->distance;
-    transform().setPosition(pivot + back * reach);
+        if (auto hit = world->raycast(pivot, dir, length, lineOfSightMask)) return pivot + dir * hit->distance;
+    return at;
+}
+
+void BikeCamera::snapBehind() {
+    SceneObject* t = target.get();
+    if (!t || Switch != 0) return;
+    // The bike is being turned to the camera's heading; the view goes straight
+    // behind it there instead of easing round from wherever the bike lay.
+    yVelocity = 0;
+    placeBehind(yaw());
 }
 
 void BikeCamera::updateGauges() {

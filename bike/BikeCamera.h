@@ -60,6 +60,12 @@ private:
     void nextView();
     void updateGauges();
     void chase(float dt);
+    // The chase view at heading y: behind and above the bike, in front of any wall between.
+    void placeBehind(float y);
+    // `at`, or the point in front of the first wall on the line from the pivot to it.
+    Vec3 inFrontOfWalls(const Vec3& pivot, const Vec3& at) const;
+    // After a reset: the chase view behind the bike at once.
+    void snapBehind();
     float yaw() const;
     // The latest reset checkpoint reached in the current mission, or null.
     SceneObject* latestResetCheckPoint() const;

@@ -1,6 +1,8 @@
 #include "screens/HudControls.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <initializer_list>
 
 #include "bike/BikeCamera.h"
@@ -10,6 +12,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "ui/GarageUI.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
@@ -111,6 +115,7 @@ SceneObject& layout(SceneObject& canvas, const std::string& name, Ref<BikeCamera
                     HudControlsParts& parts) {
     SceneObject& root = createObject(name, &canvas);
     root.addComponent<UiRect>().stretch();
+    parts.controlGroups.push_back(&root.addComponent<CanvasGroup>());
     using style::Tone;
     auto at = [left](Vec2 anchor, Vec2 pos) { return Place{anchor, pos}.mirrored(left); };
     holdButton(root, "Throttle", "GAS", at({1, 0}, {-100, 135}), {150, 230}, Tone::Go, Icon::Gas,
@@ -131,6 +136,37 @@ SceneObject& layout(SceneObject& canvas, const std::string& name, Ref<BikeCamera
         on(rig, [](BikeCamera& c) { c.BikeShift(true); }), on(rig, [](BikeCamera& c) { c.BikeShift(false); })));
     return root;
 }
+
+// Hides the pedals, steering, hand brake and nitro while keys or a pad drive, and
+// brings them back at the first touch or mouse press, as the profile asks.
+class ControlsVisibility : public Component {
+public:
+    std::vector<Ref<CanvasGroup>> groups;
+
+    void onFrame() override {
+        const Input& in = Engine::current().input();
+        static constexpr Key driving[] = {Key::W, Key::A, Key::S, Key::D, Key::Up, Key::Down, Key::Left, Key::Right,
+                                          Key::Space, Key::LeftShift, Key::RightShift};
+        bool keys = std::any_of(std::begin(driving), std::end(driving), [&](Key k) { return in.keyDown(k); });
+        for (PadAxis a : {PadAxis::LeftX, PadAxis::LeftY, PadAxis::TriggerLeft, PadAxis::TriggerRight})
+            keys = keys || std::fabs(in.padAxis(a)) > 0.3f;
+        for (PadButton b : {PadButton::South, PadButton::East, PadButton::West, PadButton::North})
+            keys = keys || in.padButtonDown(b);
+        const bool touched = std::any_of(in.pointers().begin(), in.pointers().end(),
+                                         [](const Pointer& p) { return p.phase == PointerPhase::Began; });
+        if (keys) hiddenByKeys_ = true;
+        if (touched) hiddenByKeys_ = false;
+        const int mode = GarageUI::OnScreenControls();
+        const bool show = mode == 1 || (mode == 0 && !hiddenByKeys_);
+        for (const auto& g : groups)
+            if (CanvasGroup* c = g.get()) {
+                c->alpha = show ? 1.0f : 0.0f;
+                c->blocksRaycasts = show;
+            }
+    }
+private:
+    bool hiddenByKeys_ = false;
+};
 
 class KeyboardPedals : public Component {
 public:
@@ -183,6 +219,7 @@ HudControlsParts HudControls::build(BikeCamera& camera, const HudControlsOptions
     if (options.touch) {
         parts.rightControls = layout(canvas, "rightControls", rig, false, parts);
         if (options.leftLayout) parts.leftControls = layout(canvas, "leftControls", rig, true, parts);
+        canvas.addComponent<ControlsVisibility>().groups = parts.controlGroups;
     }
     // Along the top right, a little apart so no face runs into the next.
     // (The ad banner takes the middle of the top edge, so the row ends short of it.)

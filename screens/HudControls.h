@@ -10,6 +10,7 @@
 
 namespace qf {
 class BikeCamera;
+class CanvasGroup;
 class Component;
 class UiImage;
 }  // namespace qf
@@ -35,6 +36,8 @@ struct HudControlsParts {
     Ref<SceneObject> rightControls, leftControls;  // left is empty without a left layout
     std::vector<Ref<SceneObject>> handBrakeButtons, nitroButtons;  // one per layout
     std::vector<Ref<UiImage>> sirenButtonImages;
+    // What hides a layout (alpha 0, no pointers) while keys drive; one per layout.
+    std::vector<Ref<CanvasGroup>> controlGroups;
     BikeUIClass gauges;
 };
 

@@ -30,6 +30,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/PanelAnimator.h"
+#include "engine/ui/ScrollBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -380,6 +381,10 @@ Ref<Text> levelSelection(SceneObject& canvas, GarageUI& g) {
     grid.paddingTop = 20;
     grid.paddingBottom = 20;
     scroll.content = rect;
+    // Over the buttons at the right edge, once the levels run past the bottom.
+    SceneObject& bar = createObject("Scroll Bar", &view);
+    bar.addComponent<UiRect>().stretch();
+    bar.addComponent<ScrollBar>().view = scroll;
     g.levelsScollRect = scroll;
     g.LevelButtonParent = content;
     g.LevelButtonTemplate = levelButtonTemplate();
@@ -461,7 +466,7 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     SettingsPanel& s = host.addComponent<SettingsPanel>();
     s.inGameplay = inGameplay;
     Ref<SettingsPanel> ref(&s);
-    SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 624});
+    SceneObject& box = node(host, "Settings Box", {0.5f, 0.5f}, {0, -10}, {900, 690});
     box.addComponent<style::Face>(kInk).sheen = false;
     label(box, "Title", "SETTINGS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
 
@@ -587,6 +592,13 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     toggle(box, "Ghost On Button", "On", {690, y}, rideOn([](RideOptions& r) { r.GhostButton(true); }), &ride.GhostOnMark);
     toggle(box, "Ghost Off Button", "Off", {825, y}, rideOn([](RideOptions& r) { r.GhostButton(false); }), &ride.GhostOffMark);
     ride.refresh();
+    y -= 64;
+    label(box, "On-screen controls Label", "On-screen controls", 24, {0, 1}, {150, y}, {260, 50}, TextAnchor::MiddleLeft);
+    const char* modes[] = {"Auto", "Always", "Never"};
+    for (int i = 0; i < 3; ++i)
+        toggle(box, std::string("Controls ") + modes[i] + " Button", modes[i], {330 + float(i) * 145, y},
+               on(ref, [i](SettingsPanel& p) { p.OnScreenControlsFn(i); }), &s.onScreenControlMarks[i]);
+    s.OnScreenControlsFn(GarageUI::OnScreenControls());
     return s;
 }
 

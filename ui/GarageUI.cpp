@@ -540,6 +540,13 @@ bool GarageUI::IsTraffic() { return readFlag(""); }
 void GarageUI::setIsTraffic(bool on) { writeFlag("", on); }
 // A profile that never touched the switch rides with traffic.
 bool GarageUI::trafficSwitchedOn() { return !store().hasKey("") || IsTraffic(); }
+int GarageUI::OnScreenControls() {
+    const int mode = Engine::current().store().getInt("OnScreenControls", 0);
+    return mode >= 0 && mode <= 2 ? mode : 0;
+}
+void GarageUI::setOnScreenControls(int mode) {
+    Engine::current().store().setInt("OnScreenControls", mode >= 0 && mode <= 2 ? mode : 0);
+}
 int GarageUI::RateUsCount() { return readInt("RateUsCount"); }
 void GarageUI::setRateUsCount(int count) { writeInt("RateUsCount", count); }
 int GarageUI::RateUsNoCount() { return readInt("RateUsNoCount"); }

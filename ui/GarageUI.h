@@ -168,6 +168,10 @@ public:
     static void setIsTraffic(bool on);
     // The settings' traffic switch as the city reads it: off only once switched off.
     static bool trafficSwitchedOn();
+    // On-screen pedals and steering in a ride: 0 auto (hidden while keys or a pad
+    // drive, back at a touch or click), 1 always, 2 never.
+    static int OnScreenControls();
+    static void setOnScreenControls(int mode);
     static int RateUsCount();
     static void setRateUsCount(int count);
     static int RateUsNoCount();

@@ -112,6 +112,12 @@ void SettingsPanel::DetailsButtonFn(bool on) {
 
 void SettingsPanel::ISTraffic(bool on) { GarageUI::setIsTraffic(on); }
 
+void SettingsPanel::OnScreenControlsFn(int mode) {
+    GarageUI::setOnScreenControls(mode);
+    for (int i = 0; i < 3; ++i)
+        if (SceneObject* m = onScreenControlMarks[i].get()) m->setActive(i == GarageUI::OnScreenControls());
+}
+
 void SettingsPanel::requestScaledResolution(float factor) {
     int w = store().getInt("OriginalX", 0), h = store().getInt("OriginalY", 0);
     // Without the display's size there is nothing to scale.

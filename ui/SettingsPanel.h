@@ -60,6 +60,9 @@ public:
     void DetailsButtonFn(bool on);
     void EnvironmentDetail(bool on) { DetailsButtonFn(on); }
     void ISTraffic(bool on);
+    // "On-screen controls: auto / always / never"; marks the chosen button.
+    void OnScreenControlsFn(int mode);
+    qf::Ref<qf::SceneObject> onScreenControlMarks[3];
     void Music(bool on);
     void Sound(bool on);
     void ChangeMusic(float value);

@@ -138,6 +138,7 @@ void Input::releaseAll() {
     pad_.fill(0);
     padButtons_.fill(false);
     padPressedSinceUpdate_.fill(false);
+    pendingScroll_ = Vec2(0.0f);
     cancelPointers();
 }
 
@@ -151,6 +152,8 @@ void Input::update(float dt) {
         pressedSinceUpdate_[i] = releasedSinceUpdate_[i] = false;
     }
 
+    scroll_ = pendingScroll_;
+    pendingScroll_ = Vec2(0.0f);
     for (size_t i = 0; i < padButtons_.size(); ++i) {
         // A tap between two frames still counts as a press this frame.
         padDown_[i] = padPressedSinceUpdate_[i] && !padHeld_[i];

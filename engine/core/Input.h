@@ -60,6 +60,8 @@ public:
     const std::vector<Pointer>& pointers() const { return pointers_; }
     int pointerCount() const { return int(pointers_.size()); }
     Vec2 mousePosition() const { return mousePosition_; }
+    // Mouse wheel notches turned since the last frame (y up is away from the player).
+    Vec2 scrollDelta() const { return scroll_; }
     bool anyKey() const;
 
     // Injection (platform events and tests).
@@ -73,6 +75,7 @@ public:
     // so the UI releases what it holds and fires no click.
     void cancelPointers();
     void setMousePosition(Vec2 p) { mousePosition_ = p; }
+    void addScroll(Vec2 notches) { pendingScroll_ += notches; }
     // Releases every key and button and cancels every pointer (focus loss).
     void releaseAll();
 
@@ -119,6 +122,7 @@ private:
     std::map<int, PendingPointer> pending_;
     std::vector<Pointer> pointers_;
     Vec2 mousePosition_{0.0f};
+    Vec2 scroll_{0.0f}, pendingScroll_{0.0f};
 };
 
 }  // namespace qf

@@ -210,7 +210,15 @@ void GLRenderer::requestResolution(int width, int height, bool full) {
 
 void GLRenderer::setFullScreen(bool on) {
     requestedW_ = requestedH_ = 0;
+    const bool wasFull = fullScreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const ScreenRect before = windowed_;
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nothing restores the window: the last windowed size
+    // and place are put back by hand (with one, this is what it would do anyway).
+    if (!on && wasFull && before.w > 0 && before.h > 0) {
+        SDL_SetWindowSize(window_, before.w, before.h);
+        SDL_SetWindowPosition(window_, before.x, before.y);
+    }
     updateScreen();
     Engine::current().screen().fullScreen = on;
 }

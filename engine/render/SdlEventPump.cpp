@@ -106,6 +106,11 @@ void SdlEventPump::handle(const SDL_Event& e, Input& input, int ww, int wh, int 
             if (down && k == Key::F11 && h.toggleFullScreen) h.toggleFullScreen();
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.addScroll(Vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             input.pointerDown(0, mouse(e.button.x, e.button.y));

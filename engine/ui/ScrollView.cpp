@@ -77,6 +77,14 @@ void ScrollView::scrollIntoView(const UiRect& target, float speed, Ease ease) {
     tween_ = tw.id();
 }
 
+void ScrollView::scrollBy(Vec2 notches) {
+    UiRect* c = content.get();
+    if (!c) return;
+    stopScrolling();
+    const Vec2 want(horizontal ? -notches.x * notch * scale() : 0.0f, vertical ? -notches.y * notch * scale() : 0.0f);
+    c->anchoredPosition += limitMove(want) / scale();
+}
+
 bool ScrollView::scrolling() const { return tween_ && Engine::current().tweens().isRunning(tween_); }
 
 void ScrollView::stopScrolling() {

@@ -28,6 +28,10 @@ public:
     void scrollIntoView(const UiRect& target, float speed = 1.2f, Ease ease = Ease::OutCubic);
     // The content position at which target is in view, as scrollIntoView aims.
     Vec2 positionShowing(const UiRect& target) const;
+    // The mouse wheel: each notch moves the content `notch` layout units (y up
+    // shows what lies above), within the scrollable range. Stops an easing scroll.
+    void scrollBy(Vec2 notches);
+    float notch = 60;
     bool scrolling() const;
     void stopScrolling();
 

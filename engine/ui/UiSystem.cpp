@@ -223,6 +223,9 @@ void UiSystem::routePointers() {
                 if (PointerHandler* again = handlerOf(done.press.get())) again->pointerClick(ev);
         }
     }
+    // The wheel scrolls the list under the mouse.
+    if (const Vec2 wheel = input.scrollDelta(); wheel != Vec2(0.0f))
+        if (auto* sv = dynamic_cast<ScrollView*>(handlersAt(input.mousePosition()).drag)) sv->scrollBy(wheel);
     // Pointers that vanished without an end are cancelled.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         if (seen.count(it->first)) {

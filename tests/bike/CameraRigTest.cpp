@@ -353,4 +353,46 @@ TEST(CameraRig, PoliceLightSwitchTogglesOnlyAPoliceBike) {
     EXPECT_EQ(plain.cam.PLValue, 0);
 }
 
+
+// A fixed viewpoint with a wall between it and the bike comes in front of the
+// wall on the line to the bike, as the chase view does.
+TEST(CameraRig, ViewpointBehindAWallPullsInFrontOfIt) {
+    Rig rig;
+    rig.freeze();
+    rig.cam.lineOfSightMask = Layers::bit(kWallLayer);
+    const Vec3 pivot = rig.bike->transform().position() + Vec3(0, 1, 0);
+    SceneObject& view = rig.engine.createObject("View");
+    view.transform().setPosition(pivot + Vec3(6, 0, 0));
+    rig.cam.cameraSwitchView = {view};
+    SceneObject& wall = rig.engine.createObject("Wall");
+    wall.layer = kWallLayer;
+    wall.transform().setPosition(pivot + Vec3(3.5f, 0, 0));
+    wall.addComponent<BoxCollider>(Vec3(1, 20, 20));  // its near face 3 units from the pivot
+    rig.press(Key::C);
+    ASSERT_EQ(rig.cam.Switch, 1);
+    EXPECT_NEAR(glm::length(rig.camObj.transform().position() - pivot), 3, 1e-2f);
+    EXPECT_NEAR(rig.camObj.transform().position().z, pivot.z, 1e-3f) << "on the line to the bike";
+    // Without the wall the viewpoint is where it stands.
+    wall.setActive(false);
+    rig.frames(2);
+    EXPECT_NEAR(glm::length(rig.camObj.transform().position() - view.transform().position()), 0, 1e-3f);
+}
+
+// A reset while the rider lies thrown (the camera looking at him from wherever
+// it was, here inside him) puts the chase view behind the bike at once.
+TEST(CameraRig, ResetPutsTheChaseViewBehindTheBikeAtOnce) {
+    Rig rig;
+    rig.frames(100);
+    const Vec3 pivot = rig.bike->transform().position() + Vec3(0, 1, 0);
+    rig.control->crash = true;
+    rig.camObj.transform().setPositionAndRotation(pivot, math::euler(0, 0, 0));
+    rig.frames(1);
+    ASSERT_LT(glm::length(rig.camObj.transform().position() - pivot), 0.1f) << "a crash holds the camera";
+    rig.cam.RestBike();
+    const Vec3 now = rig.bike->transform().position() + Vec3(0, 1, 0);
+    const Vec3 offset = rig.camObj.transform().position() - now;
+    EXPECT_NEAR(glm::length(offset), 5, 1e-2f);
+    EXPECT_LT(offset.z, -4.5f) << "behind the bike";
+    EXPECT_GT(offset.y, 1.5f) << "and above it";
+}
 }  // namespace

@@ -346,6 +346,47 @@ TEST(GLRenderer, VerticalSyncFollowsTheTimeState) {
     EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
 }
 
+// F11 through the event pump: the window fills the display and comes back to its
+// size and place (here under a bare X server, without a window manager).
+TEST(GLRenderer, F11TogglesFullScreenAndBackToTheWindowsSizeAndPlace) {
+    GLScene s(320, 180);
+    ASSERT_TRUE(s.ok());
+    SDL_Window* w = s.renderer->window();
+    SDL_ShowWindow(w);
+    SDL_SetWindowPosition(w, 40, 30);
+    s.frame();
+    s.frame();
+    int x0 = 0, y0 = 0, w0 = 0, h0 = 0;
+    SDL_GetWindowPosition(w, &x0, &y0);
+    SDL_GetWindowSize(w, &w0, &h0);
+    ASSERT_EQ(w0, 320);
+    auto f11 = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        SDL_PushEvent(&e);
+        e.type = SDL_KEYUP;
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 10; ++i) s.frame();
+    };
+    f11();
+    EXPECT_TRUE(s.engine.screen().fullScreen);
+    int fw = 0, fh = 0;
+    SDL_GetWindowSize(w, &fw, &fh);
+    EXPECT_EQ(fw, s.renderer->displayWidth());
+    EXPECT_EQ(fh, s.renderer->displayHeight());
+    f11();
+    EXPECT_FALSE(s.engine.screen().fullScreen);
+    int x1 = 0, y1 = 0, w1 = 0, h1 = 0;
+    SDL_GetWindowPosition(w, &x1, &y1);
+    SDL_GetWindowSize(w, &w1, &h1);
+    EXPECT_EQ(w1, w0);
+    EXPECT_EQ(h1, h0);
+    EXPECT_EQ(x1, x0);
+    EXPECT_EQ(y1, y0);
+    EXPECT_EQ(s.engine.screen().width, w0) << "the interface follows the window back";
+}
+
 TEST(GLRenderer, ResolutionRequestsSetTheDrawingSize) {
     GLScene s(160, 90);
     ASSERT_TRUE(s.ok());
