@@ -130,9 +130,27 @@ public:
         const SceneObject* c = count.get();
         const float right = c && c->activeSelf() ? kCount : kSide;
         area->stretch(kSide, right, kPad, kPad);
-        const float h = style::textExtent(*t, box->sizeDelta.x - kSide - right).y;
-        box->sizeDelta.y = std::max(kMin, std::ceil(h) + 2 * kPad + 4);
+        // Measuring the text is the costly part and it seldom changes: measured again
+        // only when the text, its look or the width does.
+        const float width = box->sizeDelta.x - kSide - right;
+        if (t->text != measuredText_ || t->fontSize != measuredSize_ || t->bold != measuredBold_ ||
+            t->richText != measuredRich_ || t->wrap != measuredWrap_ || width != measuredWidth_) {
+            measuredHeight_ = style::textExtent(*t, width).y;
+            measuredText_ = t->text;
+            measuredSize_ = t->fontSize;
+            measuredBold_ = t->bold;
+            measuredRich_ = t->richText;
+            measuredWrap_ = t->wrap;
+            measuredWidth_ = width;
+        }
+        box->sizeDelta.y = std::max(kMin, std::ceil(measuredHeight_) + 2 * kPad + 4);
     }
+
+private:
+    std::string measuredText_;
+    int measuredSize_ = -1;
+    bool measuredBold_ = false, measuredRich_ = false, measuredWrap_ = false;
+    float measuredWidth_ = -1, measuredHeight_ = 0;
 };
 
 // The failure panel's card: the level as its banner named it, or the city
