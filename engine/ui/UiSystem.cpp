@@ -307,14 +307,37 @@ void UiSystem::drawLabels(DrawList2D& out, Vec2 screen) {
     std::erase_if(labelImages_, [frame](const auto& kv) { return frame - kv.second.lastUsed > 30; });
 }
 
-void UiSystem::render() {
-    hookRenderer();
+void UiSystem::buildOnce(Vec2 size) {
     const long frame = Engine::current().time().frameCount;
-    const Vec2 size = screenSize();
     if (builtFrame_ != frame || builtSize_ != size) {
         build(drawList_, size);
         builtFrame_ = frame;
         builtSize_ = size;
+    }
+}
+
+namespace {
+
+// A window shows the overlay every frame; headless (or with no renderer) nobody does.
+bool overlayShown() {
+    const Renderer* renderer = Engine::current().module<Renderer>();
+    return renderer && !renderer->headless();
+}
+
+}  // namespace
+
+const DrawList2D& UiSystem::drawList() {
+    buildOnce(screenSize());
+    return drawList_;
+}
+
+void UiSystem::render() {
+    hookRenderer();
+    if (overlayShown()) {
+        buildOnce(screenSize());
+    } else {
+        // Layout groups still settle every frame, as they would when drawn.
+        applyLayouts();
     }
 }
 
@@ -328,13 +351,8 @@ void UiSystem::hookRenderer() {
         auto self = weak.lock();
         if (!self || !*self) return;
         UiSystem& ui = **self;
-        const long frame = Engine::current().time().frameCount;
-        const Vec2 size{float(width), float(height)};
-        if (ui.builtFrame_ != frame || ui.builtSize_ != size) {
-            ui.build(ui.drawList_, size);
-            ui.builtFrame_ = frame;
-            ui.builtSize_ = size;
-        }
+        if (!overlayShown()) return;
+        ui.buildOnce({float(width), float(height)});
         if (&list != &ui.drawList_) append(list, ui.drawList_);
     });
 }

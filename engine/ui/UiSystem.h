@@ -82,8 +82,8 @@ public:
 
     // Builds the whole overlay for a window of the given size.
     void build(DrawList2D& out, Vec2 screen);
-    // The overlay as last built.
-    const DrawList2D& drawList() const { return drawList_; }
+    // This frame's overlay. Headless nobody draws it, so it is built only when read.
+    const DrawList2D& drawList();
 
     // Keys and gamepad through the buttons of the topmost panel.
     UiNavigator& navigator() { return navigator_; }
@@ -117,6 +117,8 @@ private:
     void routePointers();
     void drawLabels(DrawList2D& out, Vec2 screen);
     void hookRenderer();
+    // Builds the overlay for this frame at this size unless it is built already.
+    void buildOnce(Vec2 size);
 
     UiNavigator navigator_{*this};
     std::map<int, PointerState> pointers_;
