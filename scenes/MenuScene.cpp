@@ -1,6 +1,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/MedalTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -205,7 +206,9 @@ Showroom buildShowroom() {
 
 }  // namespace
 
-void buildMenuScene(Scene&) {
+// Built in parts (one a frame when loaded behind a loading screen): the showroom and
+// the controllers, the bikes on display a few at a time, then the menu's panels.
+void buildMenuScene(Scene& scene) {
     installMedalTable();
     const BikeCatalog& catalog = BikeCatalog::standard();
     Showroom room = buildShowroom();
@@ -241,10 +244,18 @@ void buildMenuScene(Scene&) {
         b.bikePrice = e.garage.price;
         b.videosCount = e.garage.videosCount;
         handler.allBikes.push_back(b);
-        handler.AllBikesObject.push_back(displayModel(e, catalog.surfaces()));
     }
-
-    buildMenuCanvas(g, handler, catalog, music);
+    Ref<BikeHandler> handlerRef(handler);
+    constexpr size_t kBikesAPart = 3;
+    for (size_t first = 0; first < catalog.size(); first += kBikesAPart)
+        scene.buildLater([handlerRef, first, &catalog] {
+            BikeHandler& h = *handlerRef;
+            for (size_t i = first; i < std::min(first + kBikesAPart, catalog.size()); ++i)
+                h.AllBikesObject.push_back(displayModel(catalog.bike(i), catalog.surfaces()));
+        });
+    Ref<GarageUI> ui(g);
+    Ref<AudioSource> musicRef(music);
+    scene.buildLater([ui, handlerRef, musicRef, &catalog] { buildMenuCanvas(*ui, *handlerRef, catalog, *musicRef); });
 }
 
 }  // namespace qf::content

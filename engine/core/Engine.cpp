@@ -511,7 +511,7 @@ bool Engine::loadSceneNow(std::string_view key) {
     return true;
 }
 
-std::unique_ptr<Scene> Engine::buildScene(const RegisteredScene& rs) {
+std::unique_ptr<Scene> Engine::buildScene(const RegisteredScene& rs, bool allParts) {
     auto s = std::make_unique<Scene>(rs.name, rs.buildIndex);
     Scene* previous = buildTarget_;
     buildTarget_ = s.get();
@@ -526,7 +526,37 @@ std::unique_ptr<Scene> Engine::buildScene(const RegisteredScene& rs) {
     }
     --staging_;
     buildTarget_ = previous;
+    try {
+        while (allParts && !s->buildParts_.empty()) runBuildPart(*s);
+    } catch (...) {
+        destroyScene(*s);
+        throw;
+    }
     return s;
+}
+
+void Engine::runBuildPart(Scene& s) {
+    std::function<void()> part = std::move(s.buildParts_.front());
+    s.buildParts_.pop_front();
+    Scene* previous = buildTarget_;
+    buildTarget_ = &s;
+    ++staging_;
+    try {
+        part();
+    } catch (...) {
+        --staging_;
+        buildTarget_ = previous;
+        throw;
+    }
+    --staging_;
+    buildTarget_ = previous;
+    ++s.partsBuilt_;
+}
+
+// The builder counts as the first part; the parts still to run are known so far.
+float Engine::buildProgress(const Scene& s) {
+    const float done = float(s.partsBuilt_ + 1), left = float(s.buildParts_.size());
+    return 0.9f * done / (done + left);
 }
 
 void Engine::destroyScene(Scene& s) {
@@ -613,17 +643,34 @@ void Engine::advanceFrame(float dt) {
     input_.update(dt);
     forEachModule([&](EngineModule& mod) { mod.afterInput(); });
 
-    // 2. a finished asynchronous load: built one frame, activated the next
-    if (pending_ && pending_->op) {
+    // 2. an asynchronous load: once a frame has been drawn since the request (the
+    // loading screen it put up), the builder in one frame, its parts one a frame,
+    // then the switch in the next
+    if (pending_ && pending_->op && pending_->drawn) {
         if (!pending_->built) {
             auto op = pending_->op;
-            auto built = buildScene(*pending_->scene);
+            auto built = buildScene(*pending_->scene, false);
             if (pending_ && pending_->op == op) {
+                op->progress = buildProgress(*built);
                 pending_->built = std::move(built);
-                op->progress = 0.9f;
             } else {
                 destroyScene(*built);  // its builder asked for another scene
             }
+        } else if (!pending_->built->buildParts_.empty()) {
+            auto op = pending_->op;
+            try {
+                runBuildPart(*pending_->built);
+            } catch (...) {
+                // A part that fails leaves nothing half-built behind.
+                if (pending_ && pending_->op == op) {
+                    PendingLoad load = std::move(*pending_);
+                    pending_.reset();
+                    if (load.built) destroyScene(*load.built);
+                }
+                op->cancelled = op->isDone = true;
+                throw;
+            }
+            if (pending_ && pending_->op == op) op->progress = buildProgress(*pending_->built);
         } else if (pending_->op->allowSceneActivation) {
             auto op = pending_->op;
             auto built = std::move(pending_->built);
@@ -675,6 +722,7 @@ void Engine::advanceFrame(float dt) {
         if (c && c->live_ && c->started_) c->onInterfacePass();
     }
     forEachModule([&](EngineModule& mod) { mod.render(); });
+    if (pending_) pending_->drawn = true;
 
     // 9. end of frame
     routines_.resumeEndOfFrame(time_);

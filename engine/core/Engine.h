@@ -181,10 +181,14 @@ private:
         const RegisteredScene* scene;
         std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
         std::unique_ptr<Scene> built;
+        bool drawn = false;  // a frame has been drawn since the request (its loading screen)
     };
 
     const RegisteredScene* lookupScene(std::string_view nameOrIndex) const;
-    std::unique_ptr<Scene> buildScene(const RegisteredScene& rs);
+    // The builder and, unless `allParts` is false, every part it added.
+    std::unique_ptr<Scene> buildScene(const RegisteredScene& rs, bool allParts = true);
+    void runBuildPart(Scene& s);
+    static float buildProgress(const Scene& s);
     void switchTo(std::unique_ptr<Scene> next);
     void destroyScene(Scene& s);
     // A newer load request replaces the pending one: what it built is destroyed and

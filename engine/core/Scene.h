@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,16 @@ public:
     bool live() const { return live_; }
     const std::vector<SceneObject*>& roots() const { return roots_; }
 
+    // While the scene is being built: a further part of the build, run after the
+    // builder and the parts added before it (a part may add more). An asynchronous
+    // load runs one part a frame, so its loading screen keeps moving; any other load
+    // runs them all at once.
+    void buildLater(std::function<void()> part) { buildParts_.push_back(std::move(part)); }
+
 private:
     friend class Engine;
+    std::deque<std::function<void()>> buildParts_;
+    int partsBuilt_ = 0;
     std::string name_;
     int buildIndex_;
     bool live_ = false;

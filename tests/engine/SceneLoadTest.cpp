@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -111,7 +112,8 @@ TEST_F(SceneLoadTest, ALaterLoadCancelsAPendingOneAndFreesWhatItBuilt) {
         auto first = engine.loadSceneAsync("Parking");
         first->allowSceneActivation = false;
         if (c.firstBuilt) {
-            engine.advanceFrame(0.016f);
+            engine.advanceFrame(0.016f);  // the frame with the loading screen
+            engine.advanceFrame(0.016f);  // the build
             ASSERT_TRUE(lot) << c.what;
         }
         std::shared_ptr<AsyncOperation> second;
@@ -129,6 +131,51 @@ TEST_F(SceneLoadTest, ALaterLoadCancelsAPendingOneAndFreesWhatItBuilt) {
             EXPECT_FALSE(second->cancelled) << c.what;
         }
     }
+}
+
+// An asynchronous load draws a frame first (its loading screen), then builds the
+// builder and each part it added in a frame of their own, the progress climbing
+// with each; a synchronous load builds every part at once.
+TEST_F(SceneLoadTest, ABuildInPartsRunsOnePartAFrameBehindTheFirstDrawnFrame) {
+    std::vector<std::string> built;
+    engine.registerScene(4, "Parts", [&](Scene& scene) {
+        built.push_back("builder");
+        createObject("base");
+        for (int i = 0; i < 3; ++i)
+            scene.buildLater([&, i] {
+                built.push_back("part " + std::to_string(i));
+                createObject("part " + std::to_string(i)).addComponent<Marker>();
+                if (i == 1) Engine::current().activeScene();  // parts run with the old scene live
+            });
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Garage 1"));
+    auto op = engine.loadSceneAsync("Parts");
+    ASSERT_TRUE(op);
+    std::vector<float> progress;
+    std::vector<size_t> partsSeen;
+    for (int i = 0; i < 8 && !op->isDone; ++i) {
+        engine.advanceFrame(0.016f);
+        progress.push_back(op->progress);
+        partsSeen.push_back(built.size());
+        if (!op->isDone) {
+            EXPECT_EQ(engine.activeScene()->name(), "Garage 1");
+            EXPECT_EQ(engine.find("base"), nullptr) << "nothing of the new scene is live before the switch";
+        }
+    }
+    ASSERT_TRUE(op->isDone);
+    EXPECT_EQ(built, (std::vector<std::string>{"builder", "part 0", "part 1", "part 2"}));
+    ASSERT_EQ(partsSeen.size(), 6u) << "drawn, builder, three parts, switch";
+    EXPECT_EQ(partsSeen, (std::vector<size_t>{0, 1, 2, 3, 4, 4}));
+    for (size_t i = 1; i + 1 < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]) << i;
+    EXPECT_LT(progress[progress.size() - 2], 1.0f);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_NE(engine.find("part 2"), nullptr);
+    EXPECT_EQ(engine.activeScene()->name(), "Parts");
+
+    built.clear();
+    ASSERT_TRUE(engine.loadSceneNow("Parts"));
+    EXPECT_EQ(built.size(), 4u) << "a load now builds every part";
+    EXPECT_NE(engine.find("part 2"), nullptr);
 }
 
 TEST_F(SceneLoadTest, UnknownScenesAreRefused) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "gameplay/GameManager.h"
 #include "gameplay/GameMode.h"
 #include "tests/scenario/MenuRun.h"
 #include "ui/MissionButton.h"
@@ -169,6 +171,41 @@ TEST(MenuScene, TheCurrentLevelScrollsIntoViewAndReopeningBuildsTheListAfresh) {
     int live = 0;
     for (Transform* t : ui.LevelButtonParent->transform().children()) live += t->object().activeSelf() ? 1 : 0;
     EXPECT_EQ(live, 14 + 3) << "the parking buttons are gone";
+}
+
+// Play in the menu: the loading panel is drawn before "City 1" is built, and its ring
+// moves while the city is built over several frames.
+TEST(MenuScene, PlayShowsTheLoadingPanelWithAMovingRingWhileTheRideIsBuilt) {
+    MenuRun run([](KeyValueStore& s) { s.setInt("IsFirstTime", 1); });
+    run.pastLoading();
+    GarageUI& ui = run.ui();
+    UiImage* ring = ui.loadingIcon.get();
+    ASSERT_NE(ring, nullptr);
+    run.press("Menu Canvas/Main Menu Panel/Play Button");
+    run.press("Menu Canvas/Garage Panel/Play Button");
+    run.press("Menu Canvas/Mode Selection Panel/Free Mode Button");
+    run.frames(1);
+    EXPECT_TRUE(MenuRun::shown(ui.loadingPanel)) << "drawn in the frame of the press";
+    EXPECT_FALSE(GameManager::instance) << "nothing of the city is built before the panel is drawn";
+    std::vector<float> fills{ring->fillAmount()};
+    int shownFrames = 1;
+    for (int i = 0; i < 60 && run.engine.activeScene()->name() != "City 1"; ++i) {
+        run.frames(1);
+        if (run.engine.activeScene()->name() == "City 1") break;
+        ASSERT_TRUE(MenuRun::shown(GarageUI::Instance->loadingPanel));
+        ++shownFrames;
+        fills.push_back(GarageUI::Instance->loadingIcon->fillAmount());
+    }
+    ASSERT_TRUE(run.runUntilScene("City 1"));
+    EXPECT_GE(shownFrames, 4) << "the panel stays up while the city is built";
+    std::vector<float> distinct;
+    for (float f : fills) {
+        EXPECT_GE(f, 0);
+        EXPECT_LE(f, 1);
+        if (distinct.empty() || f != distinct.back()) distinct.push_back(f);
+    }
+    EXPECT_GE(distinct.size(), 4u) << "the ring moves";
+    for (size_t i = 1; i < distinct.size(); ++i) EXPECT_GT(distinct[i], distinct[i - 1]);
 }
 
 TEST(MenuScene, ModeSelectionShowsEachModesProgressAndLeavesCareerStored) {
