@@ -75,7 +75,10 @@ ImagePtr MarlekPictureCache::read(const std::string& name) {
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     std::optional<Image> image;
-    if (acceptable(bytes)) image = loadImage(file.string());
+    if (acceptable(bytes)) {
+        if (beforeDecode) beforeDecode();
+        image = loadImage(file.string());
+    }
     if (!image) {
         fs::remove(file, ec);
         return nullptr;
@@ -98,6 +101,7 @@ ImagePtr MarlekPictureCache::store(const std::string& name, const std::string& b
             return nullptr;
         }
     }
+    if (beforeDecode) beforeDecode();
     auto image = loadImage(temp.string());
     if (!image || image->width <= 0 || image->height <= 0) {
         fs::remove(temp, ec);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     static std::optional<std::string> fileName(std::string_view imgurl);
 
     const std::filesystem::path& folder() const { return folder_; }
+    // Called just before a picture is decoded (tests see on which thread).
+    static inline std::function<void()> beforeDecode;
 
     // The cached picture, its file touched so the clean-up keeps it. A file that is
     // there but is refused (see acceptable) or does not decode is deleted (nullptr).

@@ -1,6 +1,7 @@
 #include "monetisation/Marlek_Manager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -25,6 +26,27 @@ void Marlek_Manager::onWake() {
 
 void Marlek_Manager::onDestroy() {
     if (Instance.get() == this) Instance = nullptr;
+    // A decode still running reads into its own cache object; wait for it, hand nothing on.
+    for (Decode& d : decodes_) d.picture.wait();
+    decodes_.clear();
+}
+
+void Marlek_Manager::decodeOff(std::function<qf::ImagePtr()> decode, std::function<void(qf::ImagePtr)> then) {
+    decodes_.push_back({std::async(std::launch::async, std::move(decode)), std::move(then)});
+}
+
+void Marlek_Manager::finishDecodes() {
+    // Callbacks may start new decodes: take the finished ones out first.
+    std::vector<Decode> done;
+    for (auto it = decodes_.begin(); it != decodes_.end();) {
+        if (it->picture.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            done.push_back(std::move(*it));
+            it = decodes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Decode& d : done) d.then(d.picture.get());
 }
 
 void Marlek_Manager::onFirstFrame() {
@@ -52,6 +74,7 @@ void Marlek_Manager::readInstalledApps() {
 
 void Marlek_Manager::onFrame() {
     http_.pump();
+    finishDecodes();
     if (qf::Engine::current().input().keyDown(qf::Key::G)) ResetMainBanners();
 }
 
@@ -224,21 +247,37 @@ void Marlek_Manager::obtainPicture(const std::string& url, std::function<void(qf
         if (image) memory_[base] = {version, image};
         return image;
     };
-    if (name && UseCaching && cache_->exists(*name)) {
-        // A file that does not decode is deleted by read(); it is downloaded once below.
-        if (qf::ImagePtr image = cache_->read(*name)) return done(keep(image));
-    }
-    // Both sets often want the same picture at once: one download serves them all.
+    // Both sets often want the same picture at once: one read or download serves them all.
     auto& waiting = downloads_[url];
-    waiting.push_back(std::move(done));
+    waiting.push_back([keep, done = std::move(done)](qf::ImagePtr image) { done(keep(std::move(image))); });
     if (waiting.size() > 1) return;
-    http_.get(url, [this, url, name, keep](qf::HttpResponse r) {
-        qf::ImagePtr image;
+    if (name && UseCaching && cache_->exists(*name)) {
+        // Decoded off the main thread: a big picture must not stall a frame. A file that
+        // is refused or does not decode is deleted by read(); it is downloaded instead.
+        decodeOff([folder = dataDirectory, file = *name] { return qf::MarlekPictureCache(folder).read(file); },
+                  [this, url, name](qf::ImagePtr image) {
+                      if (!image) return download(url, name);
+                      auto callbacks = std::move(downloads_[url]);
+                      downloads_.erase(url);
+                      for (auto& done : callbacks) done(image);
+                  });
+        return;
+    }
+    download(url, name);
+}
+
+void Marlek_Manager::download(const std::string& url, const std::optional<std::string>& name) {
+    http_.get(url, [this, url, name](qf::HttpResponse r) {
+        auto hand = [this, url](qf::ImagePtr image) {
+            auto callbacks = std::move(downloads_[url]);
+            downloads_.erase(url);
+            for (auto& done : callbacks) done(image);
+        };
         // A failed download stays transparent and is tried again at the next selection.
-        if (r.ok()) image = keep(cache_->store(name ? *name : std::string(), r.body));
-        auto callbacks = std::move(downloads_[url]);
-        downloads_.erase(url);
-        for (auto& done : callbacks) done(image);
+        if (!r.ok()) return hand(nullptr);
+        decodeOff([folder = dataDirectory, file = name ? *name : std::string(), body = std::move(r.body)] {
+            return qf::MarlekPictureCache(folder).store(file, body);
+        }, hand);
     }, pictureOptions);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -75,6 +76,10 @@ private:
     void startBackscreen(bool skipInstalled);
     void selectBackscreen(bool skipInstalled);
     void obtainPicture(const std::string& url, std::function<void(qf::ImagePtr)> done);
+    void download(const std::string& url, const std::optional<std::string>& name);
+    // Runs decode on a worker; then, on a later frame, hands its picture to then.
+    void decodeOff(std::function<qf::ImagePtr()> decode, std::function<void(qf::ImagePtr)> then);
+    void finishDecodes();
     void completionCheck();
     bool saved(int screen) const;
 
@@ -84,6 +89,11 @@ private:
     bool mainFetching_ = false, backFetching_ = false;
     std::map<std::string, std::pair<int64_t, qf::ImagePtr>> memory_;
     std::map<std::string, std::vector<std::function<void(qf::ImagePtr)>>> downloads_;
+    struct Decode {
+        std::future<qf::ImagePtr> picture;
+        std::function<void(qf::ImagePtr)> then;
+    };
+    std::vector<Decode> decodes_;  // pictures decoding off the main thread
     int mainGen_ = 0, backGen_ = 0;
     int mainPending_ = -1, backPending_ = -1;  // pictures still loading; -1 = no selection waiting
     bool mainReady_ = false, backReady_ = false;

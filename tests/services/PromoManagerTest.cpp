@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -353,6 +354,35 @@ TEST_F(Promo, EachScreensFlagSavesOnlyItsOwnPosition) {
             EXPECT_EQ(engine.store().hasKey("Marlek_ADSlot_" + std::to_string(j)), j == k)
                 << "isAd" << k + 1 << ", screen " << j + 1;
     }
+}
+
+// Pictures are decoded off the main thread, downloaded or read from the cache, so a
+// big one never stalls a frame; the banners get them on a later frame.
+TEST_F(Promo, PicturesAreDecodedOffTheMainThread) {
+    server.set("/img/promo.png?5", {200, png});
+    server.set("/ad/1.json", {200, feedOf({{"1a", "com.velmora.a", server.url("/img/promo.png?5")},
+                                           {"1b", "com.velmora.b", server.url("/img/promo.png?5")},
+                                           {"1c", "com.velmora.c", server.url("/img/promo.png?5")}})});
+    std::mutex m;
+    std::vector<std::thread::id> decodedOn;
+    qf::MarlekPictureCache::beforeDecode = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        decodedOn.push_back(std::this_thread::get_id());
+    };
+    for (const char* run : {"downloaded", "from the cache"}) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            decodedOn.clear();
+        }
+        launch("/ad/1.json");
+        ASSERT_TRUE(settle()) << run;
+        ASSERT_NE(manager->GetAdTexture(1, false), nullptr) << run;
+        std::lock_guard<std::mutex> lock(m);
+        ASSERT_FALSE(decodedOn.empty()) << run;
+        for (std::thread::id id : decodedOn) EXPECT_NE(id, std::this_thread::get_id()) << run;
+    }
+    EXPECT_EQ(server.hits("/img/promo.png?5"), 1) << "the second launch read the cache";
+    qf::MarlekPictureCache::beforeDecode = nullptr;
 }
 
 }  // namespace
