@@ -140,7 +140,7 @@ void BikeCamera::onFrame() {
     if (Camera* cam = mainCam.get())
         cam->fieldOfView = math::clamp((bike ? bike->speed : 0.0f) / 10 + 60, 60.0f, 90.0f);
 
-    if (Engine::current().input().keyDown(Key::C)) nextView();
+    if (Engine::current().input().buttonDown("Camera")) nextView();
 
     if (bike && bike->crash) {
         if (SceneObject* rider = BikerMan.get())

@@ -132,7 +132,7 @@ void BikeControl::readInput() {
         if (main > 0 || (main == 0 && bonus > 0)) accel = input.axis("Vertical");
     }
     brake = input.button("Jump");
-    shift = input.key(Key::LeftShift) || input.key(Key::RightShift);
+    shift = input.button("Nitro");
 }
 
 void BikeControl::automaticGearbox() {

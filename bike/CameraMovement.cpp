@@ -5,6 +5,9 @@
 #include "engine/render/Camera.h"
 
 namespace qf {
+namespace {
+constexpr float kTunedFrameRate = 30;
+}  // namespace
 
 void CameraMovement::onFirstFrame() { cam = object().component<Camera>(); }
 
@@ -28,7 +31,9 @@ void CameraMovement::orbitFrame(Transform& self, SceneObject* root, float& x, fl
         x = math::lerp(x, rotateSpeed * 0.02f, dt * 3);
         easeView();
     }
-    if (root) self.rotateAround(root->transform().position(), Vec3(0, 1, 0), x);
+    // x is degrees per frame at the 30 frames a second it was tuned at: a faster
+    // display turns the same degrees a second.
+    if (root) self.rotateAround(root->transform().position(), Vec3(0, 1, 0), x * dt * kTunedFrameRate);
 }
 
 }  // namespace qf

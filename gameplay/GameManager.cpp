@@ -100,7 +100,8 @@ void GameManager::onFirstFrame() { startRoutine(startUp()); }
 
 Routine GameManager::startUp() {
     Time::setTimeScale(1);
-    Time::setTargetFrameRate(30);
+    // A desktop rides at the frame rate the settings keep (the display's by default).
+    GarageUI::applyFrameRate();
 
     struct Budget {
         float farClip;

@@ -145,9 +145,8 @@ public:
 
     void onFrame() override {
         const Input& in = Engine::current().input();
-        static constexpr Key driving[] = {Key::W, Key::A, Key::S, Key::D, Key::Up, Key::Down, Key::Left, Key::Right,
-                                          Key::Space, Key::LeftShift, Key::RightShift};
-        bool keys = std::any_of(std::begin(driving), std::end(driving), [&](Key k) { return in.keyDown(k); });
+        bool keys = in.axisRaw("Horizontal") != 0;
+        for (const char* b : {"Throttle", "Brake", "Jump", "Nitro"}) keys = keys || in.buttonDown(b);
         for (PadAxis a : {PadAxis::LeftX, PadAxis::LeftY, PadAxis::TriggerLeft, PadAxis::TriggerRight})
             keys = keys || std::fabs(in.padAxis(a)) > 0.3f;
         for (PadButton b : {PadButton::South, PadButton::East, PadButton::West, PadButton::North})
@@ -176,18 +175,10 @@ public:
         BikeCamera* cam = camera.get();
         if (!cam) return;
         const Input& in = Engine::current().input();
-        auto changed = [&](std::initializer_list<Key> keys) {
-            for (Key k : keys)
-                if (in.keyDown(k) || in.keyUp(k)) return true;
-            return false;
-        };
-        auto held = [&](std::initializer_list<Key> keys) {
-            for (Key k : keys)
-                if (in.key(k)) return true;
-            return false;
-        };
-        if (changed({Key::W, Key::Up})) cam->BikeAccelForward(held({Key::W, Key::Up}) ? 1.0f : 0.0f);
-        if (changed({Key::S, Key::Down})) cam->BikeAccelBack(held({Key::S, Key::Down}) ? -1.0f : 0.0f);
+        // Named buttons, so the keys the player bound drive.
+        auto changed = [&](const char* b) { return in.buttonDown(b) || in.buttonUp(b); };
+        if (changed("Throttle")) cam->BikeAccelForward(in.button("Throttle") ? 1.0f : 0.0f);
+        if (changed("Brake")) cam->BikeAccelBack(in.button("Brake") ? -1.0f : 0.0f);
         // Steering follows the ramped axis (keys and stick), written only while it
         // moves, so the on-screen steering buttons keep the bars when no key is held.
         const float steer = in.axis("Horizontal");
@@ -195,10 +186,10 @@ public:
             cam->BikeSteer(steer);
             sentSteer_ = steer;
         }
-        if (changed({Key::Space})) cam->BikeHandBrake(held({Key::Space}));
-        if (changed({Key::LeftShift, Key::RightShift})) cam->BikeShift(held({Key::LeftShift, Key::RightShift}));
-        if (in.keyDown(Key::R)) cam->RestBike();
-        if (in.keyDown(Key::C)) cam->CameraSwitch();
+        if (changed("Jump")) cam->BikeHandBrake(in.button("Jump"));
+        if (changed("Nitro")) cam->BikeShift(in.button("Nitro"));
+        if (in.buttonDown("Reset")) cam->RestBike();
+        if (in.buttonDown("Camera")) cam->CameraSwitch();
     }
 
 private:

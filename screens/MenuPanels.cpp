@@ -42,6 +42,8 @@
 #include "ui/BikeHandler.h"
 #include "services/MobilePushNotificationManager.h"
 #include "ui/GarageUI.h"
+#include "ui/KeyBindings.h"
+#include "ui/KeysPage.h"
 #include "ui/MissionButton.h"
 #include "ui/SettingsPanel.h"
 #include "ui/RideOptions.h"
@@ -599,6 +601,44 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         toggle(box, std::string("Controls ") + modes[i] + " Button", modes[i], {330 + float(i) * 145, y},
                on(ref, [i](SettingsPanel& p) { p.OnScreenControlsFn(i); }), &s.onScreenControlMarks[i]);
     s.OnScreenControlsFn(GarageUI::OnScreenControls());
+    y -= 64;
+    row("Frame rate", y);
+    const std::pair<const char*, int> rates[] = {{"30", 30}, {"60", 60}, {"Display", 0}};
+    for (int i = 0; i < 3; ++i)
+        toggle(box, std::string("Frame Rate ") + rates[i].first + " Button", rates[i].first, {300 + float(i) * 145, y},
+               on(ref, [fps = rates[i].second](SettingsPanel& p) { p.FrameRateFn(fps); }), &s.frameRateMarks[i]);
+    s.FrameRateFn(GarageUI::FrameRate());
+
+    // The Keys page, over the settings.
+    SceneObject& page = style::sheet(host, "Keys Page");
+    KeysPage& keys = page.addComponent<KeysPage>();
+    Ref<KeysPage> keysRef(&keys);
+    SceneObject& kbox = node(page, "Keys Box", {0.5f, 0.5f}, {0, -10}, {760, 660});
+    kbox.addComponent<style::Face>(kInk).sheen = false;
+    label(kbox, "Title", "KEYS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
+    float ky = -100;
+    for (const KeyBindings::Action& a : KeyBindings::actions()) {
+        label(kbox, a.id + " Label", a.label, 24, {0, 1}, {200, ky}, {300, 44}, TextAnchor::MiddleLeft);
+        SceneObject& b = button(kbox, "Key " + a.id + " Button", "", {0, 1}, {520, ky}, {240, 44}, [keysRef, id = a.id] {
+            if (KeysPage* k = keysRef.get()) k->Choose(id);
+        });
+        keys.keyTexts[a.id] = &captionOf(b, "", 22);
+        ky -= 52;
+    }
+    button(kbox, "Reset Keys Button", "Reset keys", {0.5f, 0}, {-130, 45}, {220, 56}, [keysRef] {
+        if (KeysPage* k = keysRef.get()) k->ResetKeys();
+    });
+    Ref<SceneObject> pageRef(&page);
+    button(kbox, "Keys Back Button", "Back", {0.5f, 0}, {130, 45}, {220, 56}, [pageRef] {
+        if (SceneObject* p = pageRef.get()) p->setActive(false);
+    });
+    page.setActive(false);
+    button(box, "Keys Button", "Keys", {0, 1}, {790, -40}, {150, 52}, [pageRef] {
+        if (SceneObject* p = pageRef.get()) {
+            p->transform().setAsLastSibling();  // over the panel's own Back button
+            p->setActive(true);
+        }
+    });
     return s;
 }
 

@@ -42,11 +42,11 @@ SceneObject& node(SceneObject& parent, const std::string& name, Vec2 anchor, Vec
 // off forgets the key, so it must be pressed again once the panel is back.
 class HoldKey : public Component {
 public:
-    Key key = Key::E;
+    std::string button = "Defuse";  // a named button, so a rebound key works
     Ref<BombDiffuseScript> target;
 
     void onFrame() override {
-        const bool down = Engine::current().input().key(key);
+        const bool down = Engine::current().input().button(button);
         if (down != held_)
             if (BombDiffuseScript* t = target.get()) down ? t->HoldDiffuseButton() : t->ReleaseDiffuseButton();
         held_ = down;

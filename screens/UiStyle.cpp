@@ -144,6 +144,7 @@ Button::Role keyRoleFor(const std::string& name) {
         {"CloseMissionsButton", Button::Role::Cancel},
         {"SettingsBackButton", Button::Role::Cancel},
         {"SpeedCaptureNoThanksButton", Button::Role::Cancel},
+        {"Keys Back Button", Button::Role::Cancel},
     };
     auto it = roles.find(name);
     return it == roles.end() ? Button::Role::Plain : it->second;

@@ -23,6 +23,7 @@
 #include "ui/AutoDisable.h"
 #include "ui/GameplayNotification.h"
 #include "ui/GarageUI.h"
+#include "ui/KeyBindings.h"
 #include "ui/IsHighEnd.h"
 #include "ui/SettingsPanel.h"
 
@@ -75,7 +76,7 @@ void CanvasManager::onWake() {
         offerRewardsToTheOrchestrator();
         RideHud::live = []() -> RideHud* { return CanvasManager::instance.get(); };
     }
-    Engine::current().time().vSync = false;
+    GarageUI::applyFrameRate();
 }
 
 void CanvasManager::onDestroy() {
@@ -83,6 +84,7 @@ void CanvasManager::onDestroy() {
 }
 
 void CanvasManager::onFirstFrame() {
+    KeyBindings::apply();
     KeyValueStore& store = Engine::current().store();
     AudioListener::setPause(false);
     GarageUI::storeFirstVolumesIfAbsent();

@@ -1,5 +1,7 @@
 #include "ui/FPSDisplay.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/ui/Gui.h"
@@ -13,7 +15,9 @@ void FPSDisplay::onWake() {
 void FPSDisplay::onFrame() {
     qf::TimeState& t = qf::Engine::current().time();
     t.targetFrameRate = frameRate;
-    deltaTime += (t.unscaledDeltaTime - deltaTime) * 0.1f;
+    // A tenth of the way per frame at 30 frames a second, the same share a second at any rate.
+    const float blend = 1.0f - std::pow(0.9f, t.unscaledDeltaTime * 30.0f);
+    deltaTime += (t.unscaledDeltaTime - deltaTime) * blend;
 }
 
 std::string FPSDisplay::labelText() const {

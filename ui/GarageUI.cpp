@@ -1,4 +1,5 @@
 #include "ui/GarageUI.h"
+#include "ui/KeyBindings.h"
 
 #include "gameplay/RideRecords.h"
 
@@ -77,7 +78,8 @@ void GarageUI::onWake() {
     }
     Instance = this;
     setActive(garage, true);
-    Engine::current().time().vSync = false;
+    applyFrameRate();
+    KeyBindings::apply();
     offerRewardsToTheOrchestrator();
 }
 
@@ -540,6 +542,19 @@ bool GarageUI::IsTraffic() { return readFlag(""); }
 void GarageUI::setIsTraffic(bool on) { writeFlag("", on); }
 // A profile that never touched the switch rides with traffic.
 bool GarageUI::trafficSwitchedOn() { return !store().hasKey("") || IsTraffic(); }
+int GarageUI::FrameRate() {
+    const int fps = Engine::current().store().getInt("FrameRate", 0);
+    return fps == 30 || fps == 60 ? fps : 0;
+}
+void GarageUI::setFrameRate(int fps) {
+    Engine::current().store().setInt("FrameRate", fps == 30 || fps == 60 ? fps : 0);
+    applyFrameRate();
+}
+void GarageUI::applyFrameRate() {
+    TimeState& t = Engine::current().time();
+    t.vSync = true;
+    t.targetFrameRate = FrameRate();
+}
 int GarageUI::OnScreenControls() {
     const int mode = Engine::current().store().getInt("OnScreenControls", 0);
     return mode >= 0 && mode <= 2 ? mode : 0;

@@ -170,6 +170,11 @@ public:
     static bool trafficSwitchedOn();
     // On-screen pedals and steering in a ride: 0 auto (hidden while keys or a pad
     // drive, back at a touch or click), 1 always, 2 never.
+    // Frames a second the game asks for: 30, 60 or 0 (the display's own refresh,
+    // paced by vertical sync, the desktop's default). applyFrameRate puts it in force.
+    static int FrameRate();
+    static void setFrameRate(int fps);
+    static void applyFrameRate();
     static int OnScreenControls();
     static void setOnScreenControls(int mode);
     static int RateUsCount();

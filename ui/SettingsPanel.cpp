@@ -112,6 +112,14 @@ void SettingsPanel::DetailsButtonFn(bool on) {
 
 void SettingsPanel::ISTraffic(bool on) { GarageUI::setIsTraffic(on); }
 
+void SettingsPanel::FrameRateFn(int fps) {
+    GarageUI::setFrameRate(fps);
+    const int chosen = GarageUI::FrameRate();
+    const int rates[] = {30, 60, 0};
+    for (int i = 0; i < 3; ++i)
+        if (SceneObject* m = frameRateMarks[i].get()) m->setActive(rates[i] == chosen);
+}
+
 void SettingsPanel::OnScreenControlsFn(int mode) {
     GarageUI::setOnScreenControls(mode);
     for (int i = 0; i < 3; ++i)
@@ -133,7 +141,8 @@ void SettingsPanel::applyDevicePreset() {
         GarageUI::setGameQualityLevel(p.quality);
         GarageUI::setIsHighEnd(p.highEnd);
     }
-    Time::setTargetFrameRate(p.frameRate);
+    // The frame rate is the player's setting on a desktop, not the preset's.
+    GarageUI::applyFrameRate();
     if (!store().hasKey("OriginalX") || !store().hasKey("OriginalY")) {
         // The display's full size, recorded once before anything scales it.
         int w = AppServices::current().screenWidth(), h = AppServices::current().screenHeight();

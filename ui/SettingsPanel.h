@@ -63,6 +63,9 @@ public:
     // "On-screen controls: auto / always / never"; marks the chosen button.
     void OnScreenControlsFn(int mode);
     qf::Ref<qf::SceneObject> onScreenControlMarks[3];
+    // "Frame rate: 30 / 60 / display"; marks the chosen button.
+    void FrameRateFn(int fps);
+    qf::Ref<qf::SceneObject> frameRateMarks[3];
     void Music(bool on);
     void Sound(bool on);
     void ChangeMusic(float value);

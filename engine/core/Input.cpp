@@ -18,6 +18,13 @@ Input::Input() {
     axes_.push_back({"Vertical", Key::S, Key::W, Key::Down, Key::Up, PadAxis::LeftY, 1.0f});
     buttons_.push_back({"Jump", Key::Space, Key::None, PadButton::South});
     buttons_.push_back({"Pause", Key::Escape, Key::None, PadButton::Start});
+    // Keys without a pad button (PadButton::Count), as a riding game's defaults.
+    buttons_.push_back({"Throttle", Key::W, Key::Up, PadButton::Count});
+    buttons_.push_back({"Brake", Key::S, Key::Down, PadButton::Count});
+    buttons_.push_back({"Nitro", Key::LeftShift, Key::RightShift, PadButton::Count});
+    buttons_.push_back({"Camera", Key::C, Key::None, PadButton::Count});
+    buttons_.push_back({"Reset", Key::R, Key::None, PadButton::Count});
+    buttons_.push_back({"Defuse", Key::E, Key::None, PadButton::Count});
 }
 
 float Input::axis(std::string_view name) const {
@@ -72,6 +79,16 @@ void Input::setPadButton(PadButton b, bool pressed) {
     padButtons_[size_t(b)] = pressed;
 }
 
+void Input::setAxisKeys(std::string_view axis, Key negative, Key positive) {
+    for (auto& a : axes_)
+        if (a.name == axis) a.negative = negative, a.positive = positive;
+}
+
+void Input::setButtonKey(std::string_view button, Key key) {
+    for (auto& b : buttons_)
+        if (b.name == button) b.key = key;
+}
+
 void Input::consumeKey(Key k) {
     if (k == Key::None || size_t(k) >= kKeys) return;
     down_[size_t(k)] = false;
@@ -80,6 +97,7 @@ void Input::consumeKey(Key k) {
 }
 
 void Input::consumePadButton(PadButton p) {
+    if (p == PadButton::Count) return;
     padDown_[size_t(p)] = false;
     for (auto& b : buttons_)
         if (b.pad == p) b.down = false;
@@ -184,7 +202,7 @@ void Input::update(float dt) {
     }
 
     for (auto& b : buttons_) {
-        bool held = key(b.key) || key(b.alt) || padButtons_[size_t(b.pad)];
+        bool held = key(b.key) || key(b.alt) || (b.pad != PadButton::Count && padButtons_[size_t(b.pad)]);
         b.down = held && !b.held;
         b.up = !held && b.held;
         if (keyDown(b.key) && !b.held) b.down = true;

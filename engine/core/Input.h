@@ -82,6 +82,10 @@ public:
     // Takes this frame's press of a key (or pad button) away, with the presses of the
     // named buttons it drives: the interface uses it so the game does not act on it too.
     void consumeKey(Key k);
+    // Rebinding: the first key of each end of a named axis, or of a named button
+    // (the second keys, such as the arrows, stay).
+    void setAxisKeys(std::string_view axis, Key negative, Key positive);
+    void setButtonKey(std::string_view button, Key key);
     void consumePadButton(PadButton b);
 
     // Start of frame: pending events become this frame's state; axes smooth over dt.

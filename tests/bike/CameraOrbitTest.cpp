@@ -37,19 +37,20 @@ struct OrbitRig {
     }
 };
 
-TEST(CameraOrbit, IdleSpinSettlesAtATenthOfADegreePerFrameAndEasesTheView) {
+TEST(CameraOrbit, IdleSpinSettlesAtATenthOfADegreePerThirtiethOfASecondAndEasesTheView) {
     OrbitRig rig;
     float step = 0;
     for (int i = 0; i < 600; ++i) step = rig.frame();
     EXPECT_NEAR(rig.orbit.x, 0.1f, 1e-3f);
-    EXPECT_NEAR(step, 0.1f, 1e-3f);
+    EXPECT_NEAR(step, 0.05f, 1e-3f) << "half of it in a sixtieth";
     EXPECT_NEAR(rig.cam.fieldOfView, 35, 0.5f);
     // Orbiting keeps the distance to the bike and the camera's height.
     Vec3 d = rig.camObj.transform().position() - rig.root.transform().position();
     EXPECT_NEAR(glm::length(Vec2(d.x, d.z)), 6, 1e-3f);
     EXPECT_NEAR(rig.camObj.transform().position().y, 1.5f, 1e-4f);
-    // A per-frame step: halving the frame time does not halve the spin.
-    EXPECT_NEAR(rig.frame(1.0f / 120), 0.1f, 2e-3f);
+    // A step per second: the same degrees a second at any frame rate.
+    EXPECT_NEAR(rig.frame(1.0f / 120), 0.025f, 1e-3f);
+    EXPECT_NEAR(rig.frame(1.0f / 30), 0.1f, 2e-3f);
 }
 
 TEST(CameraOrbit, DraggingFingerSpinsTowardsTheClampedDragAndRestingKeepsTheSpin) {
@@ -68,7 +69,7 @@ TEST(CameraOrbit, DraggingFingerSpinsTowardsTheClampedDragAndRestingKeepsTheSpin
     float held = rig.orbit.x;
     float step = rig.frame();
     EXPECT_FLOAT_EQ(rig.orbit.x, held);
-    EXPECT_NEAR(step, held, 1e-2f);
+    EXPECT_NEAR(step, held * 0.5f, 1e-2f);  // a sixtieth of a second turns half a thirtieth's
 
     // Dragging the other way reverses it.
     for (int i = 0; i < 120; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/ui/UiRect.h"
 #include "tests/scenario/CitySession.h"
 #include "tests/scenario/MenuRun.h"
+#include "ui/KeyBindings.h"
 #include "ui/MissionButton.h"
 
 namespace {
@@ -94,4 +95,84 @@ TEST(DesktopControls, OnScreenControlsHideWhileKeysDriveAndComeBackAtAPress) {
     }
 }
 
+
+// The frame rate is a setting kept in the profile: the display's own (vertical
+// sync, no cap) by default, 30 or 60 when chosen, in the menu and in a ride.
+TEST(DesktopControls, TheFrameRateSettingIsKeptAndRidesAtIt) {
+    {
+        MenuRun run([](KeyValueStore& s) { s.setInt("Is2ndTime", 1); });
+        run.pastLoading();
+        EXPECT_EQ(Time::targetFrameRate(), 0);
+        EXPECT_TRUE(run.engine.time().vSync);
+        run.press("Menu Canvas/Main Menu Panel/Settings Button");
+        const std::string box = "Menu Canvas/Settings Panel/Settings Box/";
+        struct Case {
+            const char* button;
+            int fps;
+        } cases[] = {{"Frame Rate 30 Button", 30}, {"Frame Rate 60 Button", 60}, {"Frame Rate Display Button", 0}};
+        for (const Case& c : cases) {
+            run.press(box + c.button);
+            EXPECT_EQ(run.engine.store().getInt("FrameRate", -1), c.fps) << c.button;
+            EXPECT_EQ(Time::targetFrameRate(), c.fps) << c.button;
+            EXPECT_TRUE(run.shown(box + c.button + "/Selected")) << c.button;
+        }
+    }
+    CitySession city({FreeMode, 0, 1, 0}, [] { GarageUI::setFrameRate(60); Time::setTargetFrameRate(45); });
+    EXPECT_EQ(Time::targetFrameRate(), 60) << "a ride starts at the stored rate, not a phone's 30";
+    EXPECT_TRUE(city.engine.time().vSync);
+}
+
+// The Keys page: choose an action, press a key, it is bound and kept; a key in
+// use swaps; Reset keys brings the defaults back; a bound key drives a ride.
+TEST(DesktopControls, KeysRebindSwapResetAndDriveARide) {
+    {
+        MenuRun run([](KeyValueStore& s) { s.setInt("Is2ndTime", 1); });
+        run.pastLoading();
+        run.press("Menu Canvas/Main Menu Panel/Settings Button");
+        run.press("Menu Canvas/Settings Panel/Settings Box/Keys Button");
+        const std::string page = "Menu Canvas/Settings Panel/Keys Page/Keys Box/";
+        ASSERT_TRUE(run.shown(page + "Key Throttle Button"));
+        EXPECT_EQ(run.text(page + "Key Throttle Button/Label"), "W");
+        auto bind = [&](const std::string& id, Key k) {
+            run.press(page + "Key " + id + " Button");
+            EXPECT_EQ(run.text(page + "Key " + id + " Button/Label"), "press a key");
+            run.engine.input().setKey(k, true);
+            run.frames(1);
+            run.engine.input().setKey(k, false);
+            run.frames(1);
+        };
+        bind("Throttle", Key::I);
+        EXPECT_EQ(run.text(page + "Key Throttle Button/Label"), "I");
+        EXPECT_EQ(run.engine.store().getString("KeyThrottle", ""), "I");
+        // D belongs to Steer right: Steer left takes it, Steer right takes A.
+        bind("SteerLeft", Key::D);
+        EXPECT_EQ(run.text(page + "Key SteerLeft Button/Label"), "D");
+        EXPECT_EQ(run.text(page + "Key SteerRight Button/Label"), "A");
+        EXPECT_EQ(KeyBindings::key("SteerRight"), Key::A);
+        run.press(page + "Reset Keys Button");
+        EXPECT_EQ(run.text(page + "Key Throttle Button/Label"), "W");
+        EXPECT_EQ(run.text(page + "Key SteerLeft Button/Label"), "A");
+        EXPECT_FALSE(run.engine.store().hasKey("KeyThrottle"));
+        // Escape leaves the page for the settings.
+        run.engine.input().setKey(Key::Escape, true);
+        run.frames(1);
+        run.engine.input().setKey(Key::Escape, false);
+        run.frames(2);
+        EXPECT_FALSE(run.shown("Menu Canvas/Settings Panel/Keys Page"));
+        EXPECT_TRUE(run.shown("Menu Canvas/Settings Panel"));
+    }
+    // A profile with a bound throttle rides with it, and the old key does nothing.
+    CitySession city({FreeMode, 0, 1, 0}, [] { Engine::current().store().setString("KeyThrottle", "I"); });
+    BikeControl& bike = city.bike();
+    city.engine.input().setKey(Key::W, true);
+    city.frames(3);
+    EXPECT_EQ(bike.accelFwd, 0) << "W is no longer the throttle";
+    city.engine.input().setKey(Key::W, false);
+    city.engine.input().setKey(Key::I, true);
+    city.frames(3);
+    EXPECT_EQ(bike.accelFwd, 1) << "I is";
+    city.engine.input().setKey(Key::I, false);
+    city.frames(2);
+    EXPECT_EQ(bike.accelFwd, 0);
+}
 }  // namespace

@@ -280,7 +280,7 @@ TEST(GameplayScene, StartUpSetsTimeAndFrameRateKeepsTheScreenOnClearsRewardsAndW
             cam->cameraSwitchView.clear();
         });
         EXPECT_EQ(Time::timeScale(), 1.0f);
-        EXPECT_EQ(Time::targetFrameRate(), 30);
+        EXPECT_EQ(Time::targetFrameRate(), 0) << "the display's rate, as the settings keep it";
         EXPECT_TRUE(!device.neverSleepRequests.empty() && device.neverSleepRequests.back()) << "the screen stays on";
         EXPECT_EQ(GameManager::levelCompleteReward, 0);
         EXPECT_EQ(GameManager::speedCaptureReward, 0);

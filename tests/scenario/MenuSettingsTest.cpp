@@ -38,8 +38,10 @@ TEST(MenuSettings, EveryMenuStartAppliesTheDevicePresetOverTheStoredChoice) {
         KeyValueStore& s = run.engine.store();
         EXPECT_EQ(s.getInt("GameQualityLevel", -1), c.quality) << c.mb;
         EXPECT_EQ(s.getInt("IsHighEnd", -1), c.highEnd ? 1 : 0) << c.mb;
-        EXPECT_EQ(Time::targetFrameRate(), c.fps) << c.mb;
-        EXPECT_FALSE(run.engine.time().vSync);
+        // A desktop runs at the display's refresh whatever the preset: the frame rate is a setting.
+        EXPECT_EQ(Time::targetFrameRate(), 0) << c.mb;
+        EXPECT_TRUE(run.engine.time().vSync);
+        (void)c.fps;
         // The display's size is recorded once, before anything scales it.
         EXPECT_EQ(s.getInt("OriginalX", 0), 1280);
         EXPECT_EQ(s.getInt("OriginalY", 0), 720);

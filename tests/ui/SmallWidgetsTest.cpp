@@ -202,8 +202,12 @@ TEST_F(SmallWidgetsTest, FrameTimeOverlayOwnsTheFrameRateAndReadsItsSmoothedTime
     EXPECT_FALSE(engine.time().vSync);
     EXPECT_EQ(engine.time().targetFrameRate, 45);
 
-    frame(0.1f);
-    EXPECT_NEAR(d.deltaTime, 0.01f, 1e-6) << "10 % of the way from 0";
+    frame(1.0f / 30);
+    EXPECT_NEAR(d.deltaTime, 0.1f / 30, 1e-6) << "10 % of the way from 0 in a thirtieth of a second";
+    d.deltaTime = 0;
+    frame(1.0f / 60);
+    frame(1.0f / 60);
+    EXPECT_NEAR(d.deltaTime, (1.0f / 60) * (1 - 0.9f), 1e-5) << "the same share in two sixtieths";
     engine.time().targetFrameRate = 30;  // another part asks for 30
     frame(0.1f);
     EXPECT_EQ(engine.time().targetFrameRate, 45);
