@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -279,6 +280,17 @@ void KeyValueStore::startBudget(int extraMs) {
 void KeyValueStore::noteFailure(int rc) {
     failedRc_ = rc;
     failedErrno_ = db_ ? sqlite3_system_errno(db_) : 0;
+    // A file that cannot be created in a read-only folder is reported by SQLite as
+    // missing (its read-only retry found nothing): ask the folder itself.
+    if ((rc & 0xff) == SQLITE_CANTOPEN || failedErrno_ == ENOENT) {
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::absolute(path_, ec).parent_path();
+        sqlite3_vfs* vfs = sqlite3_vfs_find(options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+        int writable = 1;
+        if (!ec && vfs && vfs->xAccess && vfs->xAccess(vfs, dir.c_str(), SQLITE_ACCESS_READWRITE, &writable) == SQLITE_OK &&
+            !writable)
+            failedErrno_ = ::access(dir.c_str(), W_OK) != 0 ? errno : EACCES;
+    }
     saveProblem_ = describeFailure(failedRc_, failedErrno_);
 }
 

@@ -56,8 +56,10 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     f->base.pMethods = nullptr;
     struct stat st;
     bool exists = name && stat(name, &st) == 0;
+    // As the unix VFS does: creating fails with EACCES, the read-only retry then finds
+    // no file, and ENOENT is the error left to report.
     if (fault == DiskFault::ReadOnlyFolder && (flags & SQLITE_OPEN_CREATE) && !exists)
-        return lastErrno = EACCES, SQLITE_CANTOPEN;
+        return lastErrno = ENOENT, SQLITE_CANTOPEN;
     bool downgrade = fault == DiskFault::ReadOnlyFile && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE);
     if (downgrade) flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     int rc = real->xOpen(real, name, f->inner, flags, outFlags);
@@ -68,7 +70,15 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
 }
 
 int xDelete(sqlite3_vfs*, const char* name, int sync) { return real->xDelete(real, name, sync); }
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return real->xAccess(real, name, flags, out); }
+int xAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    struct stat st;
+    if (fault == DiskFault::ReadOnlyFolder && flags == SQLITE_ACCESS_READWRITE && name && stat(name, &st) == 0 &&
+        S_ISDIR(st.st_mode)) {
+        *out = 0;  // the folder is not writable
+        return SQLITE_OK;
+    }
+    return real->xAccess(real, name, flags, out);
+}
 int xFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return real->xFullPathname(real, name, n, out); }
 int xRandomness(sqlite3_vfs*, int n, char* out) { return real->xRandomness(real, n, out); }
 int xSleep(sqlite3_vfs*, int us) { return real->xSleep(real, us); }

@@ -428,4 +428,22 @@ TEST_F(ProfileFileTest, APipeNamedLikeTheProfileOrAJournalIsNeverOpened) {
     }
 }
 
+// A folder the game may not write to, with no profile in it yet: SQLite reports the
+// file as missing; the player is told the folder is not writable.
+TEST_F(ProfileFileTest, AReadOnlyFolderWithoutAProfileGivesTheRealReason) {
+    const fs::path file = dir / "fresh" / "profile.db";
+    fs::create_directories(file.parent_path());
+    KeyValueStore::OpenOptions options;
+    options.vfs = qf::test::faultyVfs();
+    options.lockWaitMs = 0;
+    qf::test::setDiskFault(DiskFault::ReadOnlyFolder);
+    KeyValueStore s(file, options);
+    s.setInt("TotalScore", 5);
+    EXPECT_FALSE(s.save());
+    qf::test::setDiskFault(DiskFault::None);
+    EXPECT_EQ(s.playerMessage(), "Progress cannot be saved: the data folder is not writable (Permission denied).");
+    EXPECT_EQ(s.playerMessage().find("No such file"), std::string::npos);
+    EXPECT_TRUE(s.save()) << "the folder became writable";
+}
+
 }  // namespace
