@@ -6,6 +6,7 @@
 #include "screens/UiIcons.h"
 #include "gameplay/CountDownTimerScript.h"
 #include "gameplay/SelectRandomMissionLocation.h"
+#include "engine/ui/UiRect.h"
 #include "tests/scenario/CitySession.h"
 
 namespace {
@@ -85,6 +86,36 @@ TEST(Missions, TheListShowsEachMissionsKindAndTheClearedOnes) {
             EXPECT_EQ(b->findChild("Cleared")->activeInHierarchy(), i < cleared) << "mission " << i + 1 << ", cleared " << cleared;
         }
     }
+}
+
+// The running mission's strip is as tall as its text needs, and follows the text
+// when it changes while the mission runs.
+TEST(MissionStrip, GrowsAndShrinksWithItsText) {
+    CitySession city;
+    CanvasManager& hud = city.hud();
+    city.button("selectMissionButton")->click();
+    city.button("Mission 1")->click();
+    city.button("AcceptButton")->click();
+    ASSERT_TRUE(CitySession::shown(hud.missionStatusGamePlay));
+    UiRect* strip = hud.missionStatusGamePlay->component<UiRect>();
+    ASSERT_NE(strip, nullptr);
+    Text& text = *hud.missionTextGamePlay;
+
+    text.text = "Short.";
+    city.frames(1);
+    const float one = strip->sizeDelta.y;
+    std::string many;
+    for (int i = 0; i < 12; ++i) many += "Ride through every checkpoint before the clock runs out. ";
+    text.text = many;
+    city.frames(1);
+    const float tall = strip->sizeDelta.y;
+    EXPECT_GT(tall, one + 40) << "a long text makes the strip taller";
+    text.text = "Short.";
+    city.frames(1);
+    EXPECT_EQ(strip->sizeDelta.y, one) << "and a short one brings it back";
+    text.fontSize *= 2;
+    city.frames(1);
+    EXPECT_GT(strip->sizeDelta.y, one) << "a bigger font needs more room";
 }
 
 struct RangeCase {
