@@ -83,6 +83,9 @@ void RenderFrame(benchmark::State& state) {
     engine.registerScene(2, "City 1", content::buildGameplayScene);
     engine.loadSceneNow("City 1");
     engine.advanceFrame(bench::kFrame);
+    // The ride put the profile's frame rate in force (vertical sync on); the bench
+    // draws unpaced.
+    engine.time().vSync = false;
     GameManager& gm = *GameManager::instance;
     BikeControl& bike = *gm.currentBikeControl;
     BikeCamera& cam = *gm.bikeCam;
