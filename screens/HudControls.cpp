@@ -189,7 +189,7 @@ public:
         if (changed("Jump")) cam->BikeHandBrake(in.button("Jump"));
         if (changed("Nitro")) cam->BikeShift(in.button("Nitro"));
         if (in.buttonDown("Reset")) cam->RestBike();
-        if (in.buttonDown("Camera")) cam->CameraSwitch();
+        // The camera key is the chase camera's own: it steps its view itself.
     }
 
 private:

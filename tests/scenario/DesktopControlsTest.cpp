@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bike/BikeCamera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollBar.h"
 #include "engine/ui/ScrollView.h"
@@ -176,3 +177,17 @@ TEST(DesktopControls, KeysRebindSwapResetAndDriveARide) {
     EXPECT_EQ(bike.accelFwd, 0);
 }
 }  // namespace
+
+// The camera key steps the view once a press in a ride, not once for the chase
+// camera and again for the keyboard's riding controls.
+TEST(DesktopControls, TheCameraKeyStepsTheViewOncePerPress) {
+    CitySession city({FreeMode, 0, 1, 0});
+    BikeCamera& cam = *city.gm().bikeCam;
+    const int views = int(cam.cameraSwitchView.size()) + 1;  // the chase view and the viewpoints
+    ASSERT_GE(views, 3);
+    EXPECT_EQ(cam.Switch, 0);
+    city.press(Key::C);
+    EXPECT_EQ(cam.Switch, 1);
+    city.press(Key::C);
+    EXPECT_EQ(cam.Switch, 2);
+}
