@@ -29,6 +29,7 @@
 #include "ui/CanvasManager.h"
 #include "ui/FirstRideHelp.h"
 #include "ui/GameplayNotification.h"
+#include "ui/KeyBindings.h"
 #include "ui/SettingsPanel.h"
 
 namespace qf::content {
@@ -87,6 +88,29 @@ UiImage& ring(SceneObject& parent, const std::string& name, Vec2 pos, float size
     return img;
 }
 
+// A key help row that names the keys the player bound, read each time it shows; a row
+// whose keys are all the defaults keeps its own text (with the arrows beside the letters).
+class BoundKeyLabel : public Component {
+public:
+    std::vector<std::string> actions;  // the riding actions the row names, in order
+    std::string defaultText;
+    std::string tail;  // what follows the bound keys, e.g. "  or  \u2191 \u2193"
+
+    void onEnable() override {
+        Text* t = object().component<Text>();
+        if (!t) return;
+        bool moved = false;
+        std::string keys;
+        for (const std::string& id : actions) {
+            const Key k = KeyBindings::key(id);
+            for (const KeyBindings::Action& a : KeyBindings::actions())
+                if (a.id == id && a.fallback != k) moved = true;
+            keys += (keys.empty() ? "" : " / ") + KeyBindings::keyName(k);
+        }
+        t->text = moved ? keys + tail : defaultText;
+    }
+};
+
 // The keys, one row each: the key in gold on the left, what it does on the right.
 SceneObject& keyHelp(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 pivot, float width,
                      int size, bool title) {
@@ -108,6 +132,15 @@ SceneObject& keyHelp(SceneObject& parent, const std::string& name, Vec2 anchor, 
         Text& key = text(card, std::string("Key ") + std::to_string(i + 1), rows[i][0], size, {0, 1},
                          {split * 0.5f, y}, {split - 16, row}, TextAnchor::MiddleRight, kGold);
         key.bold = true;
+        static const std::vector<std::string> bound[] = {{"Throttle", "Brake"}, {"SteerLeft", "SteerRight"},
+                                                         {"HandBrake"}, {"Nitro"}, {"Camera"}, {"Reset"}, {}};
+        static const char* const tails[] = {"  or  \u2191 \u2193", "  or  \u2190 \u2192", "", "", "", "", ""};
+        if (!bound[i].empty()) {
+            BoundKeyLabel& b = key.object().addComponent<BoundKeyLabel>();
+            b.actions = bound[i];
+            b.defaultText = rows[i][0];
+            b.tail = tails[i];
+        }
         text(card, std::string("Does ") + std::to_string(i + 1), rows[i][1], size, {0, 1},
              {split + (width - split) * 0.5f, y}, {width - split - 16, row}, TextAnchor::MiddleLeft);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/FirstRideHelp.h"
+#include "ui/KeyBindings.h"
 #include "tests/scenario/CitySession.h"
 
 namespace {
@@ -38,6 +39,29 @@ TEST(RideIntro, KeyHelpShowsOverTheFirstRideOnlyAndAlwaysOnThePausePanel) {
     EXPECT_FALSE(shownNamed(city.engine, "KeyHelp"));
     city.hud().GotoPausePanel();
     EXPECT_TRUE(shownNamed(city.engine, "KeyHelp")) << "the pause panel always has it";
+}
+
+// The key help names the keys the player bound, and picks up a binding made since it was last shown.
+TEST(RideIntro, KeyHelpNamesTheBoundKeys) {
+    CitySession city({FreeMode, 0, 1, 0}, [] {
+        Engine::current().store().setString("KeyThrottle", "I");
+        Engine::current().store().setString("KeyCamera", "V");
+    });
+    auto row = [&](int i) {
+        SceneObject* help = city.engine.find("KeyHelp");
+        SceneObject* key = help ? help->findChild("Key " + std::to_string(i)) : nullptr;
+        Text* t = key ? key->component<Text>() : nullptr;
+        return t ? t->text : std::string("<none>");
+    };
+    city.hud().GotoPausePanel();
+    EXPECT_EQ(row(1), "I / S  or  \u2191 \u2193");
+    EXPECT_EQ(row(2), "A / D  or  \u2190 \u2192") << "default keys keep their own text";
+    EXPECT_EQ(row(3), "Space");
+    EXPECT_EQ(row(5), "V");
+    city.hud().GotoGamePlay();
+    KeyBindings::bind("Camera", Key::B);
+    city.hud().GotoPausePanel();
+    EXPECT_EQ(row(5), "B");
 }
 
 TEST(RideIntro, ParkingLevelsAndStuntTracksShowTheirModeNumberAndNameForAMoment) {
