@@ -59,10 +59,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    // env (a shell prefix), the executable, then args (a shell fragment).
+    // A run that should have ended long before: a fault that keeps the game going
+    // (an option taken that should be refused) fails its test instead of hanging the label.
+    static constexpr const char* kGameSecondsBound = "1800";  // of game time, when the test sets none
+    static constexpr const char* kWallBound = "300";         // seconds, the last resort
+
+    // env (a shell prefix), the executable, then args (a shell fragment). Killed
+    // after kWallBound seconds (exit code 124 or 137).
     Launched runGame(const std::string& args, const std::string& env = "") const {
-        const std::string cmd = env + " '" + QF_GAME_EXE + "' " + args + " >'" + (dir / "out").string() + "' 2>'" +
-                                (dir / "err").string() + "'";
+        const bool bounded = args.find("--seconds") != std::string::npos || args.find("--frames") != std::string::npos;
+        const std::string cmd = env + " timeout -k 10 " + kWallBound + " '" + QF_GAME_EXE + "' " + args +
+                                (bounded ? "" : std::string(" --seconds ") + kGameSecondsBound) + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
         Launched r;
         const int status = std::system(cmd.c_str());
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
