@@ -618,12 +618,21 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
     label(kbox, "Title", "KEYS", 40, {0.5f, 1}, {0, -40}, {600, 60}).bold = true;
     float ky = -100;
     for (const KeyBindings::Action& a : KeyBindings::actions()) {
-        label(kbox, a.id + " Label", a.label, 24, {0, 1}, {200, ky}, {300, 44}, TextAnchor::MiddleLeft);
-        SceneObject& b = button(kbox, "Key " + a.id + " Button", "", {0, 1}, {520, ky}, {240, 44}, [keysRef, id = a.id] {
+        label(kbox, a.id + " Label", a.label, 24, {0, 1}, {200, ky}, {300, 40}, TextAnchor::MiddleLeft);
+        SceneObject& b = button(kbox, "Key " + a.id + " Button", "", {0, 1}, {520, ky}, {240, 40}, [keysRef, id = a.id] {
             if (KeysPage* k = keysRef.get()) k->Choose(id);
         });
         keys.keyTexts[a.id] = &captionOf(b, "", 22);
-        ky -= 52;
+        ky -= 44;
+    }
+    // The keys that stay where they are, listed so the page shows every key of the game.
+    const std::pair<const char*, const char*> fixed[] = {{"Full screen", "F11"}, {"Pause / resume", "Escape"}};
+    for (const auto& [what, key] : fixed) {
+        const std::string id = std::string(what) == "Full screen" ? "FullScreen" : "Pause";
+        label(kbox, id + " Label", what, 24, {0, 1}, {200, ky}, {300, 40}, TextAnchor::MiddleLeft);
+        label(kbox, "Key " + id + " Fixed", key, 22, {0, 1}, {520, ky}, {240, 40}, TextAnchor::MiddleCenter,
+              Color(0.7f, 0.72f, 0.78f, 1));
+        ky -= 44;
     }
     button(kbox, "Reset Keys Button", "Reset keys", {0.5f, 0}, {-130, 45}, {220, 56}, [keysRef] {
         if (KeysPage* k = keysRef.get()) k->ResetKeys();

@@ -134,6 +134,9 @@ TEST(DesktopControls, KeysRebindSwapResetAndDriveARide) {
         const std::string page = "Menu Canvas/Settings Panel/Keys Page/Keys Box/";
         ASSERT_TRUE(run.shown(page + "Key Throttle Button"));
         EXPECT_EQ(run.text(page + "Key Throttle Button/Label"), "W");
+        // The keys that cannot move are listed too, so the page names every key of the game.
+        EXPECT_EQ(run.text(page + "Key FullScreen Fixed"), "F11");
+        EXPECT_EQ(run.text(page + "Key Pause Fixed"), "Escape");
         auto bind = [&](const std::string& id, Key k) {
             run.press(page + "Key " + id + " Button");
             EXPECT_EQ(run.text(page + "Key " + id + " Button/Label"), "press a key");
