@@ -7,12 +7,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <gio/gio.h>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "engine/core/SafeFile.h"
 #include "platform/AssetRoot.h"
@@ -39,6 +43,77 @@ std::string packagedIcon(const std::string& name) {
 
 }  // namespace
 
+// One thread running jobs in the order asked. A job returns what the main thread
+// does with its answer; those wait in `done` until takeResults().
+struct DesktopNotifications::Worker {
+    using Then = std::function<void()>;
+    using Job = std::function<Then()>;
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    std::vector<Then> done;
+    bool running = false, stopping = false;
+    std::thread thread{[this] { run(); }};
+
+    ~Worker() { stop(); }
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty()) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            running = true;
+            lock.unlock();
+            Then then;
+            try {
+                then = job();
+            } catch (const std::exception&) {
+                // A job that throws found nothing; the reminder stays as it was.
+            }
+            lock.lock();
+            running = false;
+            if (then) done.push_back(std::move(then));
+            changed.notify_all();
+        }
+    }
+    void post(Job job) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopping) return;
+        jobs.push_back(std::move(job));
+        changed.notify_all();
+    }
+    std::vector<Then> take() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(done, {});
+    }
+    bool idle() const { return jobs.empty() && !running; }
+    bool busy() const {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !idle() || !done.empty();
+    }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return idle(); });
+    }
+    bool waitIdleFor(std::chrono::milliseconds bound) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, bound, [this] { return idle(); });
+    }
+    // Drops what has not started and waits for the running job (each is bounded by
+    // its own time-out).
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            jobs.clear();
+            changed.notify_all();
+        }
+        if (thread.joinable()) thread.join();
+    }
+};
+
 DesktopNotifications::DesktopNotifications(std::filesystem::path dataDir, NotificationService& service, Runner runner,
                                            std::string program, std::function<int64_t()> clock)
     : dataDir_(std::filesystem::absolute(dataDir).lexically_normal()),
@@ -46,7 +121,30 @@ DesktopNotifications::DesktopNotifications(std::filesystem::path dataDir, Notifi
       service_(service),
       runner_(std::move(runner)),
       program_(std::move(program)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      worker_(std::make_unique<Worker>()) {}
+
+DesktopNotifications::~DesktopNotifications() {
+    // A timer being made or a stop asked for at quit still gets its chance; a
+    // service that does not answer cannot hold the quit for longer than this.
+    worker_->waitIdleFor(std::chrono::milliseconds(kQuitWaitMs));
+    worker_->stop();
+    quitting_ = true;
+    takeResults();
+}
+
+void DesktopNotifications::settle() {
+    worker_->waitIdle();
+    takeResults();
+}
+
+void DesktopNotifications::waitUntilIdle() { worker_->waitIdle(); }
+
+bool DesktopNotifications::busy() const { return worker_->busy(); }
+
+void DesktopNotifications::takeResults() {
+    for (auto& then : worker_->take()) then();
+}
 
 std::map<int, DesktopNotifications::Record> DesktopNotifications::load(const std::filesystem::path& file,
                                                                        int* nextId) {
@@ -137,13 +235,14 @@ std::map<int, DesktopNotifications::Record> DesktopNotifications::loadCached(int
 
 void DesktopNotifications::registerChannel(const NotificationChannel& channel) { channels_[channel.id] = channel; }
 
-bool DesktopNotifications::userSystemd() {
+bool DesktopNotifications::askSystemd() {
     // A user manager that answers; without one, reminders wait for the game.
-    if (systemd_ < 0) systemd_ = runner_({"systemctl", "--user", "show-environment"}) == 0 ? 1 : 0;
-    return systemd_ == 1;
+    if (workerSystemd_ < 0) workerSystemd_ = runner_({"systemctl", "--user", "show-environment"}) == 0 ? 1 : 0;
+    return workerSystemd_ == 1;
 }
 
 int DesktopNotifications::send(const LocalNotification& n, const std::string&) {
+    takeResults();
     int nextId = 1;
     std::map<int, Record> all = load(file_, &nextId);
     Record r;
@@ -152,34 +251,64 @@ int DesktopNotifications::send(const LocalNotification& n, const std::string&) {
     r.title = n.title;
     r.text = n.text;
     r.icon = packagedIcon(n.largeIcon);
-    if (userSystemd()) {
-        int64_t seconds = std::max<int64_t>(1, (n.fireTicks - clock_() + kTicksPerSecond - 1) / kTicksPerSecond);
-        r.unit = kUnitPrefix + std::to_string(r.id);
-        // A transient timer that runs the game's own deliverer; argument vector only.
-        std::vector<std::string> argv = {"systemd-run",
-                                         "--user",
-                                         "--quiet",
-                                         "--collect",
-                                         "--unit=" + r.unit,
-                                         "--on-active=" + std::to_string(seconds) + "s",
-                                         "--timer-property=AccuracySec=1s",
-                                         "--",
-                                         program_,
-                                         "--deliver-reminder",
-                                         std::to_string(r.id),
-                                         "--data-dir",
-                                         dataDir_.string()};
-        if (runner_(argv) != 0) return 0;
-    }
+    // Recorded first, for the game to show; the timer, if there is a user systemd,
+    // is made in the background and recorded when it exists.
     all[r.id] = r;
-    if (!store(file_, all, nextId + 1)) {
-        if (!r.unit.empty()) runner_({"systemctl", "--user", "--quiet", "stop", r.unit + ".timer"});
-        return 0;
-    }
+    if (!store(file_, all, nextId + 1)) return 0;
+    pending_.insert(r.id);
+    const int64_t seconds = std::max<int64_t>(1, (n.fireTicks - clock_() + kTicksPerSecond - 1) / kTicksPerSecond);
+    const std::string unit = kUnitPrefix + std::to_string(r.id);
+    // A transient timer that runs the game's own deliverer; argument vector only.
+    std::vector<std::string> argv = {"systemd-run",
+                                     "--user",
+                                     "--quiet",
+                                     "--collect",
+                                     "--unit=" + unit,
+                                     "--on-active=" + std::to_string(seconds) + "s",
+                                     "--timer-property=AccuracySec=1s",
+                                     "--",
+                                     program_,
+                                     "--deliver-reminder",
+                                     std::to_string(r.id),
+                                     "--data-dir",
+                                     dataDir_.string()};
+    const int id = r.id;
+    worker_->post([this, id, unit, argv]() -> Worker::Then {
+        const bool systemd = askSystemd();
+        const bool ok = systemd && runner_(argv) == 0;
+        return [this, id, systemd, ok, unit] {
+            systemd_ = systemd ? 1 : 0;
+            scheduled(id, systemd ? unit : std::string(), ok || !systemd);
+        };
+    });
     return r.id;
 }
 
+void DesktopNotifications::scheduled(int id, const std::string& unit, bool ok) {
+    if (!pending_.erase(id)) return;  // cancelled meanwhile: its stop is queued behind
+    if (unit.empty()) return;         // no user systemd: the game shows it
+    int nextId = 1;
+    std::map<int, Record> all = load(file_, &nextId);
+    auto it = all.find(id);
+    if (it == all.end()) return;
+    if (!ok) {
+        // A reminder that could not be scheduled leaves nothing behind.
+        all.erase(it);
+        store(file_, all, nextId);
+        return;
+    }
+    it->second.unit = unit;
+    if (!store(file_, all, nextId)) {
+        // Not recorded as a timer: the game shows it, so the timer must not too.
+        worker_->post([this, unit]() -> Worker::Then {
+            runner_({"systemctl", "--user", "--quiet", "stop", unit + ".timer"});
+            return {};
+        });
+    }
+}
+
 NotificationStatus DesktopNotifications::status(int id) {
+    takeResults();
     std::map<int, Record> all = loadCached(nullptr);
     auto it = all.find(id);
     if (it == all.end()) return NotificationStatus::Unknown;
@@ -191,43 +320,73 @@ NotificationStatus DesktopNotifications::status(int id) {
 }
 
 void DesktopNotifications::cancel(int id) {
+    takeResults();
     int nextId = 1;
     std::map<int, Record> all = load(file_, &nextId);
     auto it = all.find(id);
     if (it == all.end()) return;  // not ours: nothing is touched
-    const Record& r = it->second;
-    if (!r.unit.empty() && !r.delivered) runner_({"systemctl", "--user", "--quiet", "stop", r.unit + ".timer"});
-    if (r.serverId) service_.close(r.serverId);
+    const Record r = it->second;
     all.erase(it);
     store(file_, all, nextId);
+    // A timer still being made is stopped once it exists: the stop runs after it.
+    const bool beingMade = pending_.erase(id) > 0;
+    std::string unit = r.unit;
+    if (beingMade) unit = kUnitPrefix + std::to_string(id);
+    if (!unit.empty() && !r.delivered)
+        worker_->post([this, unit, beingMade]() -> Worker::Then {
+            if (!beingMade || workerSystemd_ == 1)
+                runner_({"systemctl", "--user", "--quiet", "stop", unit + ".timer"});
+            return {};
+        });
+    if (r.serverId)
+        worker_->post([this, serverId = r.serverId]() -> Worker::Then {
+            service_.close(serverId);
+            return {};
+        });
 }
 
 void DesktopNotifications::cancelAll() {
     for (const auto& [id, r] : load(file_, nullptr)) cancel(id);
 }
 
-bool DesktopNotifications::show(Record& r) {
-    // A reminder the service did not take stays due and is tried again later.
-    r.serverId = service_.notify(kAppName, r.icon, r.title, r.text);
-    r.delivered = r.serverId != 0;
-    return r.delivered;
+void DesktopNotifications::pump(int64_t nowTicks) {
+    takeResults();
+    if (nowTicks < retryTicks_) return;
+    std::map<int, Record> all = loadCached(nullptr);
+    for (const auto& [id, r] : all)
+        if (r.unit.empty() && !r.delivered && nowTicks >= r.fireTicks && !pending_.count(id) && !showing_.count(id)) {
+            showing_.insert(id);
+            worker_->post([this, id = r.id, icon = r.icon, title = r.title, text = r.text]() -> Worker::Then {
+                const uint32_t serverId = service_.notify(kAppName, icon, title, text);
+                return [this, id, serverId] { shown(id, serverId); };
+            });
+        }
 }
 
-void DesktopNotifications::pump(int64_t nowTicks) {
-    if (nowTicks < retryTicks_) return;
+void DesktopNotifications::shown(int id, uint32_t serverId) {
+    showing_.erase(id);
+    if (serverId == 0) {
+        // A reminder the service did not take stays due and is tried again later.
+        retryTicks_ = clock_() + 60 * kTicksPerSecond;
+        return;
+    }
     int nextId = 1;
     std::map<int, Record> all = loadCached(&nextId);
-    bool changed = false;
-    for (auto& [id, r] : all)
-        if (r.unit.empty() && !r.delivered && nowTicks >= r.fireTicks) {
-            if (!show(r)) {
-                retryTicks_ = nowTicks + 60 * kTicksPerSecond;
-                continue;
-            }
-            changed = true;
-            onReceived.invoke(r.id, r.title, r.text, "channel_id");
-        }
-    if (changed) store(file_, all, nextId);
+    auto it = all.find(id);
+    if (it == all.end() || it->second.delivered) {
+        // Cancelled while it was being shown: it leaves the tray too.
+        if (!quitting_)
+            worker_->post([this, serverId]() -> Worker::Then {
+                service_.close(serverId);
+                return {};
+            });
+        return;
+    }
+    Record& r = it->second;
+    r.serverId = serverId;
+    r.delivered = true;
+    store(file_, all, nextId);
+    if (!quitting_) onReceived.invoke(r.id, r.title, r.text, "channel_id");
 }
 
 bool DesktopNotifications::deliver(const std::filesystem::path& dataDir, int id, NotificationService& service) {

@@ -2,8 +2,13 @@
 
 #include "engine/render/ImageFile.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -103,12 +108,15 @@ TEST_F(NotificationsTest, WithoutAUserSystemdTheGameShowsTheReminderWhenDue) {
     qf::LocalNotifications::setCurrent(&b);
     auto& m = start();
     m.SendNotification(5);
+    b.settle();
     device.advanceSeconds(4);
     engine.advanceFrame(1.0f / 60);
+    b.settle();
     EXPECT_TRUE(service.shown.empty());
     EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Scheduled);
     device.advanceSeconds(1);
     engine.advanceFrame(1.0f / 60);
+    b.settle();
     ASSERT_EQ(service.shown.size(), 1u);
     EXPECT_EQ(service.shown[0].title, "CLAIM REWARD!");
     EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Delivered);
@@ -126,6 +134,7 @@ TEST_F(NotificationsTest, WithAUserSystemdTheReminderIsATransientTimerRunningThe
     qf::LocalNotifications::setCurrent(&b);
     auto& m = start();
     m.SendNotification(5);
+    b.settle();
     int id = stored();
     ASSERT_NE(id, 0);
     const std::string unit = "quillfarrow-reminder-" + std::to_string(id);
@@ -140,11 +149,13 @@ TEST_F(NotificationsTest, WithAUserSystemdTheReminderIsATransientTimerRunningThe
     // A new reminder stops nothing that already went off, and closes the shown one.
     ran.clear();
     m.SendNotification(60);
+    b.settle();
     EXPECT_EQ(service.closed, std::vector<uint32_t>{500});
     for (const Argv& a : ran) EXPECT_NE(a[0], "systemctl") << "the fired timer is not stopped";
     // Cancelling a pending one stops its timer.
     ran.clear();
     b.cancelAll();
+    b.settle();
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran[0], (Argv{"systemctl", "--user", "--quiet", "stop",
                             "quillfarrow-reminder-" + std::to_string(stored()) + ".timer"}));
@@ -162,7 +173,9 @@ TEST_F(NotificationsTest, TheCalendarAndTheWheelReachTheManagerWhileItLives) {
     EXPECT_FALSE(RewardTimer::sendNotification);
 }
 
-TEST_F(NotificationsTest, AFailedScheduleStoresNoId) {
+// The timer is made in the background, so the id is stored at once; once the
+// failure is in, the reminder is gone and the id names nothing of ours.
+TEST_F(NotificationsTest, AFailedScheduleLeavesNothingBehind) {
     systemd = true;
     systemdRunStatus = 1;
     auto b = backend();
@@ -170,8 +183,14 @@ TEST_F(NotificationsTest, AFailedScheduleStoresNoId) {
     engine.store().setInt("identifier", 3);
     auto& m = start();
     m.SendNotification(5);
-    EXPECT_EQ(stored(), 3);
+    b.settle();
     EXPECT_TRUE(b.records().empty());
+    EXPECT_EQ(b.status(stored()), qf::NotificationStatus::Unknown);
+    // Never shown by the game either.
+    device.advanceSeconds(10);
+    engine.advanceFrame(1.0f / 60);
+    b.settle();
+    EXPECT_TRUE(service.shown.empty());
 }
 
 TEST_F(NotificationsTest, TheNextStartTakesADeliveredReminderOutOfTheTrayButLeavesAPendingOne) {
@@ -189,8 +208,10 @@ TEST_F(NotificationsTest, TheNextStartTakesADeliveredReminderOutOfTheTrayButLeav
         qf::LocalNotifications::setCurrent(&b);
         device.advanceSeconds(c.laterSeconds);
         b.pump(device.ticks);  // a run that saw it due showed it
+        b.settle();
         MobilePushNotificationManager::Instance.reset();
         start();
+        b.settle();
         EXPECT_EQ(service.closed.size(), c.closed ? 1u : 0u) << c.laterSeconds;
         EXPECT_EQ(b.records().size(), c.closed ? 0u : 1u) << c.laterSeconds;
     }
@@ -228,6 +249,7 @@ TEST_F(NotificationsTest, ARelativeDataFolderReachesTheTimerAbsolute) {
         "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
     const int id = b.send(reminder(device.ticks + 5 * kSecond), "channel_id");
     fs::current_path(before);
+    b.settle();
     ASSERT_NE(id, 0);
     ASSERT_FALSE(ran.empty());
     EXPECT_EQ(ran.back().back(), (dir / "relative").string());
@@ -252,8 +274,10 @@ TEST_F(NotificationsTest, ADeliveryThatFailsIsNotMarkedDelivered) {
         dir, refusing, [](const Argv&) { return 1; }, "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
     const int id = b.send(reminder(device.ticks + 5 * kSecond), "channel_id");
     ASSERT_NE(id, 0);
+    b.settle();
     device.advanceSeconds(6);
     b.pump(device.ticks);
+    b.settle();
     EXPECT_EQ(b.status(id), qf::NotificationStatus::Scheduled);
     EXPECT_FALSE(b.records().at(id).delivered);
     EXPECT_FALSE(qf::DesktopNotifications::deliver(dir, id, refusing));
@@ -261,6 +285,7 @@ TEST_F(NotificationsTest, ADeliveryThatFailsIsNotMarkedDelivered) {
     refusing.refuse = false;
     device.advanceSeconds(61);
     b.pump(device.ticks);
+    b.settle();
     EXPECT_EQ(b.status(id), qf::NotificationStatus::Delivered);
     EXPECT_EQ(refusing.shown.size(), 1u);
 }
@@ -278,6 +303,187 @@ TEST_F(NotificationsTest, TheScheduleIsReadOnlyWhenItChanges) {
     EXPECT_LE(b.scheduleReads(), before + 1);
     b.cancel(id);  // the file changes
     EXPECT_EQ(b.status(id), qf::NotificationStatus::Unknown);
+}
+
+// Holds whoever calls pass() until the test opens it. The bound only turns a build
+// that waits on it from the main thread into a failure instead of a hang.
+class Gate {
+public:
+    void pass() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++entered_;
+        heldOn_ = std::this_thread::get_id();
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+        ++passed_;
+        changed_.notify_all();
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void waitUntilEntered() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return entered_ > 0; });
+    }
+    int passed() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return passed_;
+    }
+    std::thread::id heldOn() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return heldOn_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int entered_ = 0, passed_ = 0;
+    std::thread::id heldOn_;
+};
+
+// A notification service that does not answer until the test lets it.
+class HangingService : public RecordingService {
+public:
+    Gate gate;
+    std::atomic<bool> refuse{false};
+    std::atomic<int> calls{0};
+    uint32_t notify(const std::string& app, const std::string& icon, const std::string& title,
+                    const std::string& body) override {
+        ++calls;
+        gate.pass();
+        if (refuse) return 0;
+        return RecordingService::notify(app, icon, title, body);
+    }
+};
+
+// While the service hangs the frames go on; its answer arrives on a later frame,
+// and a refusal leaves the reminder due.
+TEST_F(NotificationsTest, AServiceThatHangsHoldsNoFrame) {
+    for (bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse ? "refused" : "shown");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        HangingService hanging;
+        hanging.refuse = refuse;
+        qf::DesktopNotifications b(
+            dir, hanging, [](const Argv&) { return 1; }, "/opt/quillfarrow/quillfarrow",
+            [this] { return device.ticks; });
+        qf::LocalNotifications::setCurrent(&b);
+        MobilePushNotificationManager::Instance.reset();
+        auto& m = start();
+        int received = 0;
+        b.onReceived.add([&received](int, std::string, std::string, std::string) { ++received; });
+        m.SendNotification(5);
+        const int id = stored();
+        ASSERT_NE(id, 0);
+        b.settle();
+        device.advanceSeconds(6);
+        engine.advanceFrame(1.0f / 60);  // due: handed to the service
+        hanging.gate.waitUntilEntered();
+        EXPECT_NE(hanging.gate.heldOn(), std::this_thread::get_id());
+        const long before = engine.time().frameCount;
+        for (int frame = 0; frame < 120; ++frame) engine.advanceFrame(1.0f / 60);
+        EXPECT_EQ(engine.time().frameCount, before + 120);
+        EXPECT_EQ(hanging.gate.passed(), 0) << "the frames went on while the service was held";
+        EXPECT_EQ(b.status(id), qf::NotificationStatus::Scheduled);
+        EXPECT_EQ(hanging.calls, 1) << "asked once while the answer is out";
+        hanging.gate.open();
+        b.waitUntilIdle();
+        EXPECT_EQ(received, 0) << "answers are taken in by a frame";
+        engine.advanceFrame(1.0f / 60);
+        if (!refuse) {
+            EXPECT_EQ(b.status(id), qf::NotificationStatus::Delivered);
+            EXPECT_TRUE(b.records().at(id).delivered);
+            EXPECT_EQ(b.records().at(id).serverId, 500u);
+            EXPECT_EQ(received, 1);
+        } else {
+            EXPECT_EQ(b.status(id), qf::NotificationStatus::Scheduled);
+            EXPECT_FALSE(b.records().at(id).delivered);
+            EXPECT_EQ(received, 0);
+            hanging.refuse = false;
+            device.advanceSeconds(61);
+            engine.advanceFrame(1.0f / 60);
+            b.settle();
+            EXPECT_EQ(hanging.calls, 2) << "tried again a minute later";
+            EXPECT_EQ(b.status(id), qf::NotificationStatus::Delivered);
+        }
+        qf::LocalNotifications::setCurrent(nullptr);
+    }
+}
+
+// systemd-run that hangs: the reminder is recorded at once, frames go on, the
+// game does not show it itself meanwhile, and the timer's outcome comes in later.
+TEST_F(NotificationsTest, ATimerThatIsSlowToBeMadeHoldsNoFrame) {
+    for (int runStatus : {0, 1}) {
+        SCOPED_TRACE(runStatus);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Gate gate;
+        qf::DesktopNotifications b(
+            dir, service,
+            [&](const Argv& argv) {
+                if (argv[0] == "systemd-run") {
+                    gate.pass();
+                    return runStatus;
+                }
+                return 0;  // a user systemd, and stops succeed
+            },
+            "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
+        qf::LocalNotifications::setCurrent(&b);
+        MobilePushNotificationManager::Instance.reset();
+        auto& m = start();
+        m.SendNotification(5);
+        const int id = stored();
+        ASSERT_NE(id, 0);
+        gate.waitUntilEntered();
+        EXPECT_NE(gate.heldOn(), std::this_thread::get_id());
+        device.advanceSeconds(6);
+        const long before = engine.time().frameCount;
+        for (int frame = 0; frame < 120; ++frame) engine.advanceFrame(1.0f / 60);
+        EXPECT_EQ(engine.time().frameCount, before + 120);
+        EXPECT_EQ(gate.passed(), 0);
+        ASSERT_EQ(b.records().count(id), 1u) << "recorded before the timer exists";
+        EXPECT_TRUE(service.shown.empty()) << "a timer being made is not shown by the game too";
+        gate.open();
+        b.waitUntilIdle();
+        engine.advanceFrame(1.0f / 60);
+        if (runStatus == 0) {
+            ASSERT_EQ(b.records().count(id), 1u);
+            EXPECT_EQ(b.records().at(id).unit, "quillfarrow-reminder-" + std::to_string(id));
+        } else {
+            EXPECT_EQ(b.records().count(id), 0u) << "a timer that could not be made leaves nothing";
+        }
+        b.settle();
+        EXPECT_TRUE(service.shown.empty());
+        qf::LocalNotifications::setCurrent(nullptr);
+    }
+}
+
+// Quitting while a timer is being made waits for it and records it.
+TEST_F(NotificationsTest, AQuitWaitsForTheTimerBeingMade) {
+    Gate gate;
+    std::thread opener;
+    int id = 0;
+    {
+        qf::DesktopNotifications b(
+            dir, service,
+            [&](const Argv& argv) {
+                if (argv[0] == "systemd-run") gate.pass();
+                return 0;
+            },
+            "/opt/quillfarrow/quillfarrow", [this] { return device.ticks; });
+        id = b.send(reminder(device.ticks + 60 * kSecond), "channel_id");
+        ASSERT_NE(id, 0);
+        gate.waitUntilEntered();
+        opener = std::thread([&gate] { gate.open(); });
+    }
+    opener.join();
+    auto after = backend();
+    ASSERT_EQ(after.records().count(id), 1u);
+    EXPECT_EQ(after.records().at(id).unit, "quillfarrow-reminder-" + std::to_string(id));
 }
 
 TEST(DesktopCommands, ACommandThatHangsIsStoppedAtItsTimeOut) {
