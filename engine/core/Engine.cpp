@@ -671,13 +671,24 @@ void Engine::advanceFrame(float dt) {
                 throw;
             }
             if (pending_ && pending_->op == op) op->progress = buildProgress(*pending_->built);
-        } else if (pending_->op->allowSceneActivation) {
-            auto op = pending_->op;
-            auto built = std::move(pending_->built);
-            pending_.reset();
-            switchTo(std::move(built));
-            op->progress = 1.0f;
-            op->isDone = true;
+        } else {
+            // The new scene's uploads over the loading frames, not all in its first one.
+            // A module says ready only when it found nothing left to do, so the frame
+            // that switches has done none of them.
+            if (!pending_->prepared) {
+                bool ready = true;
+                Scene& staged = *pending_->built;
+                forEachModule([&](EngineModule& mod) { ready = mod.prepareScene(staged) && ready; });
+                pending_->prepared = ready;
+            }
+            if (pending_->prepared && pending_->op->allowSceneActivation) {
+                auto op = pending_->op;
+                auto built = std::move(pending_->built);
+                pending_.reset();
+                switchTo(std::move(built));
+                op->progress = 1.0f;
+                op->isDone = true;
+            }
         }
     }
 

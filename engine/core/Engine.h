@@ -182,6 +182,7 @@ private:
         std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
         std::unique_ptr<Scene> built;
         bool drawn = false;  // a frame has been drawn since the request (its loading screen)
+        bool prepared = false;  // every module has done its share for the built scene
     };
 
     const RegisteredScene* lookupScene(std::string_view nameOrIndex) const;

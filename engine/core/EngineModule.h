@@ -2,6 +2,8 @@
 
 namespace qf {
 
+class Scene;
+
 // A subsystem the frame loop calls at its fixed stages (physics, animation,
 // rendering, audio, platform events). The engine owns its modules.
 class EngineModule {
@@ -19,6 +21,10 @@ public:
     virtual void render() {}
     // Stage 9, after end-of-frame waits and destruction.
     virtual void endFrame() {}
+    // Stage 2, once an asynchronous load has built every part of its scene and before
+    // it switches to it: a share of the work the scene's first frame would do (GPU
+    // uploads), one share a frame. True once nothing is left; the switch waits for it.
+    virtual bool prepareScene(Scene& /*staged*/) { return true; }
     // A scene is about to be destroyed by a load.
     virtual void sceneUnloading() {}
 };

@@ -27,6 +27,11 @@ public:
     void sweep(long frame, long maxAge);
     void clear();
     size_t size() const { return entries_.size(); }
+    // On the GPU as the mesh is now.
+    bool has(const Mesh& mesh) const {
+        auto it = entries_.find(mesh.id());
+        return it != entries_.end() && it->second.version == mesh.version();
+    }
 
 private:
     void upload(Entry& e, const Mesh& mesh);

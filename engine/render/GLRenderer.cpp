@@ -3,12 +3,14 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/ImageFile.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace qf {
 namespace {
@@ -253,6 +255,35 @@ int GLRenderer::displayHeight() const {
     SDL_DisplayMode m;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &m) == 0) return m.h;
     return options_.height;
+}
+
+bool GLRenderer::preload(const std::vector<const MeshRenderer*>& renderers) {
+    if (!gpu_) return true;
+    // A share a frame that leaves room for the loading screen's own drawing within
+    // the frame budget (a large image with its mipmaps takes tens of ms in software GL).
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kShare = std::chrono::milliseconds(40);
+    const auto start = Clock::now();
+    bool found = false;
+    auto due = [&] { return found && Clock::now() - start >= kShare; };
+    [&] {
+        for (const MeshRenderer* r : renderers) {
+            for (const MeshPtr* m : {&r->mesh, &r->farMesh}) {
+                if (!*m || gpu_->meshes.has(**m)) continue;
+                if (due()) return;
+                gpu_->meshes.bind(**m, drawnFrames_);
+                found = true;
+            }
+            if (!gpu_->textures.has(r->material.texture, true)) {
+                if (due()) return;
+                gpu_->textures.get(r->material.texture, drawnFrames_, true);
+                found = true;
+            }
+        }
+    }();
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return !found;
 }
 
 void GLRenderer::cursorChanged() {

@@ -58,10 +58,13 @@ public:
     void drawableSize(int& w, int& h) const;
     // The window as it was last seen windowed, and whether it is full screen now.
     WindowPlacement placement() const;
+    // Images sent to the GPU so far.
+    long textureUploads() const { return gpu_ ? gpu_->textures.uploads() : 0; }
 
 protected:
     void drawFrame(const FramePlan& plan, const DrawList2D& overlay) override;
     void cursorChanged() override;
+    bool preload(const std::vector<const MeshRenderer*>& renderers) override;
 
 private:
     explicit GLRenderer(const RendererOptions& options);

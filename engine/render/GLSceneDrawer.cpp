@@ -179,7 +179,7 @@ void GLSceneDrawer::setFog(GLProgram& p, const CameraPlan& cp, const RenderSetti
 }
 
 void GLSceneDrawer::bindTexture(const Material& m, long frame) {
-    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame));
+    glBindTexture(GL_TEXTURE_2D, textures_.get(m.texture, frame, true));
     glBindSampler(0, m.texture && m.texture->mipmaps ? mipSampler_ : repeatSampler_);
 }
 

@@ -11,7 +11,7 @@ void GLTextureCache::clear() {
     white_ = 0;
 }
 
-void GLTextureCache::upload(Entry& e, const Image& image) {
+void GLTextureCache::upload(Entry& e, const Image& image, bool forScene) {
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -19,12 +19,25 @@ void GLTextureCache::upload(Entry& e, const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, image.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Smaller copies for the scene's sampler: far textured surfaces neither shimmer
-    // nor cost a full-size read per pixel. The overlay keeps sampling the full image.
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // nor cost a full-size read per pixel. The overlay keeps sampling the full image,
+    // so an image only it draws (most text and icons) goes without them: making them
+    // is most of an upload's cost in software GL.
+    e.mipmapped = forScene || image.mipmaps;
+    if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
     e.version = image.version;
+    ++uploads_;
 }
 
-GLuint GLTextureCache::get(const ImagePtr& image, long frame) {
+bool GLTextureCache::has(const ImagePtr& image, bool forScene) const {
+    if (!image || image->width <= 0 || image->height <= 0 ||
+        image->rgba.size() < size_t(image->width) * size_t(image->height) * 4)
+        return true;  // drawn white
+    auto it = entries_.find(image.get());
+    return it != entries_.end() && it->second.texture && it->second.version == image->version &&
+           it->second.owner.lock() == image && (it->second.mipmapped || !forScene);
+}
+
+GLuint GLTextureCache::get(const ImagePtr& image, long frame, bool forScene) {
     if (!image || image->width <= 0 || image->height <= 0 ||
         image->rgba.size() < size_t(image->width) * size_t(image->height) * 4) {
         if (!white_) {
@@ -46,9 +59,13 @@ GLuint GLTextureCache::get(const ImagePtr& image, long frame) {
     if (!e.texture) {
         glGenTextures(1, &e.texture);
         e.owner = image;
-        upload(e, *image);
+        upload(e, *image, forScene);
     } else if (e.version != image->version) {
-        upload(e, *image);
+        upload(e, *image, forScene);
+    } else if (forScene && !e.mipmapped) {
+        glBindTexture(GL_TEXTURE_2D, e.texture);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        e.mipmapped = true;
     }
     e.lastUsed = frame;
     return e.texture;

@@ -13,8 +13,13 @@ namespace qf {
 class GLTextureCache {
 public:
     ~GLTextureCache();
-    // The texture for an image (a white pixel for none).
-    GLuint get(const ImagePtr& image, long frame);
+    // The texture for an image (a white pixel for none). `forScene`: with its smaller
+    // copies, which the scene's sampler reads; the overlay reads the full image only.
+    GLuint get(const ImagePtr& image, long frame, bool forScene = false);
+    // On the GPU as the image is now.
+    bool has(const ImagePtr& image, bool forScene = false) const;
+    // Images sent to the GPU so far (new or changed).
+    long uploads() const { return uploads_; }
     void sweep(long frame, long maxAge);
     void clear();
 
@@ -24,10 +29,12 @@ private:
         std::weak_ptr<const Image> owner;
         uint64_t version = 0;
         long lastUsed = 0;
+        bool mipmapped = false;
     };
-    void upload(Entry& e, const Image& image);
+    void upload(Entry& e, const Image& image, bool forScene);
     std::unordered_map<const Image*, Entry> entries_;
     GLuint white_ = 0;
+    long uploads_ = 0;
 };
 
 }  // namespace qf

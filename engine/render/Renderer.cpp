@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace qf {
 
@@ -69,6 +71,23 @@ void Renderer::planFrame() const {
     lastCameras_.clear();
     for (const CameraPlan& c : plan_.cameras) lastCameras_.push_back(c.ref);
     planDeferred_ = false;
+}
+
+namespace {
+// Objects switched off stay off the list: what the first frame will not draw waits
+// until it is drawn.
+void collectDrawn(const SceneObject& o, std::vector<const MeshRenderer*>& out) {
+    if (!o.activeSelf()) return;
+    for (const MeshRenderer* r : o.components<MeshRenderer>())
+        if (r->enabled()) out.push_back(r);
+    for (const Transform* c : o.transform().children()) collectDrawn(c->object(), out);
+}
+}  // namespace
+
+bool Renderer::prepareScene(Scene& staged) {
+    std::vector<const MeshRenderer*> renderers;
+    for (const SceneObject* root : staged.roots()) collectDrawn(*root, renderers);
+    return preload(renderers);
 }
 
 void Renderer::render() {

@@ -18,6 +18,9 @@
 
 namespace qf {
 
+class MeshRenderer;
+class Scene;
+
 struct RendererOptions {
     int width = 1280;
     int height = 720;
@@ -113,8 +116,13 @@ public:
     virtual Image lastFrame() = 0;
 
     void render() override;
+    // The staged scene's meshes and textures uploaded a share a frame (see preload).
+    bool prepareScene(Scene& staged) override;
 
 protected:
+    // Uploads what the given renderers draw with that is not on the GPU yet, within
+    // this frame's share of time; true when nothing was left to upload.
+    virtual bool preload(const std::vector<const MeshRenderer*>& /*renderers*/) { return true; }
     virtual void drawFrame(const FramePlan& plan, const DrawList2D& overlay) = 0;
     virtual void cursorChanged() {}
     // Capture size for a camera given 0 x 0.

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -239,6 +241,67 @@ TEST(GLRenderer, OverlayTrianglesAreDrawnOverTheSceneFromTheBottomLeft) {
     EXPECT_NEAR(mixed.r, 0.5f, 0.02f);
     EXPECT_NEAR(mixed.b, 0.5f, 0.02f);
     EXPECT_FALSE(pixelFromBottom(img, 80, 80).g > 0.5f);
+}
+
+// An asynchronous load puts its scene's textures on the GPU in the loading frames, so
+// the frame that switches to the scene (its first drawn one) uploads none of them.
+TEST(GLRenderer, AnAsynchronousLoadUploadsItsTexturesBeforeTheScenesFirstFrame) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    Engine& engine = s.engine;
+    std::vector<std::shared_ptr<Image>> images;
+    for (int i = 0; i < 24; ++i) {
+        auto img = std::make_shared<Image>(64, 64, Color(float(i) / 24, 0, 1, 1));
+        img->mipmaps = i % 2 == 0;
+        images.push_back(img);
+    }
+    engine.registerScene(0, "Waiting", [&](Scene&) { s.camera(); });
+    engine.registerScene(1, "Textured", [&](Scene&) {
+        s.camera();
+        for (int i = 0; i < 24; ++i) {
+            MeshRenderer& r = addBox({-2.3f + 0.2f * float(i), 0, 0}, Color::white(), true, Vec3(0.2f, 2, 0.2f));
+            r.material.texture = images[size_t(i)];
+        }
+        // Switched off: not drawn in the first frame, so not uploaded for it.
+        SceneObject& off = createObject("Off");
+        auto hidden = std::make_shared<Image>(8, 8, Color::red());
+        off.addComponent<MeshRenderer>(Mesh::shared(Mesh::Shape::Box), Material{}).material.texture = hidden;
+        off.setActive(false);
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Waiting"));
+    s.frame();
+    const long before = s.renderer->textureUploads();
+    auto op = engine.loadSceneAsync("Textured");
+    long uploadsInFirstFrame = -1;
+    for (int frame = 0; frame < 60 && engine.activeScene()->name() != "Textured"; ++frame) {
+        const long uploads = s.renderer->textureUploads();
+        engine.advanceFrame(1.0f / 60.0f);
+        if (engine.activeScene()->name() == "Textured") uploadsInFirstFrame = s.renderer->textureUploads() - uploads;
+    }
+    ASSERT_EQ(engine.activeScene()->name(), "Textured");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(uploadsInFirstFrame, 0);
+    EXPECT_EQ(s.renderer->textureUploads() - before, 24);
+    // Drawn with them: the textures' blue over the white material.
+    const Color c = pixelFromBottom(s.renderer->lastFrame(), 80, 45);
+    EXPECT_GT(c.b, 0.9f);
+    EXPECT_LT(c.g, 0.1f);
+}
+
+// The overlay uploads an image without its smaller copies; a scene surface drawing the
+// same image later, far enough away to read them, still shows it.
+TEST(GLRenderer, AnImageTheOverlayDrewFirstShowsOnAFarSceneSurface) {
+    GLScene s;
+    ASSERT_TRUE(s.ok());
+    s.camera();
+    auto img = std::make_shared<Image>(64, 64, Color::red());
+    const uint64_t id = s.renderer->addOverlay(
+        [&](DrawList2D& list, int, int) { list.addQuad({0, 0}, {8, 8}, Color::white(), img); });
+    s.frame();
+    s.renderer->removeOverlay(id);
+    MeshRenderer& far = addBox({0, 0, 30}, Color::white(), true, Vec3(3));
+    far.material.texture = img;
+    EXPECT_TRUE(isRed(pixelFromBottom(s.frame(), 80, 45)));
 }
 
 TEST(GLRenderer, DynamicMeshSkidStripAppearsAndGoesWithItsArrays) {
