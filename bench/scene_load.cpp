@@ -27,6 +27,7 @@ constexpr double kFrameBudgetMs = 100;
 std::vector<double> waits, longest;
 std::string failure;
 int loadingFrames = 0;
+std::vector<double> lastFrames;  // every frame of the last run, press to ride
 
 double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -64,9 +65,11 @@ void PlayToRide(benchmark::State& state) {
         double worst = 0;
         int frames = 0;
         ui->GotoLevelSelectionPanel(4);
+        lastFrames.clear();
         while (frames < 600) {
             const bool inRide = engine.activeScene() && engine.activeScene()->name() == "City 1";
-            worst = std::max(worst, frame());
+            lastFrames.push_back(frame());
+            worst = std::max(worst, lastFrames.back());
             ++frames;
             if (inRide) break;  // the ride's first frame has drawn
         }
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
     const double worst = *std::max_element(longest.begin(), longest.end());
     std::printf("play_to_ride_ms %.1f (median of %zu, %d frames)\n", waits[waits.size() / 2], waits.size(), loadingFrames);
     std::printf("loading_longest_frame_ms %.1f\n", worst);
+    std::printf("loading_frames_ms");
+    for (double f : lastFrames) std::printf(" %.1f", f);
+    std::printf(" (last run)\n");
     std::printf("loading_frame_ms_ratio %.3f\n", worst / kFrameBudgetMs);
     return 0;
 }
