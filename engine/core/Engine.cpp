@@ -645,7 +645,7 @@ void Engine::advanceFrame(float dt) {
 
     // 2. an asynchronous load: once a frame has been drawn since the request (the
     // loading screen it put up), the builder in one frame, its parts one a frame,
-    // then the switch in the next
+    // then its uploads (prepareScene) and the switch
     if (pending_ && pending_->op && pending_->drawn) {
         if (!pending_->built) {
             auto op = pending_->op;
