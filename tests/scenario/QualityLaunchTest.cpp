@@ -25,7 +25,7 @@ TEST(QualityLaunch, TheStoredQualityLevelSetsTheRenderTierOfTheRide) {
     for (int quality = 0; quality <= 3; ++quality) {
         SCOPED_TRACE(quality);
         const fs::path data = dir / std::to_string(quality), dump = dir / (std::to_string(quality) + ".json");
-        const std::string cmd = std::string("'") + QF_GAME_EXE + "' --headless --data-dir '" + data.string() +
+        const std::string cmd = std::string("timeout -k 10 300 '") + QF_GAME_EXE + "' --headless --data-dir '" + data.string() +
                                 "' --set GameQualityLevel=" + std::to_string(quality) +
                                 " --mode 3 --seconds 1 --ui-dump '" + dump.string() + "' >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
