@@ -33,6 +33,14 @@ struct AdsHooks {
     // Reward id 8: CanvasManager 5x claim (2500, button and coin badge hidden).
     static inline std::function<void()> claim5x;
 
+    // A hook that hands `fn` the owner `current()` returns, and does nothing without one.
+    template <class Current, class Fn>
+    static auto whileLive(Current current, Fn fn) {
+        return [current, fn](auto... args) {
+            if (auto* owner = current()) fn(*owner, args...);
+        };
+    }
+
     static void reset() {
         menuWarning = nullptr;
         menuCoinsChanged = nullptr;

@@ -103,8 +103,7 @@ public:
         std::string keys;
         for (const std::string& id : actions) {
             const Key k = KeyBindings::key(id);
-            for (const KeyBindings::Action& a : KeyBindings::actions())
-                if (a.id == id && a.fallback != k) moved = true;
+            if (const KeyBindings::Action* a = KeyBindings::action(id); a && a->fallback != k) moved = true;
             keys += (keys.empty() ? "" : " / ") + KeyBindings::keyName(k);
         }
         t->text = moved ? keys + tail : defaultText;

@@ -626,11 +626,13 @@ SettingsPanel& buildSettingsControls(SceneObject& host, bool inGameplay) {
         ky -= 44;
     }
     // The keys that stay where they are, listed so the page shows every key of the game.
-    const std::pair<const char*, const char*> fixed[] = {{"Full screen", "F11"}, {"Pause / resume", "Escape"}};
-    for (const auto& [what, key] : fixed) {
-        const std::string id = std::string(what) == "Full screen" ? "FullScreen" : "Pause";
-        label(kbox, id + " Label", what, 24, {0, 1}, {200, ky}, {300, 40}, TextAnchor::MiddleLeft);
-        label(kbox, "Key " + id + " Fixed", key, 22, {0, 1}, {520, ky}, {240, 40}, TextAnchor::MiddleCenter,
+    struct Fixed {
+        std::string id;
+        const char *what, *key;
+    };
+    for (const Fixed& f : {Fixed{"FullScreen", "Full screen", "F11"}, Fixed{"Pause", "Pause / resume", "Escape"}}) {
+        label(kbox, f.id + " Label", f.what, 24, {0, 1}, {200, ky}, {300, 40}, TextAnchor::MiddleLeft);
+        label(kbox, "Key " + f.id + " Fixed", f.key, 22, {0, 1}, {520, ky}, {240, 40}, TextAnchor::MiddleCenter,
               Color(0.7f, 0.72f, 0.78f, 1));
         ky -= 44;
     }

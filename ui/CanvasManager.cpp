@@ -48,11 +48,7 @@ bool missionWithoutTimerBox(int n) { return n == 5 || n == 6 || n == 7; }
 
 // What the ad orchestrator pays into the HUD; each step reaches the live HUD, if any.
 void offerRewardsToTheOrchestrator() {
-    auto live = [](auto fn) {
-        return [fn](auto... args) {
-            if (CanvasManager* hud = CanvasManager::instance.get()) fn(*hud, args...);
-        };
-    };
+    auto live = [](auto fn) { return AdsHooks::whileLive([] { return CanvasManager::instance.get(); }, fn); };
     AdsHooks::hudWarning = live([](CanvasManager& h, const std::string& t) { h.ShowWarning(t); });
     AdsHooks::hudCoinsChanged = live([](CanvasManager& h) { h.ShowScoreText(); });
     AdsHooks::fuelReward = live([](CanvasManager& h) { h.Get2xFuelAfterWatchVideo(); });

@@ -59,11 +59,7 @@ namespace {
 
 // What the ad orchestrator pays into the menu; each step reaches the live menu, if any.
 void offerRewardsToTheOrchestrator() {
-    auto live = [](auto fn) {
-        return [fn](auto... args) {
-            if (GarageUI* menu = GarageUI::Instance.get()) fn(*menu, args...);
-        };
-    };
+    auto live = [](auto fn) { return AdsHooks::whileLive([] { return GarageUI::Instance.get(); }, fn); };
     AdsHooks::menuWarning = live([](GarageUI& g, const std::string& t) { g.ShowWarning(t); });
     AdsHooks::menuCoinsChanged = live([](GarageUI& g) { g.ShowScoreText(); });
     AdsHooks::menuBikeUnlocked = live([](GarageUI& g) { g.OnCompleteBikeRewardAd(); });

@@ -19,14 +19,18 @@ const std::vector<KeyBindings::Action>& KeyBindings::actions() {
 
 std::string KeyBindings::keyName(Key k) { return qf::SdlEventPump::nameOf(k); }
 
+const KeyBindings::Action* KeyBindings::action(const std::string& id) {
+    for (const Action& a : actions())
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
 Key KeyBindings::key(const std::string& id) {
-    for (const Action& a : actions()) {
-        if (a.id != id) continue;
-        const std::string stored = qf::Engine::current().store().getString("Key" + id, "");
-        const Key k = stored.empty() ? Key::None : qf::SdlEventPump::keyNamed(stored);
-        return k == Key::None ? a.fallback : k;
-    }
-    return Key::None;
+    const Action* a = action(id);
+    if (!a) return Key::None;
+    const std::string stored = qf::Engine::current().store().getString("Key" + id, "");
+    const Key k = stored.empty() ? Key::None : qf::SdlEventPump::keyNamed(stored);
+    return k == Key::None ? a->fallback : k;
 }
 
 void KeyBindings::bind(const std::string& id, Key k) {

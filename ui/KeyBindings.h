@@ -15,6 +15,8 @@ public:
         qf::Key fallback;
     };
     static const std::vector<Action>& actions();
+    // The action of that id, or null.
+    static const Action* action(const std::string& id);
     static qf::Key key(const std::string& id);
     // Binds a key to an action; an action that had the key takes this one's old key.
     static void bind(const std::string& id, qf::Key k);
