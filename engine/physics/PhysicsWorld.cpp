@@ -387,6 +387,30 @@ void PhysicsWorld::attachStandalone(Collider& c) {
     wakeOverlapping(*c.standalone_);
 }
 
+void PhysicsWorld::reboxMoved(btCollisionObject& o, const Vec3& motion) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy) return;
+    // As Bullet boxes an object: its shape's box, padded for contacts about to start.
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= pad;
+    hi += pad;
+    // The broadphase files each object under a box a little larger than its own, and
+    // files it again, looking for its new pairs in the whole tree, whenever it leaves
+    // that box: every step for anything moving, which is most of what moving the
+    // traffic and the rider's bones costs. So a box that has left it is filed reaching
+    // ahead along the motion, and the next steps' moves stay inside it. The step
+    // boxes every awake object again and keeps the filed box while it still holds.
+    const auto* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+    if (!leaf || !leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+        const btVector3 ahead = bt::vec(motion) * kReboxAheadSteps;
+        lo.setMin(lo + ahead);
+        hi.setMax(hi + ahead);
+    }
+    broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+}
+
 void PhysicsWorld::wakeOverlapping(const btCollisionObject& o) {
     // A new Bullet object has no contact points yet, and Bullet never looks for them
     // between two sleeping objects: what sleeps in its box is woken to look again.

@@ -121,6 +121,9 @@ private:
     void refile(btCollisionObject& o, int layer);
     void dropRefusedPairs(const btBroadphaseProxy* only);  // null: every pair
     void addAllowedPairs(btCollisionObject& o);
+    // o was moved by hand between steps, by `motion` since its last move: its broadphase
+    // box follows at once (rays and queries before the next step look for it there).
+    void reboxMoved(btCollisionObject& o, const Vec3& motion);
     // Wakes the sleeping bodies whose boxes overlap o's.
     void wakeOverlapping(const btCollisionObject& o);
 
@@ -130,6 +133,9 @@ private:
     // The collider behind a Bullet object and the child index Bullet reported.
     static Collider* colliderOf(const btCollisionObject* o, int childIndex);
     static Rigidbody* bodyOf(const btCollisionObject* o);
+
+    // How many steps of its last move a hand-moved object's filed box reaches ahead.
+    static constexpr float kReboxAheadSteps = 8;
 
     struct PairFilter;
     struct RayFilter;

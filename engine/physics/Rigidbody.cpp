@@ -533,8 +533,9 @@ void Rigidbody::syncPose() {
     writtenRot_ = q;
     if (kinematic_) {
         // A kinematic body travels to its transform during the step.
+        const btVector3 from = body_->getWorldTransform().getOrigin();
         body_->setWorldTransform(bt::pose(p, q) * frameTransform());
-        world_->bullet().updateSingleAabb(body_.get());
+        world_->reboxMoved(*body_, bt::vec(body_->getWorldTransform().getOrigin() - from));
         return;
     }
     teleportTo(p, q);
@@ -575,8 +576,9 @@ void Rigidbody::syncIn(float dt) {
         if (moveRotationPending_) q = moveTargetRot_;
         movePositionPending_ = moveRotationPending_ = false;
         if (kinematic_) {
+            const btVector3 from = rb.getWorldTransform().getOrigin();
             rb.setWorldTransform(bt::pose(p, q) * frameTransform());
-            world_->bullet().updateSingleAabb(&rb);
+            world_->reboxMoved(rb, bt::vec(rb.getWorldTransform().getOrigin() - from));
             kinematicMoved_ = true;
         } else {
             teleportTo(p, q);  // made kinematic and dynamic again since the call

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
@@ -102,6 +104,43 @@ TEST_F(RaycastTest, ColliderMovedByHandIsFoundWhereItIsNow) {
     step();
     EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "none");
     EXPECT_EQ(along({20, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Wall");
+}
+
+// Traffic and the rider's bones are kinematic bodies moved every frame, by hand or by
+// movePosition: each ray between two moves must find them where they are, going on,
+// turning back or jumping, and no longer where they were.
+TEST_F(RaycastTest, KinematicBodiesMovedEveryFrameAreFoundWhereTheyAreNow) {
+    Rigidbody& byHand = box({0, 0, 0}, 1, Vec3(1), "ByHand");
+    Rigidbody& byMove = box({0, 0, 10}, 1, Vec3(1), "ByMove");
+    for (Rigidbody* b : {&byHand, &byMove}) {
+        b->setKinematic(true);
+        b->setUseGravity(false);
+    }
+    step();
+    // Along x at 0.3 m a frame, back again faster, then a jump.
+    std::vector<float> xs;
+    for (int i = 1; i <= 30; ++i) xs.push_back(0.3f * float(i));
+    for (int i = 1; i <= 20; ++i) xs.push_back(9 - 0.7f * float(i));
+    xs.push_back(40);
+    xs.push_back(40.2f);
+    float last = 0;
+    for (float x : xs) {
+        byHand.transform().setPosition({x, 0, 0});
+        byMove.movePosition({x, 0, 10});
+        // Before the step, by the first query of the frame: the hand-moved one is found at once.
+        EXPECT_EQ(along({x, 5, 0}, {0, -1, 0}, 10, Layers::kEverything), "ByHand") << x;
+        step();
+        for (float z : {0.0f, 10.0f}) {
+            const std::string name = z == 0 ? "ByHand" : "ByMove";
+            EXPECT_EQ(along({x, 5, z}, {0, -1, 0}, 10, Layers::kEverything), name) << x;
+            // Edge on, from the side it came from and from the side it goes to.
+            EXPECT_EQ(along({x - 5, 0, z}, {1, 0, 0}, 10, Layers::kEverything), name) << x;
+            EXPECT_EQ(along({x + 5, 0, z}, {-1, 0, 0}, 10, Layers::kEverything), name) << x;
+            if (std::abs(x - last) > 1.5f) EXPECT_EQ(along({last, 5, z}, {0, -1, 0}, 10, Layers::kEverything), "none") << x;
+        }
+        last = x;
+        step();  // the next move by hand comes in a frame of its own
+    }
 }
 
 TEST_F(RaycastTest, MeshIsSeenFromItsFrontSideOnly) {
