@@ -35,6 +35,9 @@ public:
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
     virtual void sync(const std::vector<AudioVoiceState>& voices, const AudioListenerState& listener) = 0;
+    // A clip likely to sound later: a backend that needs its samples may make them
+    // now, in the background, so its first play starts at once.
+    virtual void prepare(const AudioClipPtr& /*clip*/) {}
 };
 
 }  // namespace qf

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/Engine.h"
@@ -34,7 +35,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 std::unique_ptr<AudioSystem> AudioSystem::create(bool headless) {
     std::unique_ptr<AudioBackend> backend;
     if (!headless) backend = OpenALBackend::open();
-    return std::make_unique<AudioSystem>(std::move(backend));
+    auto system = std::make_unique<AudioSystem>(std::move(backend));
+    system->prepareLibrary();
+    return system;
 }
 
 void AudioSystem::addSource(AudioSource& s) { addOnce(sources_, s); }
@@ -79,6 +82,10 @@ void AudioSystem::endFrame() {
         ears.rotation = l->transform().rotation();
     }
     backend_->sync(voices_, ears);
+    if (prepareLibrary_) {
+        prepareLibrary_ = false;
+        for (const std::string& name : ClipLibrary::names()) backend_->prepare(ClipLibrary::get(name));
+    }
 }
 
 }  // namespace qf

@@ -18,8 +18,11 @@ public:
     // With no backend given, the null backend.
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);
     // OpenAL on the default device, or the null backend when headless or when no
-    // device can be opened.
+    // device can be opened. After the first frame it has the game's clips made in
+    // the background (prepareLibrary), so none waits for its samples when first played.
     static std::unique_ptr<AudioSystem> create(bool headless);
+    // Once the first frame is out, every ClipLibrary clip goes to the backend's prepare().
+    void prepareLibrary() { prepareLibrary_ = true; }
 
     AudioBackend& backend() { return *backend_; }
     bool hasDevice() const { return hasDevice_; }
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     bool hasDevice_ = false;
     bool adopted_ = false;
+    bool prepareLibrary_ = false;
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Ref<AudioListener>> listeners_;
     std::vector<AudioVoiceState> voices_;

@@ -61,13 +61,14 @@ ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 }  // namespace
 
 OpenALBackend::OpenALBackend(void* device, void* context, int maxSources)
-    : device_(device), context_(context), limit_(size_t(std::max(1, maxSources))) {
+    : device_(device), context_(context), limit_(size_t(std::max(1, maxSources))), maker_(std::make_unique<ClipMaker>()) {
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alListenerf(AL_GAIN, 1.0f);
     alGetError();
 }
 
 OpenALBackend::~OpenALBackend() {
+    maker_.reset();  // finishes the clip in hand, drops the rest
     alcMakeContextCurrent(ctx(context_));
     for (auto& [id, v] : voices_) freeSource(v);
     for (unsigned source : free_) alDeleteSources(1, &source);
@@ -77,23 +78,52 @@ OpenALBackend::~OpenALBackend() {
     alcCloseDevice(dev(device_));
 }
 
-unsigned OpenALBackend::bufferFor(const AudioClipPtr& clip) {
-    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) return it->second.buffer;
-    std::vector<int16_t> pcm(clip->sampleCount());
-    const auto& samples = clip->samples();
-    for (size_t i = 0; i < pcm.size(); ++i)
-        pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+unsigned OpenALBackend::upload(const std::vector<int16_t>& pcm) {
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), clip->sampleRate());
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), AudioClip::kSampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        return 0;  // not kept: the next start tries again
+        return 0;
     }
-    buffers_[clip.get()] = {clip, buffer};
     return buffer;
+}
+
+unsigned OpenALBackend::bufferFor(const AudioClipPtr& clip) {
+    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) {
+        Buffer& b = it->second;
+        if (!b.buffer && !b.wanted) {
+            b.wanted = true;  // asked for ahead of time, needed now
+            maker_->request(clip, true);
+        }
+        return b.buffer;
+    }
+    if (!clip->samplesMade()) {
+        // Synthesis would hold up the frame: the maker's thread does it.
+        buffers_[clip.get()] = {clip, 0, true};
+        maker_->request(clip, true);
+        return 0;
+    }
+    const unsigned buffer = upload(ClipMaker::pcm(*clip));
+    if (buffer) buffers_[clip.get()] = {clip, buffer};  // not kept on failure: the next start tries again
+    return buffer;
+}
+
+void OpenALBackend::prepare(const AudioClipPtr& clip) {
+    if (!clip || clip->samplesMade() || buffers_.count(clip.get())) return;
+    buffers_[clip.get()] = {clip, 0, false};
+    maker_->request(clip, false);
+}
+
+void OpenALBackend::takeMadeClips() {
+    for (ClipMaker::Made& m : maker_->takeMade()) {
+        auto it = buffers_.find(m.clip.get());
+        if (it == buffers_.end() || m.pcm.empty()) continue;  // a clip that failed to make stays silent
+        it->second.buffer = upload(m.pcm);
+        if (!it->second.buffer) buffers_.erase(it);  // its samples are made now: the next start tries again
+    }
 }
 
 unsigned OpenALBackend::takeSource() {
@@ -169,6 +199,7 @@ bool OpenALBackend::assignSources(const std::vector<const AudioVoiceState*>& ran
 
 void OpenALBackend::sync(const std::vector<AudioVoiceState>& voices, const AudioListenerState& listener) {
     alcMakeContextCurrent(ctx(context_));
+    takeMadeClips();
     std::unordered_set<uint64_t> seen;
     std::vector<const AudioVoiceState*> ranked;
     for (const AudioVoiceState& s : voices) {
@@ -201,6 +232,7 @@ void OpenALBackend::sync(const std::vector<AudioVoiceState>& voices, const Audio
         if (!v.source) continue;
         // A source just given, or a changed clip or seek, starts from the voice's time.
         if (!v.clip || v.clip != s.clip.get() || v.serial != s.startSerial) start(v, s);
+        if (!v.clip) continue;  // its buffer is not there yet: it starts, at its time, once it is
         alSourcei(v.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
         alSourcef(v.source, AL_GAIN, std::max(0.0f, s.gain));
         alSourcef(v.source, AL_PITCH, std::max(0.01f, s.pitch));
@@ -224,6 +256,10 @@ bool OpenALBackend::voicePlaying(uint64_t id) const { return sourceState(id) == 
 bool OpenALBackend::voiceSounding(uint64_t id) const {
     auto it = voices_.find(id);
     return it != voices_.end() && it->second.source != 0;
+}
+bool OpenALBackend::voiceWaiting(uint64_t id) const {
+    auto it = voices_.find(id);
+    return it != voices_.end() && it->second.source != 0 && !it->second.clip;
 }
 bool OpenALBackend::voicePaused(uint64_t id) const { return sourceState(id) == AL_PAUSED; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <cstdlib>
 #include <string>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLibrary.h"
 #include "engine/audio/OpenALBackend.h"
 #include "engine/core/Engine.h"
 
@@ -133,6 +136,60 @@ TEST(OpenALBackendTest, TheDeviceFollowsPlayPauseGainAndStop) {
     s.stop();
     engine.advanceFrame(0.02f);
     EXPECT_EQ(al.voiceCount(), 0u);
+}
+
+// Synthesis never holds up a frame: a looping clip whose samples are still being
+// made waits with its time running, then starts where its voice has got to.
+TEST(OpenALBackendTest, AClipStillBeingMadeHoldsNoFrameAndStartsWhereItsVoiceHasGotTo) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto opened = OpenALBackend::open();
+    if (!opened) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *opened;
+    Engine engine;
+    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    auto clip = std::make_shared<const AudioClip>("slow", 44100, true, [gate] {
+        gate.wait_for(std::chrono::seconds(10));  // bounded: a frame that waited for it fails below, not hangs
+        return AudioClip("slow", std::vector<float>(44100, 0.25f), true);
+    });
+    AudioSource& music = speaker(clip, true);
+    music.play();
+    for (int i = 0; i < 15; ++i) engine.advanceFrame(0.02f);
+    EXPECT_FALSE(clip->samplesMade()) << "the frames went on while the clip was being made";
+    EXPECT_TRUE(al.voiceWaiting(music.voiceId()));
+    EXPECT_FALSE(al.voicePlaying(music.voiceId()));
+    EXPECT_NEAR(music.time(), 0.3f, 1e-4f) << "its time runs meanwhile";
+
+    open.set_value();
+    al.waitForClips();
+    engine.advanceFrame(0.02f);
+    EXPECT_FALSE(al.voiceWaiting(music.voiceId()));
+    EXPECT_TRUE(al.voicePlaying(music.voiceId()));
+    EXPECT_NEAR(al.voiceOffset(music.voiceId()), 0.32f, 0.05f) << "from where it has got to";
+}
+
+// The game's audio has the library's clips made after the first frame, off the
+// frame, so a first crash or fanfare sounds at once.
+TEST(OpenALBackendTest, TheGamesAudioMakesTheLibrarysClipsAheadOfTheirFirstPlay) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto opened = OpenALBackend::open();
+    if (!opened) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *opened;
+    Engine engine;
+    AudioSystem& audio = engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    audio.prepareLibrary();
+    for (const std::string& name : ClipLibrary::names()) ASSERT_FALSE(ClipLibrary::get(name)->samplesMade()) << name;
+    engine.advanceFrame(0.02f);
+    al.waitForClips();
+    for (const std::string& name : ClipLibrary::names()) EXPECT_TRUE(ClipLibrary::get(name)->samplesMade()) << name;
+
+    AudioSource& effects = speaker();
+    effects.playOneShot(ClipLibrary::get("crash"));
+    engine.advanceFrame(0.02f);
+    const uint64_t crash = engine.module<AudioSystem>()->voices().back().id;
+    EXPECT_TRUE(al.voicePlaying(crash)) << "made ahead: it sounds in the frame it is played";
 }
 
 }  // namespace
