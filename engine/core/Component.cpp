@@ -9,6 +9,10 @@ Component::~Component() {
     if (Engine::exists()) Engine::current().componentDeleted(*this);
 }
 
+void Component::leftIdle(uint8_t hook) {
+    if (Engine::exists()) Engine::current().hookIdle(*this, hook);
+}
+
 Transform& Component::transform() const { return object_->transform(); }
 
 void Component::setEnabled(bool on) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,19 +28,21 @@ public:
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return live_; }
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. The four per-frame ones are called only on components that
+    // have their own: the default tells the engine once, and it stops calling it (so
+    // an override never calls the default).
     virtual void onWake() {}
     virtual void onEnable() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onLateFrame() {}
+    virtual void onFrame() { leftIdle(kFrameHook); }
+    virtual void onPhysicsStep() { leftIdle(kPhysicsStepHook); }
+    virtual void onLateFrame() { leftIdle(kLateFrameHook); }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(const Collision&) {}
-    virtual void onInterfacePass() {}
+    virtual void onInterfacePass() { leftIdle(kInterfacePassHook); }
 
     // Routines: start one (it runs at once up to its first wait); they stop when the
     // object is deactivated or destroyed.
@@ -61,6 +64,8 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    static constexpr uint8_t kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4, kInterfacePassHook = 8;
+    void leftIdle(uint8_t hook);
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool woken_ = false;

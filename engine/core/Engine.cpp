@@ -194,7 +194,13 @@ void Engine::deactivate(SceneObject& o) {
 void Engine::componentAttached(Component& c) {
     c.dispatchIndex_ = components_.size();
     components_.push_back(&c);
+    idleHooks_.push_back(0);
     settle(c);
+}
+
+void Engine::hookIdle(Component& c, uint8_t hook) {
+    if (c.dispatchIndex_ < components_.size() && components_[c.dispatchIndex_] == &c)
+        idleHooks_[c.dispatchIndex_] |= hook;
 }
 
 void Engine::componentDeleted(Component& c) {
@@ -212,10 +218,12 @@ void Engine::compactComponents() {
     for (size_t r = 0; r < components_.size(); ++r) {
         if (!components_[r]) continue;
         components_[w] = components_[r];
+        idleHooks_[w] = idleHooks_[r];
         components_[w]->dispatchIndex_ = w;
         ++w;
     }
     components_.resize(w);
+    idleHooks_.resize(w);
     componentsDirty_ = false;
 }
 
@@ -622,6 +630,7 @@ void Engine::physicsStep() {
     runPendingStarts();
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idleHooks_[i] & Component::kPhysicsStepHook) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onPhysicsStep();
     }
@@ -707,6 +716,7 @@ void Engine::advanceFrame(float dt) {
     runPendingStarts();
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idleHooks_[i] & Component::kFrameHook) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onFrame();
     }
@@ -722,6 +732,7 @@ void Engine::advanceFrame(float dt) {
     // 7. late updates
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idleHooks_[i] & Component::kLateFrameHook) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onLateFrame();
     }
@@ -729,6 +740,7 @@ void Engine::advanceFrame(float dt) {
     // 8. interface pass and rendering
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idleHooks_[i] & Component::kInterfacePassHook) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onInterfacePass();
     }

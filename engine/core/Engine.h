@@ -155,6 +155,8 @@ public:
     void settle(Component& c, bool dying = false);
     void componentAttached(Component& c);
     void componentDeleted(Component& c);
+    // The component's per-frame hook is the default one: it is not called again.
+    void hookIdle(Component& c, uint8_t hook);
     bool staging() const { return staging_ > 0; }
 
     // ---- delayed calls (Component::callLater)
@@ -218,6 +220,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object
     std::vector<Component*> components_;                  // dispatch order = creation order
+    std::vector<uint8_t> idleHooks_;                      // per component: the hooks it left as they were
     bool componentsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;

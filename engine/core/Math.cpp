@@ -154,6 +154,17 @@ Quat lookRotation(const Vec3& fwdIn, const Vec3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
+Quat yawRotation(const Vec3& f) {
+    // Half the angle from +z to f, the larger of w and y taken from a root and kept
+    // positive, as lookRotation's matrix conversion does.
+    if (f.z >= 0) {
+        const float w = std::sqrt(0.5f * (1 + f.z));
+        return Quat(w, 0, f.x / (2 * w), 0);
+    }
+    const float y = std::sqrt(0.5f * (1 - f.z));
+    return Quat(f.x / (2 * y), 0, y, 0);
+}
+
 Quat slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, clamp01(t)); }
 
 float angle(const Quat& a, const Quat& b) {

@@ -71,6 +71,9 @@ Vec3 eulerAngles(const Quat& q);
 Quat angleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+// lookRotation of a level forward (y = 0, unit length) with the world's up, without the
+// general case's cross products: for what turns only about the vertical every frame.
+Quat yawRotation(const Vec3& levelForward);
 Quat slerp(const Quat& a, const Quat& b, float t);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float angle(const Quat& a, const Quat& b);

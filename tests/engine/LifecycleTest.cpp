@@ -39,6 +39,48 @@ TEST_F(LifecycleTest, FrameOrderOfANewComponent) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:wake", "a:enable", "a:first", "a:physics", "a:frame", "a:late"}));
 }
 
+// Components with only some of the per-frame hooks, one under another's subclass,
+// mixed with idle ones, some made while the frames run and some destroyed: every hook
+// a component has runs every frame, in creation order.
+TEST_F(LifecycleTest, EachPerFrameHookRunsOnEveryComponentThatHasIt) {
+    struct OnlyFrame : Component {
+        std::string id;
+        explicit OnlyFrame(std::string i) : id(std::move(i)) {}
+        void onFrame() override { gLog->push_back(id + ":frame"); }
+    };
+    struct OnlyLate : Component {
+        void onLateFrame() override { gLog->push_back("late:late"); }
+    };
+    struct OnlyInterface : Component {
+        void onInterfacePass() override { gLog->push_back("ui:ui"); }
+    };
+    struct Idle : Component {};
+    struct Below : Recorder {
+        Below() : Recorder("below") {}
+    };
+    for (int i = 0; i < 3; ++i) createObject("idle").addComponent<Idle>();
+    createObject("f").addComponent<OnlyFrame>("f");
+    createObject("late").addComponent<OnlyLate>();
+    SceneObject& gone = createObject("gone");
+    gone.addComponent<OnlyFrame>("gone");
+    createObject("ui").addComponent<OnlyInterface>();
+    createObject("below").addComponent<Below>();
+    engine.advanceFrame(0.02f);
+    log.clear();
+    engine.advanceFrame(0.02f);
+    const std::vector<std::string> frame = {"below:physics", "f:frame", "gone:frame", "below:frame",
+                                            "late:late", "below:late", "ui:ui"};
+    EXPECT_EQ(log, frame);
+    destroy(gone);
+    createObject("idle").addComponent<Idle>();
+    createObject("g").addComponent<OnlyFrame>("g");
+    engine.advanceFrame(0.02f);  // g starts
+    log.clear();
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"below:physics", "f:frame", "below:frame", "g:frame", "late:late",
+                                             "below:late", "ui:ui"}));
+}
+
 TEST_F(LifecycleTest, ReactivationEnablesAgainButNeverWakesOrStartsAgain) {
     SceneObject& o = createObject("a");
     o.addComponent<Recorder>("a");

@@ -65,6 +65,18 @@ TEST(MathTest, LookRotationFacesItsTarget) {
     expectVec(math::forward(math::lookRotation({0, 1, 0})), {0, 1, 0});  // along up still works
 }
 
+TEST(MathTest, YawRotationIsTheLookRotationOfALevelHeading) {
+    for (float degrees = -180; degrees <= 180; degrees += 7.5f) {
+        const float a = degrees * math::kDeg2Rad;
+        const Vec3 f(std::sin(a), 0, std::cos(a));
+        const Quat general = math::lookRotation(f), yaw = math::yawRotation(f);
+        EXPECT_NEAR(glm::length(yaw), 1, 1e-6f) << degrees;
+        // The same quaternion, sign and all, not just the same turn.
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(yaw[i], general[i], 1e-5f) << degrees << " component " << i;
+        expectVec(math::forward(yaw), f);
+    }
+}
+
 TEST(TransformTest, ChildPoseFollowsParentAndReparentingKeepsWorldPose) {
     Engine engine;
     SceneObject& parent = createObject("p");
