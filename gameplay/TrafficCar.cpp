@@ -144,6 +144,7 @@ TrafficCar& TrafficCar::create(SceneObject& parent, int colour, const Vec3& posi
     shadow.offset = Vec3(0, 0.5f, 0);
     auto& car = o.addComponent<TrafficCar>();
     car.paint_ = kPaints[lookOf(colour) % kPaints.size()];
+    car.body = &body;
     return car;
 }
 

@@ -10,6 +10,7 @@
 namespace qf {
 
 class MeshRenderer;
+class Rigidbody;
 class SceneObject;
 
 // One car of the city traffic. It holds where it is on the road graph; the
@@ -32,6 +33,11 @@ public:
     Vec3 position{0.0f};    // where the system last put it, and its heading
     Vec3 heading{0, 0, 1};
     double stoppedSince = -1;
+    Ref<Rigidbody> body;    // its own body, as create made it
+    // Where the system last put it: a car that has not moved is not put again.
+    int placedLane = -1;
+    float placedS = -1;
+    int placedNext = -1;
 
     // A car object with its model, body and collider under `parent`, placed at the pose.
     static TrafficCar& create(SceneObject& parent, int colour, const Vec3& position, const Quat& rotation);

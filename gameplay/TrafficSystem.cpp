@@ -287,6 +287,12 @@ void TrafficSystem::drive(TrafficCar& car, float dt) {
 }
 
 void TrafficSystem::place(TrafficCar& car) const {
+    // Its pose follows from these alone (the next lane matters past the lane's end).
+    const int next = car.route.empty() ? -1 : car.route.front();
+    if (car.lane == car.placedLane && car.s == car.placedS && next == car.placedNext) return;
+    car.placedLane = car.lane;
+    car.placedS = car.s;
+    car.placedNext = next;
     const Vec3 p = roads->pointAt(car.lane, car.s);
     // Heading along a short chord, so the body turns smoothly over the polyline's corners.
     const RoadGraph::Lane& lane = roads->lane(car.lane);
@@ -300,8 +306,10 @@ void TrafficSystem::place(TrafficCar& car) const {
     if (glm::length(dir) < 1e-4f) dir = roads->directionAt(car.lane, car.s);
     car.position = p;
     car.heading = math::normalized(dir);
-    const Quat rot = math::lookRotation(car.heading);
-    if (auto* body = car.object().component<Rigidbody>(); body && body->isActiveAndEnabled()) {
+    const Quat rot = car.heading.y == 0 ? math::yawRotation(car.heading) : math::lookRotation(car.heading);
+    Rigidbody* body = car.body.get();
+    if (!body) body = car.object().component<Rigidbody>();
+    if (body && body->isActiveAndEnabled()) {
         body->movePosition(p);
         body->moveRotation(rot);
     } else {
