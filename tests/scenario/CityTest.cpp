@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "world/CityBuilder.h"
 #include "engine/audio/AudioSource.h"
@@ -24,23 +27,72 @@ using content::CityBuilder;
 
 namespace {
 
+content::CityParts buildCity(Engine& engine) {
+    engine.addModule(createRenderer(true));
+    content::CityOptions options;
+    options.traffic = false;  // cars would stand on the lanes the rays look at
+    content::CityParts city = CityBuilder::build(createObject("City"), options);
+    engine.advanceFrame(0.02f);
+    return city;
+}
+
+// What a ray straight down from just above p meets first, solid colliders only.
+std::optional<RaycastHit> below(const Vec3& p) {
+    return PhysicsWorld::get().raycast(p + Vec3(0, 1.5f, 0), Vec3(0, -1, 0), 4.0f);
+}
+
+// One line per object (inactive ones too): where it is, whether it is on, what it holds;
+// then the frame count and the renderer's sun and fog.
+std::vector<std::string> fingerprint(Engine& engine) {
+    std::vector<std::string> lines;
+    engine.forEachObject(true, [&](SceneObject& o) {
+        const Vec3 p = o.transform().position();
+        char line[160];
+        std::snprintf(line, sizeof line, " on=%d at %.3f %.3f %.3f, %zu components", int(o.activeSelf()), p.x, p.y, p.z,
+                      o.allComponents().size());
+        lines.push_back(o.name + line);
+        return true;
+    });
+    const Renderer* renderer = engine.module<Renderer>();
+    lines.push_back("frames " + std::to_string(engine.time().frameCount));
+    lines.push_back("fog " + std::to_string(renderer->settings().fog) + " sun " +
+                    (renderer->settings().sun ? renderer->settings().sun->object().name : "none"));
+    return lines;
+}
+
+// The city, built once for the tests that only look at it. Each must leave it as it
+// found it: checked after every test, so a test that changes it fails under its own name
+// (and the city is built again for the next).
 class CityTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine.addModule(createRenderer(true));
-        content::CityOptions options;
-        options.traffic = false;  // cars would stand on the lanes the rays look at
-        city = CityBuilder::build(createObject("City"), options);
-        engine.advanceFrame(0.02f);
+    struct Shared {
+        Engine engine;
+        content::CityParts city = buildCity(engine);
+        std::vector<std::string> before = fingerprint(engine);
+    };
+    static void SetUpTestSuite() { shared_ = std::make_unique<Shared>(); }
+    static void TearDownTestSuite() { shared_.reset(); }
+    void TearDown() override {
+        const std::vector<std::string> after = fingerprint(engine);
+        const auto [was, is] = std::mismatch(shared_->before.begin(), shared_->before.end(), after.begin(), after.end());
+        if (was == shared_->before.end() && is == after.end()) return;
+        ADD_FAILURE() << "this test changed the city the suite shares: was \"" << (was != shared_->before.end() ? *was : "")
+                      << "\", is \"" << (is != after.end() ? *is : "") << "\"";
+        // The next test gets a city as built, not this one's leftovers.
+        shared_.reset();
+        shared_ = std::make_unique<Shared>();
     }
 
-    // What a ray straight down from just above p meets first, solid colliders only.
-    std::optional<RaycastHit> below(const Vec3& p) {
-        return PhysicsWorld::get().raycast(p + Vec3(0, 1.5f, 0), Vec3(0, -1, 0), 4.0f);
-    }
+    static inline std::unique_ptr<Shared> shared_;
+    Engine& engine = shared_->engine;
+    content::CityParts& city = shared_->city;
+};
 
+// A city of its own, for the tests that add to it or run it on.
+class FreshCityTest : public ::testing::Test {
+protected:
     Engine engine;
-    content::CityParts city;
+    content::CityParts city = buildCity(engine);
 };
 
 TEST_F(CityTest, MissionPointsAndSpawnPointsLieOnDrivableRoad) {
@@ -119,7 +171,7 @@ struct TriggerLog : Component {
     void onTriggerEnter(Collider& other) override { entered = other.object().tag; }
 };
 
-TEST_F(CityTest, WaterIsATriggerThatABodyFallsInto) {
+TEST_F(FreshCityTest, WaterIsATriggerThatABodyFallsInto) {
     ASSERT_TRUE(city.water);
     SceneObject& water = *city.water;
     EXPECT_EQ(water.tag, "Water");
@@ -146,7 +198,7 @@ TEST_F(CityTest, WaterIsATriggerThatABodyFallsInto) {
     EXPECT_EQ(log.entered, "Water");
 }
 
-TEST_F(CityTest, SceneRootsStuntsSceneryAndEffectTemplates) {
+TEST_F(FreshCityTest, SceneRootsStuntsSceneryAndEffectTemplates) {
     for (const char* name : {"Stunts", "CareerModeMissions", "ParkingLevelsParent", "ImpossibleTracksParent"})
         EXPECT_NE(engine.find(name), nullptr) << name;
     EXPECT_EQ(city.careerModeMissions.get(), engine.find("CareerModeMissions"));
