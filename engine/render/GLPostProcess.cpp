@@ -12,7 +12,8 @@ GLPostProcess::~GLPostProcess() {
 
 bool GLPostProcess::init(std::string& error) {
     for (auto [p, kind] : {std::pair{&bright_, ShaderKind::BrightPass}, std::pair{&blur_, ShaderKind::Blur},
-                           std::pair{&composite_, ShaderKind::Composite}, std::pair{&fxaa_, ShaderKind::Fxaa}}) {
+                           std::pair{&composite_, ShaderKind::Composite}, std::pair{&fxaa_, ShaderKind::Fxaa},
+                           std::pair{&present_, ShaderKind::Present}}) {
         if (!p->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
                       ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
             error = std::string(ShaderLibrary::name(kind)) + " " + error;
@@ -42,6 +43,27 @@ void GLPostProcess::antiAlias(const GLRenderTarget& source, const GLRenderTarget
     fxaa_.set("uSource", 0);
     fxaa_.set("uTexel", Vec2(1.0f / float(source.width()), 1.0f / float(source.height())));
     fullScreen(fxaa_);
+}
+
+void GLPostProcess::present(const GLRenderTarget& source, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source.texture());
+    // Pixel for pixel at the same size, smoothed when stretched.
+    const GLint filter = source.width() == width && source.height() == height ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    present_.use();
+    present_.set("uSource", 0);
+    fullScreen(present_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GLPostProcess::run(GLSceneDrawer& drawer, const CameraPlan& cp, const RenderSettings& s, int samples,

@@ -22,10 +22,14 @@ public:
              const GLRenderTarget& output, long frame);
     // The whole of `source` smoothed along its edges (FXAA) into `output`, the same size.
     void antiAlias(const GLRenderTarget& source, const GLRenderTarget& output);
+    // `source` stretched over the default framebuffer of width x height pixels, as
+    // a draw rather than a blit: a software GL builds its blit code afresh in every
+    // process, while a program of ours comes from the driver's shader cache.
+    void present(const GLRenderTarget& source, int width, int height);
 
 private:
     void fullScreen(GLProgram& p);
-    GLProgram bright_, blur_, composite_, fxaa_;
+    GLProgram bright_, blur_, composite_, fxaa_, present_;
     GLRenderTarget scene_, resolved_, bloomA_, bloomB_;
     GLuint vao_ = 0;
 };

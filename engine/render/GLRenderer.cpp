@@ -310,7 +310,8 @@ int GLRenderer::msaaSamples() const { return softwareGL_ || !quality_.antiAliasi
 bool GLRenderer::fxaa() const { return quality_.antiAliasing && msaaSamples() == 0; }
 
 void GLRenderer::drawCameras(const FramePlan& plan, const GLRenderTarget& target) {
-    if (!fxaa()) {
+    // With no camera the frame stays clear: there are no edges to smooth.
+    if (!fxaa() || plan.cameras.empty()) {
         for (const CameraPlan& cp : plan.cameras) drawCamera(cp, target);
         return;
     }
@@ -382,10 +383,7 @@ void GLRenderer::drawFrame(const FramePlan& plan, const DrawList2D& overlay) {
 
     int dw = 0, dh = 0;
     drawableSize(dw, dh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gpu_->post.present(frame, dw, dh);
     SDL_GL_SwapWindow(window_);
 
     if (drawnFrames_ % 120 == 0) {

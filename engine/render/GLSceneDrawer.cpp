@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "engine/render/ShaderLibrary.h"
 
@@ -30,14 +31,8 @@ GLSceneDrawer::~GLSceneDrawer() {
 }
 
 bool GLSceneDrawer::init(std::string& error) {
-    // The plainest and the fullest lit programs now, so a broken shader shows at start;
-    // every other variant is a subset of the fullest one, built when first needed.
-    ShaderLibrary::LitVariant full;
-    full.shadow = full.specular = true;
-    full.lights = ShaderLibrary::kMaxLights;
-    ShaderLibrary::LitVariant unlit;
-    unlit.unlit = true;
-    if (!litProgram(unlit, error) || !litProgram(full, error)) return false;
+    // Lit programs are built when first drawn with (the first scene frame), not here:
+    // the window's first picture waits for nothing it does not draw.
     for (auto [program, kind] : {std::pair{&flat_, ShaderKind::Flat}, std::pair{&shadow_, ShaderKind::ShadowDepth}}) {
         if (!program->build(ShaderLibrary::vertex(kind, ShaderDialect::Desktop),
                             ShaderLibrary::fragment(kind, ShaderDialect::Desktop), error)) {
@@ -192,6 +187,8 @@ GLProgram* GLSceneDrawer::litProgram(ShaderLibrary::LitVariant v, std::string& e
                       ShaderLibrary::fragment(ShaderKind::Lit, ShaderDialect::Desktop, v), error)) {
         error = std::string(ShaderLibrary::name(ShaderKind::Lit)) + " " + error;
         litFailed_[i] = true;  // not compiled again for every batch of every frame
+        std::fprintf(stderr, "quillfarrow: meshes drawn with lit shader variant %zu are left out: %s\n", i,
+                     error.c_str());
         return nullptr;
     }
     p = std::move(built);
@@ -254,8 +251,8 @@ GLProgram* GLSceneDrawer::useLit(const MeshBatch& b, const CameraPlan& cp, const
     if (m.unlit) mask = 0;
     const size_t i = size_t(v.index());
     std::string error;
-    // Every variant is a subset of the fullest, which built at start; one that still
-    // fails to build leaves its batches undrawn rather than drawn wrong.
+    // A variant that fails to build leaves its batches undrawn rather than drawn wrong
+    // (the shader tests build every variant).
     GLProgram* p = litProgram(v, error);
     if (!p) return nullptr;
     if (p != litInUse_) {

@@ -338,6 +338,13 @@ void main() {
 }
 )";
 
+const char* kPresentFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+void main() { fragColor = texture(uSource, vUv); }
+)";
+
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in vec4 iModel0;
@@ -401,6 +408,7 @@ std::string ShaderLibrary::fragment(ShaderKind kind, ShaderDialect d, LitVariant
         case ShaderKind::Composite: return prefix(d) + kCompositeFragment;
         case ShaderKind::Fxaa: return prefix(d) + kFxaaFragment;
         case ShaderKind::ShadowDepth: return prefix(d) + kShadowFragment;
+        case ShaderKind::Present: return prefix(d) + kPresentFragment;
     }
     return {};
 }
@@ -415,6 +423,7 @@ const char* ShaderLibrary::name(ShaderKind kind) {
         case ShaderKind::Composite: return "composite";
         case ShaderKind::Fxaa: return "fxaa";
         case ShaderKind::ShadowDepth: return "shadow depth";
+        case ShaderKind::Present: return "present";
     }
     return "?";
 }

@@ -12,6 +12,7 @@ enum class ShaderKind {
     Composite,  // post: scene plus bloom, grading and vignette
     Fxaa,       // post: edges found by contrast, blended along their direction
     ShadowDepth,// the sun's depth map: instanced meshes, depth only
+    Present,    // the finished frame stretched over the window
 };
 
 enum class ShaderDialect {

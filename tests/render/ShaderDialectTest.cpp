@@ -63,7 +63,8 @@ TEST(ShaderLibrary, EveryShaderCompilesAndLinksAsGlslEs300) {
         EXPECT_TRUE(ok) << log;
     };
     for (ShaderKind kind : {ShaderKind::Lit, ShaderKind::Flat, ShaderKind::Overlay, ShaderKind::BrightPass,
-                            ShaderKind::Blur, ShaderKind::Composite, ShaderKind::Fxaa, ShaderKind::ShadowDepth}) {
+                            ShaderKind::Blur, ShaderKind::Composite, ShaderKind::Fxaa, ShaderKind::ShadowDepth,
+                            ShaderKind::Present}) {
         SCOPED_TRACE(ShaderLibrary::name(kind));
         link(ShaderLibrary::vertex(kind, ShaderDialect::Es), ShaderLibrary::fragment(kind, ShaderDialect::Es));
     }
