@@ -96,6 +96,20 @@ bool reportMissedPresses(const UiPressScript& script) {
     return missed;
 }
 
+// Scripts that stop the game wait for this line instead of guessing how long start-up
+// takes: the stop handlers are in place and the first frame has been drawn (the
+// launch screen, in a window) or simulated (headless).
+void printRunning() {
+    std::printf("quillfarrow: running; a stop signal ends the run through the quit save\n");
+    std::fflush(stdout);
+}
+
+// In a window, once the first scene's own first frame is on screen.
+void printSceneShown(const Engine& engine) {
+    std::printf("quillfarrow: %s shown\n", engine.activeScene() ? engine.activeScene()->name().c_str() : "no scene");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int runGame(const Options& o) {
@@ -179,7 +193,9 @@ int runGame(const Options& o) {
     adSettings.seed = o.seed ? unsigned(*o.seed) : std::random_device{}();
 
     bool headless = o.headless;
-    content::installModules(engine, headless);
+    // A window shows the loading screen before the first scene is built and drawn
+    // (which takes a software GL a few hundred ms).
+    content::installModules(engine, headless, printRunning);
     if (auto* renderer = engine.module<Renderer>()) {
         // The game asks for a share of the display's size ("OriginalX"); the frame is
         // drawn at that share of the window, so it keeps the window's shape, and
@@ -269,9 +285,8 @@ int runGame(const Options& o) {
             engine.advanceFrame(dt);
             ++frames;
             if (frames == 1) {
-                // Scripts that stop the game wait for this line instead of guessing how long start-up takes.
-                std::printf("quillfarrow: running; a stop signal ends the run through the quit save\n");
-                std::fflush(stdout);
+                if (headless) printRunning();
+                else printSceneShown(engine);
             }
             int fps = engine.time().targetFrameRate;
             if (!fixedStep && fps > 0) {

@@ -12,6 +12,7 @@
 #include "scenes/MenuScene.h"
 #include "scenes/RideTestScene.h"
 #include "scenes/UiTestScene.h"
+#include "screens/LoadingScreen.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/render/ImageFile.h"
@@ -22,7 +23,7 @@
 
 namespace qf::content {
 
-void installModules(Engine& engine, bool& headless) {
+void installModules(Engine& engine, bool& headless, const std::function<void()>& launched) {
     std::string why;
     RendererOptions options;
     options.fitDisplay = true;
@@ -37,11 +38,22 @@ void installModules(Engine& engine, bool& headless) {
     }
     engine.screen().headless = headless;
     engine.addModule(std::make_unique<PhysicsWorld>());
-    AudioSystem& audio = engine.addModule(AudioSystem::create(headless));
-    if (!headless && !audio.hasDevice()) std::fprintf(stderr, "quillfarrow: no sound device; the game runs silent\n");
+    // The device opens last: a launch screen is on show while it does.
+    AudioSystem& audio = engine.addModule(AudioSystem::create(true));
     engine.addModule(std::make_unique<AnimationSystem>());
     engine.addModule(std::make_unique<UiSystem>());
     engine.addModule(std::move(renderer));
+    if (headless) return;
+    if (launched) {
+        showLaunchScreen(engine);
+        launched();
+    }
+    if (!audio.openDevice()) std::fprintf(stderr, "quillfarrow: no sound device; the game runs silent\n");
+}
+
+void showLaunchScreen(Engine& engine) {
+    buildLaunchScreen();
+    engine.advanceFrame(0);
 }
 
 void installHeadlessModules(Engine& engine) {

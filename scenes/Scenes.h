@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,14 @@ namespace qf::content {
 
 // Adds the engine modules a run needs: physics, audio, animation, UI and a
 // renderer (a window, or the null renderer when headless or when no display can
-// be opened; `headless` is set to true in that case).
-void installModules(Engine& engine, bool& headless);
+// be opened; `headless` is set to true in that case). Given `launched`, a window
+// shows the loading screen at once (showLaunchScreen), then `launched` runs, then
+// the sound device opens.
+void installModules(Engine& engine, bool& headless, const std::function<void()>& launched = nullptr);
+// Draws the loading screen into the window before any scene is built, in a frame in
+// which no time passes (the game's --frames and --seconds do not count it). The next
+// scene load takes the screen away.
+void showLaunchScreen(Engine& engine);
 // The same modules with no window and no sound device, as tests, bots and
 // benchmarks run the game.
 void installHeadlessModules(Engine& engine);

@@ -11,6 +11,7 @@
 #include "bike/BikeControl.h"
 #include "models/BikeBuilder.h"
 #include "data/BikeCatalog.h"
+#include "screens/LoadingScreen.h"
 #include "screens/RewardPanels.h"
 #include "screens/UiStyle.h"
 #include "screens/PromoBanners.h"
@@ -411,16 +412,9 @@ void exitPanel(SceneObject& canvas, GarageUI& g) {
 }
 
 void loadingPanel(SceneObject& canvas, GarageUI& g) {
-    SceneObject& p = panel(canvas, "Loading Panel", Color(0.03f, 0.035f, 0.05f, 1));
-    label(p, "Title", "QUILLFARROW", 54, {0.5f, 0.5f}, {0, 140}, {900, 80}).bold = true;
-    SceneObject& ring = node(p, "Loading Ring", {0.5f, 0.5f}, {0, -20}, {150, 150});
-    ring.addComponent<UiImage>(iconSprite(Icon::Ring), style::kTrack);
-    SceneObject& icon = fill(ring, "Loading Icon");
-    UiImage& img = icon.addComponent<UiImage>(iconSprite(Icon::Ring), kAccent);
-    img.setFilled(UiImage::FillMethod::Radial360, UiImage::FillOrigin::Top, 0);
-    label(p, "Loading Text", "Loading...", 26, {0.5f, 0.5f}, {0, -140}, {400, 40});
-    g.loadingIcon = img;
-    g.loadingPanel = p;
+    const LoadingScreen screen = buildLoadingScreen(canvas);
+    g.loadingIcon = *screen.ring;
+    g.loadingPanel = *screen.panel;
 }
 
 void warningLine(SceneObject& canvas, GarageUI& g) {

@@ -40,6 +40,16 @@ std::unique_ptr<AudioSystem> AudioSystem::create(bool headless) {
     return system;
 }
 
+bool AudioSystem::openDevice() {
+    std::unique_ptr<AudioBackend> device = OpenALBackend::open();
+    if (!device) return false;
+    // The voices carry their own times: the device starts each where it has got to.
+    backend_ = std::move(device);
+    hasDevice_ = true;
+    libraryPrepared_ = false;
+    return true;
+}
+
 void AudioSystem::addSource(AudioSource& s) { addOnce(sources_, s); }
 void AudioSystem::removeSource(AudioSource& s) { removeFrom(sources_, s); }
 void AudioSystem::addListener(AudioListener& l) { addOnce(listeners_, l); }
@@ -82,8 +92,8 @@ void AudioSystem::endFrame() {
         ears.rotation = l->transform().rotation();
     }
     backend_->sync(voices_, ears);
-    if (prepareLibrary_) {
-        prepareLibrary_ = false;
+    if (prepareLibrary_ && !libraryPrepared_) {
+        libraryPrepared_ = true;
         for (const std::string& name : ClipLibrary::names()) backend_->prepare(ClipLibrary::get(name));
     }
 }

@@ -21,8 +21,12 @@ public:
     // device can be opened. After the first frame it has the game's clips made in
     // the background (prepareLibrary), so none waits for its samples when first played.
     static std::unique_ptr<AudioSystem> create(bool headless);
-    // Once the first frame is out, every ClipLibrary clip goes to the backend's prepare().
+    // Once the first frame is out, every ClipLibrary clip goes to the backend's prepare()
+    // (to a device opened later too, after its own first frame).
     void prepareLibrary() { prepareLibrary_ = true; }
+    // OpenAL on the default device in place of the null backend; false when none
+    // can be opened (the null backend stays).
+    bool openDevice();
 
     AudioBackend& backend() { return *backend_; }
     bool hasDevice() const { return hasDevice_; }
@@ -47,6 +51,7 @@ private:
     bool hasDevice_ = false;
     bool adopted_ = false;
     bool prepareLibrary_ = false;
+    bool libraryPrepared_ = false;  // by the backend there now
     std::vector<Ref<AudioSource>> sources_;
     std::vector<Ref<AudioListener>> listeners_;
     std::vector<AudioVoiceState> voices_;
