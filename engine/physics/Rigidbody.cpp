@@ -571,7 +571,7 @@ void Rigidbody::syncIn(float dt) {
     if (movePositionPending_ || moveRotationPending_) {
         Vec3 p;
         Quat q;
-        objectPose(p, q);
+        if (!movePositionPending_ || !moveRotationPending_) objectPose(p, q);
         if (movePositionPending_) p = moveTargetPos_;
         if (moveRotationPending_) q = moveTargetRot_;
         movePositionPending_ = moveRotationPending_ = false;
@@ -580,6 +580,8 @@ void Rigidbody::syncIn(float dt) {
             rb.setWorldTransform(bt::pose(p, q) * frameTransform());
             world_->reboxMoved(rb, bt::vec(rb.getWorldTransform().getOrigin() - from));
             kinematicMoved_ = true;
+            kinematicPos_ = p;
+            kinematicRot_ = q;
         } else {
             teleportTo(p, q);  // made kinematic and dynamic again since the call
             rb.activate(true);
@@ -645,7 +647,13 @@ void Rigidbody::writeBack() {
     }
     Vec3 p;
     Quat q;
-    objectPose(p, q);
+    if (kinematic_) {
+        // Where it was sent: the step does not move a kinematic body itself.
+        p = kinematicPos_;
+        q = kinematicRot_;
+    } else {
+        objectPose(p, q);
+    }
     transform().setPositionAndRotation(p, q);
     writtenPos_ = transform().position();
     writtenRot_ = transform().rotation();

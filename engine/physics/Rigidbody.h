@@ -185,6 +185,8 @@ private:
     bool hasForces_ = false;
     bool movePositionPending_ = false, moveRotationPending_ = false;
     bool kinematicMoved_ = false;
+    Vec3 kinematicPos_{0.0f};  // the object pose a kinematic body was last sent to
+    Quat kinematicRot_{1, 0, 0, 0};
     Vec3 moveTargetPos_{0.0f};
     Quat moveTargetRot_{1, 0, 0, 0};
     Vec3 writtenPos_{0.0f};  // object pose last written or read, to notice a hand-made move
