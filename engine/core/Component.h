@@ -65,6 +65,7 @@ private:
     friend class SceneObject;
     friend class Engine;
     static constexpr uint8_t kFrameHook = 1, kPhysicsStepHook = 2, kLateFrameHook = 4, kInterfacePassHook = 8;
+    static constexpr uint8_t kNotRunning = 16;  // not live, or not started yet: no per-frame hook
     void leftIdle(uint8_t hook);
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

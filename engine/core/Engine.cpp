@@ -159,10 +159,12 @@ void Engine::settle(Component& c, bool dying) {
     const bool shouldLive = !dying && !c.destroyed_ && c.woken_ && c.enabled_ && active;
     if (shouldLive && !c.live_ && open) {
         c.live_ = true;
+        noteRunning(c);
         if (!c.started_) pendingStart_.push_back(Ref<Component>(&c));
         c.onEnable();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
+        noteRunning(c);
         c.onDisable();
     }
     if (dying || (!active && c.woken_)) routines_.stopAll(&c);
@@ -194,13 +196,20 @@ void Engine::deactivate(SceneObject& o) {
 void Engine::componentAttached(Component& c) {
     c.dispatchIndex_ = components_.size();
     components_.push_back(&c);
-    idleHooks_.push_back(0);
+    idleHooks_.push_back(Component::kNotRunning);
     settle(c);
 }
 
 void Engine::hookIdle(Component& c, uint8_t hook) {
     if (c.dispatchIndex_ < components_.size() && components_[c.dispatchIndex_] == &c)
         idleHooks_[c.dispatchIndex_] |= hook;
+}
+
+void Engine::noteRunning(Component& c) {
+    if (c.dispatchIndex_ >= components_.size() || components_[c.dispatchIndex_] != &c) return;
+    uint8_t& flags = idleHooks_[c.dispatchIndex_];
+    if (c.live_ && c.started_) flags &= uint8_t(~Component::kNotRunning);
+    else flags |= Component::kNotRunning;
 }
 
 void Engine::componentDeleted(Component& c) {
@@ -617,6 +626,7 @@ void Engine::runPendingStarts() {
             Component* c = r.get();
             if (c && c->live_ && !c->started_ && !c->destroyPending_) {
                 c->started_ = true;
+                noteRunning(*c);
                 c->onFirstFrame();
             }
         }
@@ -630,7 +640,7 @@ void Engine::physicsStep() {
     runPendingStarts();
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & Component::kPhysicsStepHook) continue;
+        if (idleHooks_[i] & (Component::kPhysicsStepHook | Component::kNotRunning)) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onPhysicsStep();
     }
@@ -716,7 +726,7 @@ void Engine::advanceFrame(float dt) {
     runPendingStarts();
     size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & Component::kFrameHook) continue;
+        if (idleHooks_[i] & (Component::kFrameHook | Component::kNotRunning)) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onFrame();
     }
@@ -732,7 +742,7 @@ void Engine::advanceFrame(float dt) {
     // 7. late updates
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & Component::kLateFrameHook) continue;
+        if (idleHooks_[i] & (Component::kLateFrameHook | Component::kNotRunning)) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onLateFrame();
     }
@@ -740,7 +750,7 @@ void Engine::advanceFrame(float dt) {
     // 8. interface pass and rendering
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & Component::kInterfacePassHook) continue;
+        if (idleHooks_[i] & (Component::kInterfacePassHook | Component::kNotRunning)) continue;
         Component* c = components_[i];
         if (c && c->live_ && c->started_) c->onInterfacePass();
     }

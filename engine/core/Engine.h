@@ -157,6 +157,8 @@ public:
     void componentDeleted(Component& c);
     // The component's per-frame hook is the default one: it is not called again.
     void hookIdle(Component& c, uint8_t hook);
+    // Its live or started flag changed.
+    void noteRunning(Component& c);
     bool staging() const { return staging_ > 0; }
 
     // ---- delayed calls (Component::callLater)
@@ -220,7 +222,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owner of every object
     std::vector<Component*> components_;                  // dispatch order = creation order
-    std::vector<uint8_t> idleHooks_;                      // per component: the hooks it left as they were
+    // Per component, what the frame loops skip: the hooks it left as they were, and
+    // kNotRunning while it is not live or not started (most of a city's components).
+    std::vector<uint8_t> idleHooks_;
     bool componentsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;
