@@ -116,7 +116,10 @@ bool GLRenderer::init(std::string& error) {
     maxTextureSize_ = std::max(0, int(maxTexture));
     gpu_ = std::make_unique<Gpu>();
     if (!gpu_->drawer.init(error) || !gpu_->overlay.init(error) || !gpu_->post.init(error)) return false;
-    if (softwareGL_) gpu_->drawer.setHandOverTriangles(12000);
+    if (softwareGL_) {
+        gpu_->drawer.setHandOverTriangles(12000);
+        gpu_->textures.setMipmapsOnCpu(true);
+    }
     SDL_DisableScreenSaver();
     windowed_ = {x, y, w, h};
     if (!full) SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);

@@ -1,5 +1,7 @@
 #include "engine/render/GLTextureCache.h"
 
+#include <algorithm>
+
 namespace qf {
 
 GLTextureCache::~GLTextureCache() { clear(); }
@@ -23,9 +25,45 @@ void GLTextureCache::upload(Entry& e, const Image& image, bool forScene) {
     // so an image only it draws (most text and icons) goes without them: making them
     // is most of an upload's cost in software GL.
     e.mipmapped = forScene || image.mipmaps;
-    if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (e.mipmapped) makeMipmaps(image);
     e.version = image.version;
     ++uploads_;
+}
+
+std::vector<Image> GLTextureCache::mipmapChain(const Image& image) {
+    std::vector<Image> chain;
+    const Image* from = &image;
+    while (from->width > 1 || from->height > 1) {
+        const int w = std::max(1, from->width / 2), h = std::max(1, from->height / 2);
+        Image half(w, h);
+        const int fw = from->width, fh = from->height;
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, fh - 1), y1 = std::min(2 * y + 1, fh - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, fw - 1), x1 = std::min(2 * x + 1, fw - 1);
+                const uint8_t* a = &from->rgba[(size_t(y0) * fw + x0) * 4];
+                const uint8_t* b = &from->rgba[(size_t(y0) * fw + x1) * 4];
+                const uint8_t* c = &from->rgba[(size_t(y1) * fw + x0) * 4];
+                const uint8_t* d = &from->rgba[(size_t(y1) * fw + x1) * 4];
+                uint8_t* out = &half.rgba[(size_t(y) * w + x) * 4];
+                for (int k = 0; k < 4; ++k) out[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        chain.push_back(std::move(half));
+        from = &chain.back();
+    }
+    return chain;
+}
+
+void GLTextureCache::makeMipmaps(const Image& image) {
+    if (!mipmapsOnCpu_) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int level = 0;
+    for (const Image& m : mipmapChain(image))
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
 }
 
 bool GLTextureCache::has(const ImagePtr& image, bool forScene) const {
@@ -64,7 +102,7 @@ GLuint GLTextureCache::get(const ImagePtr& image, long frame, bool forScene) {
         upload(e, *image, forScene);
     } else if (forScene && !e.mipmapped) {
         glBindTexture(GL_TEXTURE_2D, e.texture);
-        glGenerateMipmap(GL_TEXTURE_2D);
+        makeMipmaps(*image);
         e.mipmapped = true;
     }
     e.lastUsed = frame;
