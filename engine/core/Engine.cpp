@@ -201,15 +201,49 @@ void Engine::componentAttached(Component& c) {
 }
 
 void Engine::hookIdle(Component& c, uint8_t hook) {
-    if (c.dispatchIndex_ < components_.size() && components_[c.dispatchIndex_] == &c)
+    if (c.dispatchIndex_ < components_.size() && components_[c.dispatchIndex_] == &c &&
+        !(idleHooks_[c.dispatchIndex_] & hook)) {
         idleHooks_[c.dispatchIndex_] |= hook;
+        ++flagsVersion_;
+    }
 }
 
 void Engine::noteRunning(Component& c) {
     if (c.dispatchIndex_ >= components_.size() || components_[c.dispatchIndex_] != &c) return;
     uint8_t& flags = idleHooks_[c.dispatchIndex_];
+    const uint8_t was = flags;
     if (c.live_ && c.started_) flags &= uint8_t(~Component::kNotRunning);
     else flags |= Component::kNotRunning;
+    if (flags != was) ++flagsVersion_;
+}
+
+void Engine::runHook(int list, uint8_t hook, void (Component::*fn)()) {
+    const uint8_t skip = hook | Component::kNotRunning;
+    const size_t n = components_.size();
+    HookList& hl = hookLists_[list];
+    if (hl.version != flagsVersion_) {
+        hl.indices.clear();
+        for (size_t i = 0; i < n; ++i)
+            if (!(idleHooks_[i] & skip)) hl.indices.push_back(uint32_t(i));
+        hl.version = flagsVersion_;
+    }
+    const uint64_t version = flagsVersion_;
+    size_t from = n;  // where the flags take over
+    for (size_t k = 0; k < hl.indices.size(); ++k) {
+        const size_t i = hl.indices[k];
+        if (i >= n) break;
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_ && !(idleHooks_[i] & skip)) (c->*fn)();
+        if (flagsVersion_ != version) {
+            from = i + 1;
+            break;
+        }
+    }
+    for (size_t i = from; i < n; ++i) {
+        if (idleHooks_[i] & skip) continue;
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) (c->*fn)();
+    }
 }
 
 void Engine::componentDeleted(Component& c) {
@@ -233,6 +267,7 @@ void Engine::compactComponents() {
     }
     components_.resize(w);
     idleHooks_.resize(w);
+    ++flagsVersion_;
     componentsDirty_ = false;
 }
 
@@ -638,12 +673,7 @@ void Engine::physicsStep() {
     time_.inPhysicsStep = true;
     time_.fixedTime += step;
     runPendingStarts();
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & (Component::kPhysicsStepHook | Component::kNotRunning)) continue;
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onPhysicsStep();
-    }
+    runHook(0, Component::kPhysicsStepHook, &Component::onPhysicsStep);
     forEachModule([&](EngineModule& mod) { mod.physicsStep(step); });
     time_.inPhysicsStep = false;
 }
@@ -724,12 +754,7 @@ void Engine::advanceFrame(float dt) {
 
     // 4. frame updates
     runPendingStarts();
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & (Component::kFrameHook | Component::kNotRunning)) continue;
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onFrame();
-    }
+    runHook(1, Component::kFrameHook, &Component::onFrame);
 
     // 5. routines, delayed calls, tweens
     routines_.resumeFrame(time_);
@@ -740,20 +765,10 @@ void Engine::advanceFrame(float dt) {
     forEachModule([&](EngineModule& mod) { mod.animate(time_.deltaTime); });
 
     // 7. late updates
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & (Component::kLateFrameHook | Component::kNotRunning)) continue;
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onLateFrame();
-    }
+    runHook(2, Component::kLateFrameHook, &Component::onLateFrame);
 
     // 8. interface pass and rendering
-    n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (idleHooks_[i] & (Component::kInterfacePassHook | Component::kNotRunning)) continue;
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_) c->onInterfacePass();
-    }
+    runHook(3, Component::kInterfacePassHook, &Component::onInterfacePass);
     forEachModule([&](EngineModule& mod) { mod.render(); });
     if (pending_) pending_->drawn = true;
 

@@ -225,6 +225,16 @@ private:
     // Per component, what the frame loops skip: the hooks it left as they were, and
     // kNotRunning while it is not live or not started (most of a city's components).
     std::vector<uint8_t> idleHooks_;
+    // Per hook, the indices that pass those flags, made again after any flag changed
+    // (flagsVersion_ counts the changes); a loop falls back to the flags from the
+    // first change on, so what a hook does to the others counts in the same loop.
+    struct HookList {
+        std::vector<uint32_t> indices;
+        uint64_t version = ~uint64_t(0);
+    };
+    HookList hookLists_[4];
+    uint64_t flagsVersion_ = 0;
+    void runHook(int list, uint8_t hook, void (Component::*fn)());
     bool componentsDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> destroyQueue_;

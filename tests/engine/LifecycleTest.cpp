@@ -81,6 +81,37 @@ TEST_F(LifecycleTest, EachPerFrameHookRunsOnEveryComponentThatHasIt) {
                                              "below:late", "ui:ui"}));
 }
 
+// What one component's hook does to those after it counts in the same pass: one
+// switched on there runs, one switched off does not.
+TEST_F(LifecycleTest, AComponentSwitchedOnOrOffByAnEarlierOneCountsInTheSamePass) {
+    struct Switcher : Component {
+        Component* on = nullptr;
+        Component* off = nullptr;
+        bool armed = false;
+        void onFrame() override {
+            if (!armed) return;
+            gLog->push_back("switch:frame");
+            on->setEnabled(true);
+            off->setEnabled(false);
+            armed = false;
+        }
+    };
+    Switcher& s = createObject("s").addComponent<Switcher>();
+    Recorder& later = createObject("later").addComponent<Recorder>("later");
+    Recorder& gone = createObject("gone").addComponent<Recorder>("gone");
+    s.on = &later;
+    s.off = &gone;
+    engine.advanceFrame(0.02f);
+    later.setEnabled(false);
+    engine.advanceFrame(0.02f);  // the passes settle without it
+    engine.advanceFrame(0.02f);
+    log.clear();
+    s.armed = true;
+    engine.advanceFrame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"gone:physics", "switch:frame", "later:enable", "gone:disable",
+                                             "later:frame", "later:late"}));
+}
+
 TEST_F(LifecycleTest, ReactivationEnablesAgainButNeverWakesOrStartsAgain) {
     SceneObject& o = createObject("a");
     o.addComponent<Recorder>("a");
