@@ -140,7 +140,8 @@ TEST(UiPixels, ARowWithItsOwnCanvasIsCutToTheScrollViewport) {
 TEST(UiPixels, InterfacePixelsAreTheSameAtEveryQuality) {
     UiPixels ui;
     ASSERT_TRUE(ui.scene.ok());
-    ui.scene.camera({0, 0, -5}, Color(0.1f, 0.3f, 0.8f));
+    // Over the fixture's black camera: cameras of one depth draw in no set order.
+    ui.scene.camera({0, 0, -5}, Color(0.1f, 0.3f, 0.8f)).depth = 1;
     SceneObject& panel = ui.middle("panel");
     panel.addComponent<UiImage>(Color(0.15f, 0.15f, 0.2f));
     SceneObject& label = createObject("label", &panel);
