@@ -66,13 +66,14 @@ void BikeAnimation::crashProbe() {
     BikeControl* bike = BikeScript.get();
     SceneObject* probe = eventPoint.get();
     PhysicsWorld* world = PhysicsWorld::find();
-    if (!bike || !probe || !world) return;
+    // Only a fast bike is thrown off by what is in front of it.
+    if (!bike || !probe || !world || bike->speed <= 180) return;
 
     const Transform& at = probe->transform();
     // Airborne the probe slants down, towards where the bike will land.
     const Vec3 direction = bike->grounded ? at.forward() : math::normalized(at.transformDirection(Vec3(0, -0.25f, 1)));
     auto hit = world->raycast(at.position(), direction, 1.0f, ~Mask);
-    if (!hit || !hit->collider || bike->speed <= 180) return;
+    if (!hit || !hit->collider) return;
     if (hit->collider->transform().root() == transform().root()) return;  // the bike itself
 
     if (SceneObject* rider = player.get(); rider && rider->parent()) {
