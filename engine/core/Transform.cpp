@@ -26,6 +26,7 @@ void Transform::refresh() const {
         worldScale_ = localScale_;
     }
     stale_ = false;
+    ++version_;
 }
 
 Vec3 Transform::position() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,13 @@ public:
     void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
     void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
 
+    // Changes when the world pose may have changed: the same number twice means the
+    // same pose, so a reader that kept it can skip comparing.
+    uint32_t poseVersion() const {
+        refresh();
+        return version_;
+    }
+
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
     void setParent(Transform* parent, bool worldPositionStays = true);
@@ -92,6 +100,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
     mutable bool stale_ = true;
+    mutable uint32_t version_ = 0;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1.0f};

@@ -77,6 +77,7 @@ private:
     std::unique_ptr<btCollisionObject> standalone_;  // its own Bullet object (static or trigger)
     Vec3 placedPos_{0.0f};                           // where the standalone object was put
     Quat placedRot_{1, 0, 0, 0};
+    uint32_t placedVersion_ = 0;                     // of its transform's pose, then
     Vec3 relPos_{0.0f};                              // pose in its body's object frame
     Quat relRot_{1, 0, 0, 0};
     int childIndex_ = -1;                            // place in its body's compound shape

@@ -447,6 +447,9 @@ void PhysicsWorld::placeStandalone(Collider& c, bool force) {
         if (force && o.getBroadphaseHandle()) world_->updateSingleAabb(&o);
         return;
     }
+    const uint32_t version = c.object().transform().poseVersion();
+    if (!force && version == c.placedVersion_) return;
+    c.placedVersion_ = version;
     Vec3 p;
     Quat q;
     c.relativePose(nullptr, p, q);

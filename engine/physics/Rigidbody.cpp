@@ -526,6 +526,10 @@ void Rigidbody::updateMassFrame() {
 
 void Rigidbody::syncPose() {
     if (!inWorld_) return;
+    // Unchanged since the last look: it matched the body then, or was pushed.
+    const uint32_t version = transform().poseVersion();
+    if (version == syncedVersion_) return;
+    syncedVersion_ = version;
     Vec3 p = transform().position();
     Quat q = transform().rotation();
     if (p == writtenPos_ && q == writtenRot_) return;

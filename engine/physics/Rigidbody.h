@@ -191,6 +191,7 @@ private:
     Quat moveTargetRot_{1, 0, 0, 0};
     Vec3 writtenPos_{0.0f};  // object pose last written or read, to notice a hand-made move
     Quat writtenRot_{1, 0, 0, 0};
+    uint32_t syncedVersion_ = 0;  // of the transform's pose at the last syncPose
     float dampingStep_ = -1, dampingDrag_ = -1, dampingAngular_ = -1;
     Vec3 preStepVelocity_{0.0f};
 };

@@ -143,6 +143,50 @@ TEST_F(RaycastTest, KinematicBodiesMovedEveryFrameAreFoundWhereTheyAreNow) {
     }
 }
 
+// A collider or body moved through any transform above it, before the next step
+// and after it, is found where it is now and no longer where it was.
+TEST_F(RaycastTest, WhatAMovedParentCarriesIsFoundWhereItIsNow) {
+    struct Case {
+        const char* what;
+        bool body;
+        int moved;  // 0: its own transform, 1: its parent, 2: its grandparent
+        bool turn;  // turned a quarter round the grandparent's origin instead of moved
+    } cases[] = {
+        {"collider, own", false, 0, false},  {"collider, parent", false, 1, false},
+        {"collider, grandparent", false, 2, false}, {"collider, parent turned", false, 2, true},
+        {"body, parent", true, 1, false},    {"body, grandparent turned", true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SceneObject& top = createObject("Top");
+        SceneObject& mid = createObject("Mid", &top);
+        SceneObject& thing = createObject("Thing", &mid);
+        thing.transform().setLocalPosition({0, 0, 5});
+        thing.addComponent<BoxCollider>(Vec3(1));
+        if (c.body) thing.addComponent<Rigidbody>().setKinematic(true);
+        step();
+        for (int round = 0; round < 3; ++round) {
+            step();
+            ASSERT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "Thing") << c.what << round;
+            step();  // a move by hand counts from the first query of a frame
+            Transform& t = (c.moved == 0 ? thing : c.moved == 1 ? mid : top).transform();
+            if (c.turn) t.setRotation(math::euler(0, 90, 0));
+            else t.setPosition(t.position() + Vec3(30, 0, 0));
+            // x 30 on: moved; turned: the thing is now at x 5, z 0.
+            const Vec3 from = c.turn ? Vec3(0, 0, 0) : Vec3(30.0f, 0, 0);
+            const Vec3 dir = c.turn ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+            for (int when = 0; when < 2; ++when) {
+                EXPECT_EQ(along(from, dir, 100, Layers::kEverything), "Thing") << c.what << round << when;
+                EXPECT_EQ(along({0, 0, 0}, {0, 0, 1}, 100, Layers::kEverything), "none") << c.what << round << when;
+                step();
+            }
+            t.setPositionAndRotation(t.parent() ? t.parent()->position() : Vec3(0.0f), Quat(1, 0, 0, 0));
+            if (c.moved == 0) t.setLocalPosition({0, 0, 5});
+        }
+        destroy(top);
+        step();
+    }
+}
+
 TEST_F(RaycastTest, MeshIsSeenFromItsFrontSideOnly) {
     SceneObject& floor = createObject("Floor");
     floor.addComponent<MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
