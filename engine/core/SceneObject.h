@@ -58,11 +58,7 @@ public:
     // Depth first, this object included; inactive objects only with includeInactive.
     template <class T>
     T* componentInChildren(bool includeInactive = false) {
-        if (includeInactive || activeInHierarchy())
-            if (T* p = component<T>()) return p;
-        for (Transform* c : transform_.children())
-            if (T* p = c->object().componentInChildren<T>(includeInactive)) return p;
-        return nullptr;
+        return firstInChildren<T>(includeInactive || activeInHierarchy(), includeInactive);
     }
     template <class T>
     std::vector<T*> componentsInChildren(bool includeInactive = false) {
@@ -86,12 +82,32 @@ public:
 private:
     friend class Engine;
     friend class Component;
+    // The walks below pass activity down: a child is active in the hierarchy when its
+    // parent is and it is active and born itself, and nothing under an inactive object
+    // is active.
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
-        if (includeInactive || activeInHierarchy())
-            for (T* p : components<T>()) out.push_back(p);
-        for (Transform* c : transform_.children())
-            c->object().collectInChildren<T>(out, includeInactive);
+        collectInChildren<T>(out, includeInactive || activeInHierarchy(), includeInactive);
+    }
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool active, bool includeInactive) {
+        if (!active) return;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyPending_) out.push_back(p);
+        for (Transform* c : transform_.children()) {
+            SceneObject& o = c->object();
+            o.collectInChildren<T>(out, includeInactive || (o.activeSelf_ && o.born_), includeInactive);
+        }
+    }
+    template <class T>
+    T* firstInChildren(bool active, bool includeInactive) {
+        if (!active) return nullptr;
+        if (T* p = component<T>()) return p;
+        for (Transform* c : transform_.children()) {
+            SceneObject& o = c->object();
+            if (T* p = o.firstInChildren<T>(includeInactive || (o.activeSelf_ && o.born_), includeInactive)) return p;
+        }
+        return nullptr;
     }
     void attach(std::unique_ptr<Component> c);
 

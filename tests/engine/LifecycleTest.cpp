@@ -293,6 +293,48 @@ TEST_F(LifecycleTest, LookupsSeeActiveObjectsOnly) {
     EXPECT_NE(a.componentInChildren<Recorder>(true), nullptr);
 }
 
+// Depth first, skipping what is inactive in the hierarchy (an active object under an
+// inactive one too) unless asked for, and components being destroyed.
+TEST_F(LifecycleTest, ComponentsInChildrenWalkDepthFirstOverWhatIsActive) {
+    SceneObject& root = createObject("root");
+    SceneObject& a = createObject("a", &root);
+    SceneObject& off = createObject("off", &a);
+    SceneObject& under = createObject("under", &off);
+    SceneObject& b = createObject("b", &root);
+    SceneObject& b1 = createObject("b1", &b);
+    SceneObject& c = createObject("c", &root);  // none of its own
+    SceneObject& cOff = createObject("cOff", &c);
+    SceneObject& cOn = createObject("cOn", &c);
+    for (SceneObject* o : {&root, &a, &off, &under, &b, &b1, &cOff, &cOn}) o->addComponent<Recorder>(o->name);
+    Recorder& dying = b1.addComponent<Recorder>("dying");
+    engine.advanceFrame(0.02f);
+    off.setActive(false);
+    cOff.setActive(false);
+    destroy(dying);
+    auto ids = [](const std::vector<Recorder*>& found) {
+        std::string s;
+        for (Recorder* r : found) s += r->id + " ";
+        return s;
+    };
+    struct Case {
+        SceneObject* from;
+        bool includeInactive;
+        const char* all;
+        const char* first;
+    } cases[] = {
+        {&root, false, "root a b b1 cOn ", "root"}, {&root, true, "root a off under b b1 cOff cOn ", "root"},
+        {&c, false, "cOn ", "cOn"},               {&c, true, "cOff cOn ", "cOff"},
+        {&off, false, "", ""},                   {&under, false, "", ""},
+        {&under, true, "under ", "under"},       {&b, false, "b b1 ", "b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ids(c.from->componentsInChildren<Recorder>(c.includeInactive)), c.all) << c.from->name;
+        Recorder* first = c.from->componentInChildren<Recorder>(c.includeInactive);
+        EXPECT_EQ(first ? first->id : "", c.first) << c.from->name;
+    }
+    EXPECT_EQ(off.componentInChildren<Recorder>(true)->id, "off");
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
     struct Counter : Component {
         int steps = 0;
