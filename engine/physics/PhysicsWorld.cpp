@@ -400,13 +400,17 @@ void PhysicsWorld::reboxMoved(btCollisionObject& o, const Vec3& motion) {
     // files it again, looking for its new pairs in the whole tree, whenever it leaves
     // that box: every step for anything moving, which is most of what moving the
     // traffic and the rider's bones costs. So a box that has left it is filed reaching
-    // ahead along the motion, and the next steps' moves stay inside it. The step
-    // boxes every awake object again and keeps the filed box while it still holds.
+    // ahead along the motion, with room round it for a swaying limb, and the next
+    // steps' moves stay inside it. The step boxes every awake object again and keeps
+    // the filed box while it still holds.
     const auto* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
     if (!leaf || !leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
         const btVector3 ahead = bt::vec(motion) * kReboxAheadSteps;
+        const float room = 2 * glm::length(motion) + 0.05f;
         lo.setMin(lo + ahead);
         hi.setMax(hi + ahead);
+        lo -= btVector3(room, room, room);
+        hi += btVector3(room, room, room);
     }
     broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
 }
