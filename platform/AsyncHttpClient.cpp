@@ -1,7 +1,5 @@
 #include "platform/AsyncHttpClient.h"
 
-#include <curl/curl.h>
-
 #include <vector>
 
 #include "platform/AppServices.h"
@@ -15,30 +13,34 @@ struct AsyncHttpClient::Transfer {
     Done done;
 };
 
-AsyncHttpClient::AsyncHttpClient() {
-    curl::initialise();
-    multi_ = curl_multi_init();
-}
+// libcurl is loaded by the first request, not by the client.
+AsyncHttpClient::AsyncHttpClient() = default;
 
 AsyncHttpClient::~AsyncHttpClient() {
+    if (!multi_) return;
+    const curl::Api& api = *curl::api();
     for (auto& [h, t] : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->handle);
-        curl_easy_cleanup(t->handle);
+        api.multi_remove_handle(static_cast<CURLM*>(multi_), t->handle);
+        api.easy_cleanup(t->handle);
     }
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    api.multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 void AsyncHttpClient::get(const std::string& url, Done done, const HttpRequestOptions& options) {
-    CURL* h = (multi_ && AppServices::isOpenableUrl(url)) ? curl_easy_init() : nullptr;
+    std::string why = "only http and https addresses are fetched";
+    const curl::Api* api = AppServices::isOpenableUrl(url) ? curl::api(&why) : nullptr;
+    if (api && !multi_) multi_ = api->multi_init();
+    CURL* h = (api && multi_) ? api->easy_init() : nullptr;
     if (!h) {
-        refused_[nextRefused_++] = {url, std::move(done)};
+        if (api) why = "could not start a transfer";
+        refused_[nextRefused_++] = {why, std::move(done)};
         return;
     }
     auto t = std::make_unique<Transfer>();
     t->handle = h;
     t->done = std::move(done);
-    curl::configure(h, url, options, t->sink);
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), h);
+    curl::configure(*api, h, url, options, t->sink);
+    api->multi_add_handle(static_cast<CURLM*>(multi_), h);
     transfers_[h] = std::move(t);
 }
 
@@ -47,23 +49,24 @@ void AsyncHttpClient::pump() {
     std::vector<std::pair<Done, HttpResponse>> finished;
     for (auto& [id, r] : refused_) {
         HttpResponse out;
-        out.error = "only http and https addresses are fetched";
+        out.error = r.first;
         finished.emplace_back(std::move(r.second), std::move(out));
     }
     refused_.clear();
     if (multi_ && !transfers_.empty()) {
+        const curl::Api& api = *curl::api();
         auto* m = static_cast<CURLM*>(multi_);
         int running = 0;
-        curl_multi_perform(m, &running);
+        api.multi_perform(m, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+        while (CURLMsg* msg = api.multi_info_read(m, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             auto it = transfers_.find(msg->easy_handle);
             if (it == transfers_.end()) continue;
             Transfer& t = *it->second;
-            HttpResponse out = curl::response(t.handle, msg->data.result, t.sink);
-            curl_multi_remove_handle(m, t.handle);
-            curl_easy_cleanup(t.handle);
+            HttpResponse out = curl::response(api, t.handle, msg->data.result, t.sink);
+            api.multi_remove_handle(m, t.handle);
+            api.easy_cleanup(t.handle);
             finished.emplace_back(std::move(t.done), std::move(out));
             transfers_.erase(it);
         }

@@ -20,7 +20,8 @@ public:
     AsyncHttpClient(const AsyncHttpClient&) = delete;
     AsyncHttpClient& operator=(const AsyncHttpClient&) = delete;
 
-    // A refused address (not http/https) completes with an error at the next pump().
+    // A refused address (not http/https), or any address when libcurl cannot be loaded,
+    // completes with an error at the next pump().
     void get(const std::string& url, Done done, const HttpRequestOptions& options = {});
     // Call once a frame; returns at once.
     void pump();
@@ -31,7 +32,7 @@ public:
 private:
     void* multi_ = nullptr;
     std::map<void*, std::unique_ptr<Transfer>> transfers_;
-    std::map<int, std::pair<std::string, Done>> refused_;
+    std::map<int, std::pair<std::string, Done>> refused_;  // why, and whom to tell
     int nextRefused_ = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "platform/CurlHttpClient.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 
 #include "platform/CurlTransfer.h"
@@ -9,18 +7,19 @@
 namespace qf {
 
 HttpResponse CurlHttpClient::get(const std::string& url, const HttpRequestOptions& options) {
-    curl::initialise();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    HttpResponse out;
+    const curl::Api* api = curl::api(&out.error);
+    if (!api) return out;
+    std::unique_ptr<CURL, decltype(api->easy_cleanup)> curl(api->easy_init(), api->easy_cleanup);
     if (!curl) {
-        HttpResponse out;
         out.error = "could not start a transfer";
         return out;
     }
     curl::Transfer t;
     CURL* h = curl.get();
-    curl::configure(h, url, options, t);
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    return curl::response(h, curl_easy_perform(h), t);
+    curl::configure(*api, h, url, options, t);
+    api->easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    return curl::response(*api, h, api->easy_perform(h), t);
 }
 
 }  // namespace qf

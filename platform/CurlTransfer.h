@@ -1,6 +1,6 @@
 #pragma once
 // What the blocking and the asynchronous HTTP clients set up alike for one curl transfer.
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <string>
 
@@ -16,12 +16,10 @@ struct Transfer {
     char error[CURL_ERROR_SIZE] = {};
 };
 
-// curl_global_init, once for the process.
-void initialise();
 // The game's fetch: http and https only, redirects too; the request's timeouts and
 // size limit; the body and the error text into t, which must outlive the transfer.
-void configure(CURL* h, const std::string& url, const HttpRequestOptions& options, Transfer& t);
+void configure(const Api& api, CURL* h, const std::string& url, const HttpRequestOptions& options, Transfer& t);
 // A finished transfer as the game sees it: the body only when it completed.
-HttpResponse response(CURL* h, CURLcode rc, Transfer& t);
+HttpResponse response(const Api& api, CURL* h, CURLcode rc, Transfer& t);
 
 }  // namespace qf::curl

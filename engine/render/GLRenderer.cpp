@@ -42,6 +42,10 @@ bool GLRenderer::init(std::string& error) {
         SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.windowClass.c_str(), 1);
         SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.windowClass.c_str(), 1);
     }
+    // The game takes keys, never typed text, so X's compose table is of no use to it;
+    // parsing the system's whole table when SDL opens its input method costs every
+    // windowed start several milliseconds. A table the player set is left alone.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return false;

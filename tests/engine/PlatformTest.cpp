@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -14,7 +16,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "platform/AsyncHttpClient.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/CurlLibrary.h"
 #include "platform/DesktopAppServices.h"
 #include "platform/LocalClock.h"
 #include "platform/TestAppServices.h"
@@ -331,6 +335,38 @@ TEST(PlatformTest, HttpGetRefusesOtherSchemes) {
         EXPECT_TRUE(r.body.empty()) << url;
         EXPECT_FALSE(r.error.empty()) << url;
     }
+}
+
+bool libcurlLoaded() {
+    void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (h) dlclose(h);
+    return h != nullptr;
+}
+
+// A run that fetches nothing never loads libcurl: the first transfer opens it.
+TEST(PlatformTest, LibcurlIsOpenedByTheFirstTransferOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, in which nothing was fetched yet
+    EXPECT_EXIT(
+        {
+            const bool atStart = libcurlLoaded();
+            AsyncHttpClient client;
+            const bool withAClient = libcurlLoaded();
+            HttpResponse r = CurlHttpClient().get("http://127.0.0.1:1/");
+            std::fprintf(stderr, "at start %d, with a client %d, after a transfer %d (%s)\n", atStart, withAClient,
+                         libcurlLoaded(), r.error.c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "at start 0, with a client 0, after a transfer 1 \\(.+\\)");
+}
+
+TEST(PlatformTest, AMissingLibcurlIsToldByName) {
+    curl::Api api;
+    std::string error;
+    EXPECT_FALSE(curl::load("libqf-no-such-curl.so.4", api, error));
+    EXPECT_NE(error.find("libqf-no-such-curl.so.4"), std::string::npos) << error;
+    EXPECT_EQ(api.easy_init, nullptr);
+    EXPECT_TRUE(curl::load("libcurl.so.4", api, error)) << error;
+    EXPECT_NE(api.multi_cleanup, nullptr);
 }
 
 }  // namespace
