@@ -113,8 +113,8 @@ public:
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
-        forEachObject(includeInactive, [&](SceneObject& o) {
-            if (!found) found = o.component<T>();
+        lookThrough(includeInactive, [&](SceneObject& o) {
+            found = o.component<T>();
             return found == nullptr;
         });
         return found;
@@ -122,14 +122,23 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        forEachObject(includeInactive, [&](SceneObject& o) {
-            for (T* c : o.components<T>()) out.push_back(c);
+        lookThrough(includeInactive, [&](SceneObject& o) {
+            for (auto& c : o.allComponents())
+                if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyPending_) out.push_back(p);
             return true;
         });
         return out;
     }
     // Visits objects depth first until fn returns false.
     void forEachObject(bool includeInactive, const std::function<bool(SceneObject&)>& fn) const;
+    // The same walk for a visitor that changes nothing: no copies of the child lists,
+    // and a child is active when its parent is and it is active and born itself.
+    template <class Fn>
+    void lookThrough(bool includeInactive, Fn&& fn) const {
+        for (Scene* s : {active_, persistent_.get()})
+            for (SceneObject* r : s->roots_)
+                if (!lookThrough(*r, includeInactive || r->activeInHierarchy(), includeInactive, fn)) return;
+    }
 
     // ---- scenes
     void registerScene(int buildIndex, std::string name, SceneBuilder builder);
@@ -240,6 +249,17 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     std::vector<DelayedCall> delayed_;
+
+    template <class Fn>
+    static bool lookThrough(SceneObject& o, bool active, bool includeInactive, Fn& fn) {
+        if (o.destroyPending_ || !active) return true;
+        if (!fn(o)) return false;
+        for (Transform* t : o.transform_.children_) {
+            SceneObject& c = t->object();
+            if (!lookThrough(c, includeInactive || (c.activeSelf_ && c.born_), includeInactive, fn)) return false;
+        }
+        return true;
+    }
 
     std::vector<RegisteredScene> registry_;
     std::unique_ptr<Scene> activeOwned_;

@@ -294,7 +294,8 @@ TEST_F(LifecycleTest, LookupsSeeActiveObjectsOnly) {
 }
 
 // Depth first, skipping what is inactive in the hierarchy (an active object under an
-// inactive one too) unless asked for, and components being destroyed.
+// inactive one too) unless asked for, and components being destroyed; from an object
+// and from the scene's roots.
 TEST_F(LifecycleTest, ComponentsInChildrenWalkDepthFirstOverWhatIsActive) {
     SceneObject& root = createObject("root");
     SceneObject& a = createObject("a", &root);
@@ -333,6 +334,13 @@ TEST_F(LifecycleTest, ComponentsInChildrenWalkDepthFirstOverWhatIsActive) {
         EXPECT_EQ(first ? first->id : "", c.first) << c.from->name;
     }
     EXPECT_EQ(off.componentInChildren<Recorder>(true)->id, "off");
+    // The engine's lookups walk the same way from the scene's roots.
+    EXPECT_EQ(ids(engine.findObjectsOfType<Recorder>()), "root a b b1 cOn ");
+    EXPECT_EQ(ids(engine.findObjectsOfType<Recorder>(true)), "root a off under b b1 cOff cOn ");
+    root.setActive(false);
+    EXPECT_EQ(engine.findObjectOfType<Recorder>(), nullptr);
+    EXPECT_EQ(engine.findObjectOfType<Recorder>(true)->id, "root");
+    EXPECT_EQ(ids(c.componentsInChildren<Recorder>()), "");
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
