@@ -136,6 +136,7 @@ void Engine::reparent(SceneObject& o, SceneObject* newParent) {
         o.scene_ = s;
         s->roots_.push_back(&o);
     }
+    ++Transform::hierarchyVersion_;
     t.invalidate();
     bool now = o.activeInHierarchy();
     if (!was && now) activate(o);

@@ -83,6 +83,8 @@ Vec3 Transform::transformPoint(const Vec3& p) const {
 
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
     Vec3 v = parent_ ? parent_->inverseTransformPoint(p) : p;
+    // Containers mostly sit at their parent's origin, unturned and unscaled.
+    if (localPosition_ == Vec3(0.0f) && localRotation_ == Quat(1, 0, 0, 0) && localScale_ == Vec3(1.0f)) return v;
     Vec3 s = localScale_;
     Vec3 local = glm::inverse(localRotation_) * (v - localPosition_);
     return {s.x != 0 ? local.x / s.x : 0.0f, s.y != 0 ? local.y / s.y : 0.0f,

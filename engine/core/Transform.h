@@ -64,6 +64,9 @@ public:
         return version_;
     }
 
+    // Changes whenever any object anywhere is given another parent.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
     Transform* parent() const { return parent_; }
     // Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
     void setParent(Transform* parent, bool worldPositionStays = true);
@@ -101,6 +104,7 @@ private:
     Vec3 localScale_{1.0f};
     mutable bool stale_ = true;
     mutable uint32_t version_ = 0;
+    static inline uint64_t hierarchyVersion_ = 0;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1.0f};

@@ -497,13 +497,17 @@ void PhysicsWorld::flush() {
 // ------------------------------------------------------------------ the step
 
 void PhysicsWorld::syncTransforms(float dt) {
-    // Poses are written back parents first; re-parenting may have changed who that is.
+    // Poses are written back parents first; re-parenting may have changed who that is
+    // (a body joining is filed by its depth then).
     bool unsorted = false;
-    for (Rigidbody* b : bodies_) {
-        int depth = 0;
-        for (SceneObject* p = b->object().parent(); p; p = p->parent()) ++depth;
-        unsorted = unsorted || depth != b->depth_;
-        b->depth_ = depth;
+    if (depthsAt_ != Transform::hierarchyVersion()) {
+        depthsAt_ = Transform::hierarchyVersion();
+        for (Rigidbody* b : bodies_) {
+            int depth = 0;
+            for (SceneObject* p = b->object().parent(); p; p = p->parent()) ++depth;
+            unsorted = unsorted || depth != b->depth_;
+            b->depth_ = depth;
+        }
     }
     if (unsorted)
         std::stable_sort(bodies_.begin(), bodies_.end(),

@@ -157,6 +157,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> retired_;  // shapes freed after a flush
     bool dirty_ = false;
     long syncedFrame_ = -1;
+    uint64_t depthsAt_ = ~uint64_t(0);  // the hierarchy version the bodies' depths are of
 
     Vec3 gravity_{0, -9.81f, 0};
     std::array<uint32_t, Layers::kCount> layerMatrix_;

@@ -77,6 +77,38 @@ TEST(MathTest, YawRotationIsTheLookRotationOfALevelHeading) {
     }
 }
 
+// World to local through parents at the origin that are turned, scaled, both or
+// neither, and one that is moved: a point set in the world is read back there.
+TEST(TransformTest, AWorldPointGoesToLocalThroughEveryKindOfParent) {
+    Engine engine;
+    struct Case {
+        const char* what;
+        Vec3 position, scale;
+        Quat rotation;
+    } cases[] = {
+        {"plain", Vec3(0.0f), Vec3(1.0f), Quat(1, 0, 0, 0)},
+        {"turned", Vec3(0.0f), Vec3(1.0f), math::euler(0, 90, 0)},
+        {"scaled", Vec3(0.0f), Vec3(2, 3, 4), Quat(1, 0, 0, 0)},
+        {"turned and scaled", Vec3(0.0f), Vec3(2.0f), math::euler(30, 0, 10)},
+        {"moved", Vec3(5, -2, 1), Vec3(1.0f), Quat(1, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SceneObject& top = createObject("top");
+        SceneObject& mid = createObject("mid", &top);
+        SceneObject& leaf = createObject("leaf", &mid);
+        top.transform().setPosition({1, 2, 3});
+        mid.transform().setLocalPosition(c.position);
+        mid.transform().setLocalRotation(c.rotation);
+        mid.transform().setLocalScale(c.scale);
+        const Vec3 world(7, -3, 11);
+        leaf.transform().setPosition(world);
+        expectVec(leaf.transform().position(), world);
+        expectVec(mid.transform().transformPoint(mid.transform().inverseTransformPoint(world)), world);
+        destroy(top);
+        engine.advanceFrame(0.02f);
+    }
+}
+
 TEST(TransformTest, ChildPoseFollowsParentAndReparentingKeepsWorldPose) {
     Engine engine;
     SceneObject& parent = createObject("p");

@@ -144,6 +144,20 @@ TEST_F(RigidbodyTest, KinematicBodyIgnoresGravityAndForcesAndTravelsToItsMoveTar
     EXPECT_NEAR(b.velocity().x, 0.1f / kStep, 1e-2f);
 }
 
+// Poses are written back parents first, also after a body was put under another one:
+// the child's transform ends where its body is, not moved on by its parent's write.
+TEST_F(RigidbodyTest, ABodyPutUnderAnotherIsWrittenBackAfterIt) {
+    Rigidbody& child = box({0, 10, 0}, 1, Vec3(1), "Child");
+    Rigidbody& parent = box({5, 10, 0}, 1, Vec3(1), "Parent");
+    parent.setVelocity({3, 0, 0});
+    step();
+    child.transform().setParent(&parent.transform());
+    for (int i = 0; i < 5; ++i) {
+        step();
+        EXPECT_LT(glm::length(child.transform().position() - child.position()), 1e-4f) << i;
+    }
+}
+
 TEST_F(RigidbodyTest, MoveRotationLandsByTheNextStep) {
     for (bool kinematic : {false, true}) {
         Rigidbody& b = box({0, 10, 0});
