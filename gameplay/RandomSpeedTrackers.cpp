@@ -1,10 +1,31 @@
 #include "gameplay/RandomSpeedTrackers.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "gameplay/GameMode.h"
 #include "ui/GarageUI.h"
 
 using namespace qf;
+
+std::vector<RandomSpeedTrackers*>& RandomSpeedTrackers::all() {
+    static std::vector<RandomSpeedTrackers*> made;
+    return made;
+}
+
+RandomSpeedTrackers::RandomSpeedTrackers() { all().push_back(this); }
+
+RandomSpeedTrackers::~RandomSpeedTrackers() { std::erase(all(), this); }
+
+RandomSpeedTrackers* RandomSpeedTrackers::findActive() {
+    const auto& made = all();
+    if (made.empty()) return nullptr;
+    if (made.size() > 1) return Engine::current().findObjectOfType<RandomSpeedTrackers>();
+    // As the lookup sees it: on an active object not being destroyed, the first one there.
+    RandomSpeedTrackers* t = made.front();
+    SceneObject& o = t->object();
+    if (!o.activeInHierarchy() || o.destroyPending() || o.component<RandomSpeedTrackers>() != t) return nullptr;
+    return t;
+}
 
 void RandomSpeedTrackers::onFirstFrame() {
     if (GarageUI::CurrentGameMode() != FreeMode || speedTrackers.empty()) return;

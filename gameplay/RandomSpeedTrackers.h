@@ -12,5 +12,14 @@ public:
 
     static constexpr int kDraws = 10;
 
+    RandomSpeedTrackers();
+    ~RandomSpeedTrackers() override;
+    // What Engine::findObjectOfType<RandomSpeedTrackers>() finds, without walking the
+    // whole scene when only one exists (a city has one, looked for by the radar).
+    static RandomSpeedTrackers* findActive();
+
     void onFirstFrame() override;
+
+private:
+    static std::vector<RandomSpeedTrackers*>& all();
 };

@@ -139,7 +139,7 @@ void Radar::gather() {
             if (auto* info = t->object().component<CollisionInfo>();
                 info && info->currentColliderInfo == CurrentColliderInfo::MissionObject)
                 add(Kind::Marker, &t->object(), markerColor(info->missionType));
-    if (auto* traps = Engine::current().findObjectOfType<RandomSpeedTrackers>())
+    if (auto* traps = RandomSpeedTrackers::findActive())
         for (auto& t : traps->speedTrackers) add(Kind::Trap, t.get(), kTrap);
 }
 

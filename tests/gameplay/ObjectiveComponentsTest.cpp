@@ -25,6 +25,7 @@
 #include "gameplay/OnEnableDisableCollectCashDeliever.h"
 #include "gameplay/OnEnableDisableDestination.h"
 #include "gameplay/OnEnableDisableStunts.h"
+#include "gameplay/RandomSpeedTrackers.h"
 #include "gameplay/ReachedDistination.h"
 #include "gameplay/SelectRandomMissionLocation.h"
 
@@ -159,6 +160,37 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {true, true}, {true, false}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The radar's quick look for the speed traps finds what the scene lookup finds: none,
+// one shown or hidden or under an object being destroyed, and the first of two.
+TEST_F(ObjectiveParts, TheSpeedTrapsAreFoundAsTheSceneLookupFindsThem) {
+    auto same = [&](const char* what) {
+        EXPECT_EQ(RandomSpeedTrackers::findActive(), engine.findObjectOfType<RandomSpeedTrackers>()) << what;
+    };
+    same("none");
+    SceneObject& city = createObject("City");
+    SceneObject& group = createObject("SpeedTraps", &city);
+    RandomSpeedTrackers& traps = group.addComponent<RandomSpeedTrackers>();
+    engine.advanceFrame(kDt);
+    same("one");
+    EXPECT_EQ(RandomSpeedTrackers::findActive(), &traps);
+    city.setActive(false);
+    same("under a hidden object");
+    EXPECT_EQ(RandomSpeedTrackers::findActive(), nullptr);
+    city.setActive(true);
+    SceneObject& other = createObject("Other");
+    other.addComponent<RandomSpeedTrackers>();
+    engine.advanceFrame(kDt);
+    same("two");
+    destroy(other);
+    engine.advanceFrame(kDt);
+    same("one again");
+    destroy(city);
+    same("under an object being destroyed");
+    EXPECT_EQ(RandomSpeedTrackers::findActive(), nullptr);
+    engine.advanceFrame(kDt);
+    same("gone");
+}
 
 TEST_F(ObjectiveParts, Clim5xButtonOffHidesItsOwnObject) {
     SceneObject& button = createObject("Claim5xRewardButton");
