@@ -22,8 +22,13 @@ void* operator new(std::size_t n) {
     if (void* p = countedAlloc(n)) return p;
     throw std::bad_alloc();
 }
+// The library's temporary buffers (std::stable_sort) come from the nothrow form and go
+// back through the sized delete above: both must be ours, or the sanitizer sees a
+// mismatched pair.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return countedAlloc(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace qf;
 using namespace qf::test;
