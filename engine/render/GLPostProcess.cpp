@@ -24,6 +24,14 @@ bool GLPostProcess::init(std::string& error) {
     return true;
 }
 
+void GLPostProcess::passState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void GLPostProcess::fullScreen(GLProgram& p) {
     p.use();
     glBindVertexArray(vao_);
@@ -33,11 +41,7 @@ void GLPostProcess::fullScreen(GLProgram& p) {
 
 void GLPostProcess::antiAlias(const GLRenderTarget& source, const GLRenderTarget& output) {
     output.bind();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glActiveTexture(GL_TEXTURE0);
+    passState();
     glBindTexture(GL_TEXTURE_2D, source.texture());
     fxaa_.use();
     fxaa_.set("uSource", 0);
@@ -48,11 +52,7 @@ void GLPostProcess::antiAlias(const GLRenderTarget& source, const GLRenderTarget
 void GLPostProcess::present(const GLRenderTarget& source, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glActiveTexture(GL_TEXTURE0);
+    passState();
     glBindTexture(GL_TEXTURE_2D, source.texture());
     // Pixel for pixel at the same size, smoothed when stretched.
     const GLint filter = source.width() == width && source.height() == height ? GL_NEAREST : GL_LINEAR;
@@ -82,11 +82,7 @@ void GLPostProcess::run(GLSceneDrawer& drawer, const CameraPlan& cp, const Rende
         source = &resolved_;
     }
 
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glActiveTexture(GL_TEXTURE0);
+    passState();
     const PostProcessSettings& post = s.post;
     if (cp.bloom) {
         // A quarter of the size in each direction: bloom is blurry anyway, and the

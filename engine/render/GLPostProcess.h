@@ -28,6 +28,8 @@ public:
     void present(const GLRenderTarget& source, int width, int height);
 
 private:
+    // Every pass draws whole pixels over what is there, from texture unit 0.
+    void passState();
     void fullScreen(GLProgram& p);
     GLProgram bright_, blur_, composite_, fxaa_, present_;
     GLRenderTarget scene_, resolved_, bloomA_, bloomB_;

@@ -30,6 +30,16 @@ AudioSource& speaker(AudioClipPtr clip = nullptr, bool loop = false) {
     return s;
 }
 
+// The device backend on OpenAL Soft's null driver (it mixes into nothing, so no sound
+// card is needed), as the engine's audio; null where OpenAL has no device at all.
+OpenALBackend* openDevice(Engine& engine, int maxSources = OpenALBackend::kDefaultMaxSources) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    auto opened = OpenALBackend::open(maxSources);
+    OpenALBackend* al = opened.get();
+    if (al) engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    return al;
+}
+
 // First in this file: OpenAL reads its configuration once per process, and ctest
 // runs each test in a process of its own.
 TEST(OpenALBackendTest, ALoopStartedWhenTheDeviceHasNoSourcesLeftStillPlays) {
@@ -39,12 +49,10 @@ TEST(OpenALBackendTest, ALoopStartedWhenTheDeviceHasNoSourcesLeftStillPlays) {
     std::fputs("[general]\nsources = 3\n", f);
     std::fclose(f);
     setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    auto opened = OpenALBackend::open(64);
-    if (!opened) GTEST_SKIP() << "no OpenAL device here";
-    OpenALBackend& al = *opened;
     Engine engine;
-    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    OpenALBackend* device = openDevice(engine, 64);
+    if (!device) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *device;
 
     AudioSource& effects = speaker();
     for (int i = 0; i < 5; ++i) effects.playOneShot(tone(1.0f));  // a burst of one-shots
@@ -60,12 +68,10 @@ TEST(OpenALBackendTest, ALoopStartedWhenTheDeviceHasNoSourcesLeftStillPlays) {
 }
 
 TEST(OpenALBackendTest, ThePoolKeepsLoopsAndTheNewestOneShotsAndFeedsStarvedVoices) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    auto opened = OpenALBackend::open(3);
-    if (!opened) GTEST_SKIP() << "no OpenAL device here";
-    OpenALBackend& al = *opened;
     Engine engine;
-    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    OpenALBackend* device = openDevice(engine, 3);
+    if (!device) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *device;
 
     AudioSource& effects = speaker();
     std::vector<uint64_t> shots;
@@ -100,12 +106,10 @@ TEST(OpenALBackendTest, ThePoolKeepsLoopsAndTheNewestOneShotsAndFeedsStarvedVoic
 // The device backend follows what the sources say. OpenAL Soft's null driver mixes
 // into nothing, so this runs without a sound card.
 TEST(OpenALBackendTest, TheDeviceFollowsPlayPauseGainAndStop) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    auto opened = OpenALBackend::open();
-    if (!opened) GTEST_SKIP() << "no OpenAL device here";
-    OpenALBackend& al = *opened;
     Engine engine;
-    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    OpenALBackend* device = openDevice(engine);
+    if (!device) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *device;
 
     auto clip = std::make_shared<const AudioClip>("tone", std::vector<float>(44100, 0.25f), true);
     auto& s = createObject("speaker").addComponent<AudioSource>();
@@ -141,12 +145,10 @@ TEST(OpenALBackendTest, TheDeviceFollowsPlayPauseGainAndStop) {
 // Synthesis never holds up a frame: a looping clip whose samples are still being
 // made waits with its time running, then starts where its voice has got to.
 TEST(OpenALBackendTest, AClipStillBeingMadeHoldsNoFrameAndStartsWhereItsVoiceHasGotTo) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    auto opened = OpenALBackend::open();
-    if (!opened) GTEST_SKIP() << "no OpenAL device here";
-    OpenALBackend& al = *opened;
     Engine engine;
-    engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    OpenALBackend* device = openDevice(engine);
+    if (!device) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *device;
 
     std::promise<void> open;
     std::shared_future<void> gate = open.get_future().share();
@@ -173,12 +175,11 @@ TEST(OpenALBackendTest, AClipStillBeingMadeHoldsNoFrameAndStartsWhereItsVoiceHas
 // The game's audio has the library's clips made after the first frame, off the
 // frame, so a first crash or fanfare sounds at once.
 TEST(OpenALBackendTest, TheGamesAudioMakesTheLibrarysClipsAheadOfTheirFirstPlay) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    auto opened = OpenALBackend::open();
-    if (!opened) GTEST_SKIP() << "no OpenAL device here";
-    OpenALBackend& al = *opened;
     Engine engine;
-    AudioSystem& audio = engine.addModule(std::make_unique<AudioSystem>(std::move(opened)));
+    OpenALBackend* device = openDevice(engine);
+    if (!device) GTEST_SKIP() << "no OpenAL device here";
+    OpenALBackend& al = *device;
+    AudioSystem& audio = *engine.module<AudioSystem>();
     audio.prepareLibrary();
     for (const std::string& name : ClipLibrary::names()) ASSERT_FALSE(ClipLibrary::get(name)->samplesMade()) << name;
     engine.advanceFrame(0.02f);
