@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "gameplay/ObjectiveGoal.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "gameplay/CarObjective.h"
@@ -17,4 +18,5 @@ public:
 private:
     // A hidden zone gets no exits: it counts afresh when shown again.
     objective::ArrivalGate arrival_;
+    ObjectiveGoal goal_{this};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "gameplay/ObjectiveGoal.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "gameplay/CarObjective.h"
@@ -16,4 +17,5 @@ public:
 
 private:
     objective::ArrivalGate arrival_;
+    ObjectiveGoal goal_{this};
 };

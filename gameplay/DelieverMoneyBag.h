@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "gameplay/ObjectiveGoal.h"
 #include "gameplay/CarObjective.h"
 
 // The delivery point of a money bag: riding into it with the bag reaches the goal.
@@ -12,4 +13,5 @@ public:
 
 private:
     objective::ArrivalGate arrival_;
+    ObjectiveGoal goal_{this};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "gameplay/ObjectiveGoal.h"
 #include "engine/core/Object.h"
 
 class CollectCheckpoints;
@@ -11,4 +12,7 @@ public:
     bool isCollect = false;
 
     void onTriggerEnter(qf::Collider& other) override;
+
+private:
+    ObjectiveGoal goal_{this};
 };

@@ -18,6 +18,7 @@
 #include "gameplay/ActivateDelieverPoint.h"
 #include "gameplay/BikeFollowRegion.h"
 #include "gameplay/BombDetection.h"
+#include "gameplay/ObjectiveGoal.h"
 #include "gameplay/BombDiffuseScript.h"
 #include "gameplay/CollectCashScript.h"
 #include "gameplay/CollectMoneyBag.h"
@@ -184,12 +185,15 @@ SceneObject* ObjectivePointer::nearestGoal(SceneObject& missionRoot, Vec3 from) 
         const float distance = glm::length(Vec2(d.x, d.z));
         if (!best || distance < bestDistance) best = &c->object(), bestDistance = distance;
     };
-    for (auto* c : missionRoot.componentsInChildren<CollectCashScript>()) consider(c);
-    for (auto* c : missionRoot.componentsInChildren<BombDetection>()) consider(c);
-    for (auto* c : missionRoot.componentsInChildren<CollectMoneyBag>()) consider(c);
-    for (auto* c : missionRoot.componentsInChildren<DelieverMoneyBag>()) consider(c);
-    for (auto* c : missionRoot.componentsInChildren<ReachedDistination>()) consider(c);
-    for (auto* c : missionRoot.componentsInChildren<DetectCheckPoint>()) consider(c);
+    for (ObjectiveGoal* g : ObjectiveGoal::all()) {
+        Component& c = g->owner();
+        if (c.destroyPending() || !c.isActiveAndEnabled()) continue;
+        for (const Transform* t = &c.transform(); t; t = t->parent())
+            if (&t->object() == &missionRoot) {
+                consider(&c);
+                break;
+            }
+    }
     return best;
 }
 

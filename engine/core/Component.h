@@ -60,6 +60,8 @@ public:
 
     bool woken() const { return woken_; }
     bool started() const { return started_; }
+    // Destroy was asked for this component; it goes at the frame's end.
+    bool destroyPending() const { return destroyPending_; }
 
 private:
     friend class SceneObject;
