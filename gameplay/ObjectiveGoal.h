@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 // Part of every component the mission's objective pointer can lead to (cash, bomb, bag,
 // delivery, destination, checkpoint): the pointer reads the live goals from here every

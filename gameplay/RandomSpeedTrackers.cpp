@@ -7,17 +7,8 @@
 
 using namespace qf;
 
-std::vector<RandomSpeedTrackers*>& RandomSpeedTrackers::all() {
-    static std::vector<RandomSpeedTrackers*> made;
-    return made;
-}
-
-RandomSpeedTrackers::RandomSpeedTrackers() { all().push_back(this); }
-
-RandomSpeedTrackers::~RandomSpeedTrackers() { std::erase(all(), this); }
-
 RandomSpeedTrackers* RandomSpeedTrackers::findActive() {
-    const auto& made = all();
+    const auto& made = ComponentRegistry<RandomSpeedTrackers>::all();
     if (made.empty()) return nullptr;
     if (made.size() > 1) return Engine::current().findObjectOfType<RandomSpeedTrackers>();
     // As the lookup sees it: on an active object not being destroyed, the first one there.

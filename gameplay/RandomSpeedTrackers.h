@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
@@ -12,8 +13,6 @@ public:
 
     static constexpr int kDraws = 10;
 
-    RandomSpeedTrackers();
-    ~RandomSpeedTrackers() override;
     // What Engine::findObjectOfType<RandomSpeedTrackers>() finds, without walking the
     // whole scene when only one exists (a city has one, looked for by the radar).
     static RandomSpeedTrackers* findActive();
@@ -21,5 +20,5 @@ public:
     void onFirstFrame() override;
 
 private:
-    static std::vector<RandomSpeedTrackers*>& all();
+    qf::ComponentRegistry<RandomSpeedTrackers> registry_{this};
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Tween.h"
-#include "engine/render/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

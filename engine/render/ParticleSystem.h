@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
-#include "engine/render/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/Material.h"
 
 namespace qf {

@@ -4,9 +4,10 @@
 
 namespace qf {
 
-// Every live instance of a render component, so a frame does not walk the whole
-// scene looking for them. Members join when constructed and leave when destroyed;
-// whether one is drawn is asked each frame (isActiveAndEnabled).
+// Every live instance of a kind of component (or of a part of one), so a frame does
+// not walk the whole scene looking for them. Members join when constructed and leave
+// when destroyed, in no kept order; whether one counts is asked each time
+// (isActiveAndEnabled).
 template <class T>
 class ComponentRegistry {
 public:
