@@ -137,7 +137,7 @@ public:
     void lookThrough(bool includeInactive, Fn&& fn) const {
         for (Scene* s : {active_, persistent_.get()})
             for (SceneObject* r : s->roots_)
-                if (!lookThrough(*r, includeInactive || r->activeInHierarchy(), includeInactive, fn)) return;
+                if (!r->walk<true>(includeInactive || r->activeInHierarchy(), includeInactive, fn)) return;
     }
 
     // ---- scenes
@@ -249,17 +249,6 @@ private:
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> destroyComponentQueue_;
     std::vector<DelayedCall> delayed_;
-
-    template <class Fn>
-    static bool lookThrough(SceneObject& o, bool active, bool includeInactive, Fn& fn) {
-        if (o.destroyPending_ || !active) return true;
-        if (!fn(o)) return false;
-        for (Transform* t : o.transform_.children_) {
-            SceneObject& c = t->object();
-            if (!lookThrough(c, includeInactive || (c.activeSelf_ && c.born_), includeInactive, fn)) return false;
-        }
-        return true;
-    }
 
     std::vector<RegisteredScene> registry_;
     std::unique_ptr<Scene> activeOwned_;

@@ -58,7 +58,7 @@ public:
     // Depth first, this object included; inactive objects only with includeInactive.
     template <class T>
     T* componentInChildren(bool includeInactive = false) {
-        return firstInChildren<T>(includeInactive || activeInHierarchy(), includeInactive);
+        return firstInChildren<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> componentsInChildren(bool includeInactive = false) {
@@ -82,32 +82,39 @@ public:
 private:
     friend class Engine;
     friend class Component;
-    // The walks below pass activity down: a child is active in the hierarchy when its
-    // parent is and it is active and born itself, and nothing under an inactive object
-    // is active.
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
-        collectInChildren<T>(out, includeInactive || activeInHierarchy(), includeInactive);
+        auto add = [&](SceneObject& o) {
+            for (auto& c : o.components_)
+                if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyPending_) out.push_back(p);
+            return true;
+        };
+        walk(includeInactive || activeInHierarchy(), includeInactive, add);
     }
     template <class T>
-    void collectInChildren(std::vector<T*>& out, bool active, bool includeInactive) {
-        if (!active) return;
-        for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyPending_) out.push_back(p);
-        for (Transform* c : transform_.children()) {
-            SceneObject& o = c->object();
-            o.collectInChildren<T>(out, includeInactive || (o.activeSelf_ && o.born_), includeInactive);
-        }
+    T* firstInChildren(bool includeInactive) {
+        T* found = nullptr;
+        auto look = [&](SceneObject& o) {
+            found = o.component<T>();
+            return found == nullptr;
+        };
+        walk(includeInactive || activeInHierarchy(), includeInactive, look);
+        return found;
     }
-    template <class T>
-    T* firstInChildren(bool active, bool includeInactive) {
-        if (!active) return nullptr;
-        if (T* p = component<T>()) return p;
+    // Visits this object and those under it, depth first, until fn returns false.
+    // Activity is passed down: with `active` false nothing here is visited, and a child
+    // is active when its parent is and it is active and born itself (or with
+    // includeInactive). SkipDying leaves out objects whose destroy was asked for, with
+    // what is under them.
+    template <bool SkipDying = false, class Fn>
+    bool walk(bool active, bool includeInactive, Fn& fn) {
+        if (!active || (SkipDying && destroyPending_)) return true;
+        if (!fn(*this)) return false;
         for (Transform* c : transform_.children()) {
             SceneObject& o = c->object();
-            if (T* p = o.firstInChildren<T>(includeInactive || (o.activeSelf_ && o.born_), includeInactive)) return p;
+            if (!o.walk<SkipDying>(includeInactive || (o.activeSelf_ && o.born_), includeInactive, fn)) return false;
         }
-        return nullptr;
+        return true;
     }
     void attach(std::unique_ptr<Component> c);
 
