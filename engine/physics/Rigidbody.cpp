@@ -524,6 +524,12 @@ void Rigidbody::updateMassFrame() {
     if (rb.getBroadphaseHandle()) world_->bullet().updateSingleAabb(&rb);
 }
 
+void Rigidbody::sendKinematic(const Vec3& p, const Quat& q) {
+    const btVector3 from = body_->getWorldTransform().getOrigin();
+    body_->setWorldTransform(bt::pose(p, q) * frameTransform());
+    world_->reboxMoved(*body_, bt::vec(body_->getWorldTransform().getOrigin() - from));
+}
+
 void Rigidbody::syncPose() {
     if (!inWorld_) return;
     // Unchanged since the last look: it matched the body then, or was pushed.
@@ -537,9 +543,7 @@ void Rigidbody::syncPose() {
     writtenRot_ = q;
     if (kinematic_) {
         // A kinematic body travels to its transform during the step.
-        const btVector3 from = body_->getWorldTransform().getOrigin();
-        body_->setWorldTransform(bt::pose(p, q) * frameTransform());
-        world_->reboxMoved(*body_, bt::vec(body_->getWorldTransform().getOrigin() - from));
+        sendKinematic(p, q);
         return;
     }
     teleportTo(p, q);
@@ -580,9 +584,7 @@ void Rigidbody::syncIn(float dt) {
         if (moveRotationPending_) q = moveTargetRot_;
         movePositionPending_ = moveRotationPending_ = false;
         if (kinematic_) {
-            const btVector3 from = rb.getWorldTransform().getOrigin();
-            rb.setWorldTransform(bt::pose(p, q) * frameTransform());
-            world_->reboxMoved(rb, bt::vec(rb.getWorldTransform().getOrigin() - from));
+            sendKinematic(p, q);
             kinematicMoved_ = true;
             kinematicPos_ = p;
             kinematicRot_ = q;

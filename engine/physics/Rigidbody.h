@@ -146,6 +146,9 @@ private:
     void projectRotationLocks();
     void objectPose(Vec3& pos, Quat& rot) const;
     void teleportTo(const Vec3& pos, const Quat& rot);
+    // A kinematic body sent to the object pose: it travels there during the step, and
+    // its broadphase box follows at once.
+    void sendKinematic(const Vec3& p, const Quat& q);
     Collider* colliderAt(int childIndex) const;
     void detach(Collider& c);
 
