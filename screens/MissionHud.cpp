@@ -17,18 +17,12 @@
 #include "engine/ui/UiRect.h"
 #include "gameplay/ActivateDelieverPoint.h"
 #include "gameplay/BikeFollowRegion.h"
-#include "gameplay/BombDetection.h"
-#include "gameplay/ObjectiveGoal.h"
 #include "gameplay/BombDiffuseScript.h"
-#include "gameplay/CollectCashScript.h"
-#include "gameplay/CollectMoneyBag.h"
-#include "gameplay/DelieverMoneyBag.h"
-#include "gameplay/DetectCheckPoint.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/HItPlayer.h"
 #include "gameplay/HittingOtherCar.h"
 #include "gameplay/KillEnemyScript.h"
-#include "gameplay/ReachedDistination.h"
+#include "gameplay/ObjectiveGoal.h"
 
 namespace qf::content {
 namespace {
@@ -179,20 +173,12 @@ void buildPlayerHealthPanel(SceneObject& canvas, MissionHud& out) {
 SceneObject* ObjectivePointer::nearestGoal(SceneObject& missionRoot, Vec3 from) {
     SceneObject* best = nullptr;
     float bestDistance = 0;
-    auto consider = [&](Component* c) {
-        if (!c->isActiveAndEnabled()) return;
-        const Vec3 d = c->transform().position() - from;
-        const float distance = glm::length(Vec2(d.x, d.z));
-        if (!best || distance < bestDistance) best = &c->object(), bestDistance = distance;
-    };
     for (ObjectiveGoal* g : ObjectiveGoal::all()) {
         Component& c = g->owner();
-        if (c.destroyPending() || !c.isActiveAndEnabled()) continue;
-        for (const Transform* t = &c.transform(); t; t = t->parent())
-            if (&t->object() == &missionRoot) {
-                consider(&c);
-                break;
-            }
+        if (c.destroyPending() || !c.isActiveAndEnabled() || !c.transform().isChildOf(missionRoot.transform())) continue;
+        const Vec3 d = c.transform().position() - from;
+        const float distance = glm::length(Vec2(d.x, d.z));
+        if (!best || distance < bestDistance) best = &c.object(), bestDistance = distance;
     }
     return best;
 }
