@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,18 +14,20 @@ using namespace qf;
 namespace {
 
 // A clip made later whose maker counts its calls and, when gated, waits for the gate
-// (bounded, so a fault shows as a failure rather than a hung test).
+// on the maker's thread. Made on the test's own thread (a fault) it does not wait, so
+// the fault shows as a failure rather than a hung test.
 struct SlowClip {
     std::promise<void> started;
     std::shared_future<void> gate;
     int made = 0;
     AudioClipPtr clip;
+    const std::thread::id test = std::this_thread::get_id();
 
     explicit SlowClip(std::string name, std::shared_future<void> gateOrNone = {}) : gate(std::move(gateOrNone)) {
         clip = std::make_shared<const AudioClip>(name, 441, false, [this, name] {
             ++made;
             started.set_value();
-            if (gate.valid()) gate.wait_for(std::chrono::seconds(10));
+            if (gate.valid() && std::this_thread::get_id() != test) gate.wait();
             return AudioClip(name, std::vector<float>(441, 0.5f), false);
         });
     }

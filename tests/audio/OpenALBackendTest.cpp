@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <future>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -152,8 +152,10 @@ TEST(OpenALBackendTest, AClipStillBeingMadeHoldsNoFrameAndStartsWhereItsVoiceHas
 
     std::promise<void> open;
     std::shared_future<void> gate = open.get_future().share();
-    auto clip = std::make_shared<const AudioClip>("slow", 44100, true, [gate] {
-        gate.wait_for(std::chrono::seconds(10));  // bounded: a frame that waited for it fails below, not hangs
+    // Made on this thread (a frame that waited for it) it does not wait: that fails below rather than hangs.
+    const std::thread::id frames = std::this_thread::get_id();
+    auto clip = std::make_shared<const AudioClip>("slow", 44100, true, [gate, frames] {
+        if (std::this_thread::get_id() != frames) gate.wait();
         return AudioClip("slow", std::vector<float>(44100, 0.25f), true);
     });
     AudioSource& music = speaker(clip, true);
